@@ -1,0 +1,65 @@
+#include "platform/TextCodec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace TextCodec {
+
+QByteArray toGbk(const QString &text)
+{
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid()) // without ICU the name is unknown; keep the text readable
+        return text.toUtf8();
+    QByteArray bytes = encoder.encode(text);
+    return bytes;
+}
+
+QString fromGbk(const QByteArray &bytes)
+{
+    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return QString::fromUtf8(bytes);
+    return decoder.decode(bytes);
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes); // decoding is lazy until converted
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+QString decodeUtf8OrGbk(const QByteArray &bytes)
+{
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(body.mid(3));
+    if (isValidUtf8(body))
+        return QString::fromUtf8(body);
+    return fromGbk(body);
+}
+
+QByteArray cutGbk(const QByteArray &gbk, int width)
+{
+    if (width <= 0)
+        return {};
+    if (gbk.size() <= width)
+        return gbk;
+    int end = 0;
+    while (end < gbk.size()) {
+        const auto lead = static_cast<unsigned char>(gbk.at(end));
+        const int length = (lead >= 0x81 && lead <= 0xFE && end + 1 < gbk.size()) ? 2 : 1;
+        if (end + length > width)
+            break;
+        end += length;
+    }
+    return gbk.left(end);
+}
+
+int gbkLength(const QString &text)
+{
+    return int(toGbk(text).size());
+}
+
+} // namespace TextCodec

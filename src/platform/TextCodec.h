@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Conversions between the program's texts and the GBK bytes of its files and
+// of the gateway's wire format. A character GBK cannot hold becomes '?'.
+namespace TextCodec {
+
+QByteArray toGbk(const QString &text);
+QString fromGbk(const QByteArray &bytes);
+
+// Files written by hand may be UTF-8; everything the program writes is GBK.
+bool isValidUtf8(const QByteArray &bytes);
+QString decodeUtf8OrGbk(const QByteArray &bytes);
+
+// The longest prefix of GBK bytes that fits in width bytes without splitting
+// a double-byte character.
+QByteArray cutGbk(const QByteArray &gbk, int width);
+
+// Length of a text in GBK bytes (a Chinese character counts two).
+int gbkLength(const QString &text);
+
+} // namespace TextCodec

@@ -1,0 +1,8 @@
+#pragma once
+
+class QWidget;
+
+// Brings the program to the front, as when a second instance was started:
+// a minimised window is restored and the dialog the program shows (the login
+// dialog, say) is raised above it. Returns the widget that got the focus.
+QWidget *BringApplicationToFront();

@@ -1,0 +1,216 @@
+#include "platform/IniFile.h"
+#include "platform/TextCodec.h"
+#include "support/ScratchHome.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+    static void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void readsWhatWindowsWould_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        const QByteArray basic = "[SysOption]\r\nDefaultUserName=alice\r\n";
+        QTest::newRow("exact") << basic << "SysOption" << "DefaultUserName" << "alice";
+        QTest::newRow("section and key ignore case") << basic << "sysoption" << "DEFAULTUSERNAME" << "alice";
+        QTest::newRow("missing key") << basic << "SysOption" << "Other" << "<default>";
+        QTest::newRow("missing section") << basic << "NetSet" << "DefaultUserName" << "<default>";
+        QTest::newRow("spaces around") << QByteArray("[ A ]\n  k  =  v v  \n") << "A" << "k" << "v v";
+        QTest::newRow("quotes dropped") << QByteArray("[A]\nk=\"quoted\"\n") << "A" << "k" << "quoted";
+        QTest::newRow("first duplicate wins") << QByteArray("[A]\nk=1\nk=2\n[a]\nk=3\n") << "A" << "k" << "1";
+        QTest::newRow("key of later section not seen") << QByteArray("[A]\n[B]\nk=2\n") << "A" << "k" << "<default>";
+        QTest::newRow("comment is no key") << QByteArray("[A]\n;k=1\nk=2\n") << "A" << "k" << "2";
+        QTest::newRow("line without equals") << QByteArray("[A]\nnonsense\nk=2\n") << "A" << "k" << "2";
+        QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << "A" << "k" << "";
+        QTest::newRow("value with equals") << QByteArray("[A]\nk=a=b\n") << "A" << "k" << "a=b";
+        QTest::newRow("CR line ends") << QByteArray("[A]\rk=cr\r") << "A" << "k" << "cr";
+        QTest::newRow("NUL bytes") << QByteArray("[A]\nk=x\0y\n", 11) << "A" << "k" << "x y";
+        QTest::newRow("GBK value") << (QByteArray("[A]\nk=") + TextCodec::toGbk(QStringLiteral("默认显示列表")) + "\n")
+                                   << "A" << "k" << QStringLiteral("默认显示列表");
+        QTest::newRow("UTF-8 value") << QByteArray("[A]\nk=\xe5\xa2\xa8\xe4\xba\x91\n") << "A" << "k"
+                                     << QStringLiteral("墨云");
+        QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[A]\nk=bom\n") << "A" << "k" << "bom";
+        QTest::newRow("empty file") << QByteArray() << "A" << "k" << "<default>";
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01[\x80\x81=\n\x00", 10) << "A" << "k" << "<default>";
+        QTest::newRow("very long line") << (QByteArray("[A]\nk=") + QByteArray(1 << 20, 'x').append("\nz=1\n")) << "A"
+                                        << "z" << "1";
+    }
+
+    void readsWhatWindowsWould()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("t.ini"));
+        writeBytes(file, content);
+        QCOMPARE(ReadIniString(file, section, key, QStringLiteral("<default>")), expected);
+    }
+
+    void missingFileGivesDefault()
+    {
+        QCOMPARE(ReadIniString(QStringLiteral("/nonexistent/x.ini"), QStringLiteral("A"), QStringLiteral("k"),
+                               QStringLiteral("d")),
+                 QStringLiteral("d"));
+        QCOMPARE(ReadIniBool(QStringLiteral("/nonexistent/x.ini"), QStringLiteral("A"), QStringLiteral("k"), true), true);
+    }
+
+    void booleans_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("defaultValue");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("1") << QByteArray("1") << false << true;
+        QTest::newRow("0") << QByteArray("0") << true << false;
+        QTest::newRow("other non-zero") << QByteArray("7") << false << true;
+        QTest::newRow("negative") << QByteArray("-1") << false << true;
+        QTest::newRow("not a number keeps default true") << QByteArray("yes") << true << true;
+        QTest::newRow("not a number keeps default false") << QByteArray("yes") << false << false;
+        QTest::newRow("empty keeps default") << QByteArray("") << true << true;
+    }
+
+    void booleans()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, defaultValue);
+        QFETCH(bool, expected);
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("t.ini"));
+        writeBytes(file, "[A]\nk=" + stored + "\n");
+        QCOMPARE(ReadIniBool(file, QStringLiteral("A"), QStringLiteral("k"), defaultValue), expected);
+    }
+
+    void writeCreatesFileAndSection()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("new.ini"));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("ViewName"), QStringLiteral("默认显示列表")));
+        QVERIFY(WriteIniBool(file, QStringLiteral("NetSet"), QStringLiteral("Flag"), true));
+        QCOMPARE(readBytes(file), QByteArray("[SysOption]\r\nViewName=") + TextCodec::toGbk(QStringLiteral("默认显示列表"))
+                                      + "\r\n[NetSet]\r\nFlag=1\r\n");
+    }
+
+    void gbkRoundTripIsByteExact()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("gbk.ini"));
+        const QString section = QStringLiteral("联系人");
+        const QString key = QStringLiteral("名称");
+        const QString value = QStringLiteral("墨云短信·客户端");
+        QVERIFY(WriteIniString(file, section, key, value));
+        const QByteArray expected = "[" + TextCodec::toGbk(section) + "]\r\n" + TextCodec::toGbk(key) + "="
+                                    + TextCodec::toGbk(value) + "\r\n";
+        QCOMPARE(readBytes(file), expected);
+        QVERIFY(!TextCodec::isValidUtf8(expected)); // it really is GBK on disk
+        QCOMPARE(ReadIniString(file, section, key, QString()), value);
+    }
+
+    void writeKeepsOtherLinesAndReplacesInPlace()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("keep.ini"));
+        writeBytes(file, "; my settings\r\n[SysOption]\r\nAutoLogin=0\r\nOther=x\r\n\r\n[NetSet]\r\nNetType=0\r\n");
+        QVERIFY(WriteIniString(file, QStringLiteral("sysoption"), QStringLiteral("autologin"), QStringLiteral("1")));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("New"), QStringLiteral("n")));
+        QCOMPARE(readBytes(file), QByteArray("; my settings\r\n[SysOption]\r\nautologin=1\r\nOther=x\r\nNew=n\r\n\r\n"
+                                             "[NetSet]\r\nNetType=0\r\n"));
+    }
+
+    void lineBreaksCannotInjectKeys()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("inject.ini"));
+        QVERIFY(WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v\r\n[B]\r\nx=1")));
+        QCOMPARE(IniSections(file), QStringList{QStringLiteral("A")});
+        QCOMPARE(ReadIniString(file, QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+    }
+
+    void sectionsAndDates()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("u.ini"));
+        writeBytes(file, "[Main]\nDate=2010-04-01\n[Files]\n[main]\nLocal=01/04/2010\nBad=04/01/10\n");
+        QCOMPARE(IniSections(file), (QStringList{QStringLiteral("Main"), QStringLiteral("Files")}));
+        QCOMPARE(ReadIniDate(file, QStringLiteral("Main"), QStringLiteral("Date"), QDate()), QDate(2010, 4, 1));
+        QVERIFY(WriteIniDate(file, QStringLiteral("Files"), QStringLiteral("When"), QDate(2026, 12, 31)));
+        QCOMPARE(ReadIniString(file, QStringLiteral("Files"), QStringLiteral("When"), QString()),
+                 QStringLiteral("2026-12-31"));
+        QCOMPARE(ReadIniDate(file, QStringLiteral("Main"), QStringLiteral("Missing"), QDate(2000, 1, 1)),
+                 QDate(2000, 1, 1));
+    }
+
+    void unwritableFolderReportsAndKeepsOldFile()
+    {
+        ScratchHome home(false);
+        // A regular file where the folder should be: nobody, root included, can write below it.
+        const QString blocker = home.file(QStringLiteral("blocker"));
+        writeBytes(blocker, "not a folder");
+        QString error;
+        QVERIFY(!WriteIniString(blocker + QStringLiteral("/Config.ini"), QStringLiteral("A"), QStringLiteral("k"),
+                                QStringLiteral("v"), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readBytes(blocker), QByteArray("not a folder"));
+    }
+
+    // A writer killed at any moment leaves either the old file or a new one
+    // whole, never a mix of both.
+    void killedWriteLeavesOldFileWhole()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        for (int round = 0; round < 6; ++round) {
+            QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                                   QStringLiteral("old")));
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                for (int i = 0;; ++i)
+                    WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                                   QString(300000, QLatin1Char(char('a' + i % 26))));
+            }
+            QTest::qSleep(20 + round * 15);
+            ::kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            QVERIFY(WIFSIGNALED(status));
+
+            const QString value = ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                                                QStringLiteral("<missing>"));
+            if (value != QLatin1String("old")) {
+                QCOMPARE(value.size(), 300000);
+                QCOMPARE(value.count(value.front()), value.size());
+            }
+            QCOMPARE(IniSections(file), QStringList{QStringLiteral("SysOption")});
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "TestIniFile.moc"
