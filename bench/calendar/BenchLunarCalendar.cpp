@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
-template<typename Work>
-double bestNanosecondsPerDay(const std::vector<QDate> &dates, int rounds, Work work)
+template <typename Work> double bestNanosecondsPerDay(const std::vector<QDate> &dates, int rounds, Work work)
 {
     double best = 1e300;
     for (int round = 0; round < rounds; ++round) {
@@ -40,21 +40,16 @@ int main()
         dates.push_back(date);
 
     const int rounds = 20;
-    const double split = bestNanosecondsPerDay(dates, rounds, [](const QDate &date) {
-        return static_cast<long long>(date.year()) * 1000 + date.dayOfYear();
-    });
-    const double code = bestNanosecondsPerDay(dates, rounds, [](const QDate &date) {
-        return static_cast<long long>(LunarDateCode(date));
-    });
-    const double text = bestNanosecondsPerDay(dates, rounds, [](const QDate &date) {
-        return static_cast<long long>(LunarDateText(date).size());
-    });
-    const double festival = bestNanosecondsPerDay(dates, rounds, [](const QDate &date) {
-        return static_cast<long long>(LunarFestivalName(date).size());
-    });
+    const double split = bestNanosecondsPerDay(
+        dates, rounds, [](const QDate &date) { return static_cast<long long>(date.year()) * 1000 + date.dayOfYear(); });
+    const double code = bestNanosecondsPerDay(
+        dates, rounds, [](const QDate &date) { return static_cast<long long>(LunarDateCode(date)); });
+    const double text = bestNanosecondsPerDay(
+        dates, rounds, [](const QDate &date) { return static_cast<long long>(LunarDateText(date).size()); });
+    const double festival = bestNanosecondsPerDay(
+        dates, rounds, [](const QDate &date) { return static_cast<long long>(LunarFestivalName(date).size()); });
 
-    std::printf("days converted per round: %zu (1901-01-01 .. 2050-12-31), best of %d rounds\n", dates.size(),
-                rounds);
+    std::printf("days converted per round: %zu (1901-01-01 .. 2050-12-31), best of %d rounds\n", dates.size(), rounds);
     std::printf("baseline  year + day of year:  %8.1f ns per date\n", split);
     std::printf("LunarDateCode:                 %8.1f ns per conversion (%.1fx baseline)\n", code, code / split);
     std::printf("LunarDateText:                 %8.1f ns per date\n", text);

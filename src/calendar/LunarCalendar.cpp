@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // One entry per Gregorian year from 1901, four bytes b0 b1 b2 b3:
 //   b0 bit 7     the lunar month in progress on 1 January is the 12th (set)
@@ -52,13 +53,13 @@ const quint32 kLunarYears[kLunarLastYear - kLunarFirstYear + 1] = {
     0x19EA9600, 0x86DA9505, 0x105B4A00, 0x1CAB6900, 0x882AD803, // 2046-2050
 };
 
-const char16_t *const kMonthNames[13] = {u"", u"正", u"二", u"三", u"四", u"五", u"六",
+const char16_t *const kMonthNames[13] = {u"",   u"正", u"二", u"三", u"四", u"五", u"六",
                                          u"七", u"八", u"九", u"十", u"冬", u"腊"};
 
-const char16_t *const kDayNames[31] = {
-    u"",     u"初一", u"初二", u"初三", u"初四", u"初五", u"初六", u"初七", u"初八", u"初九", u"初十",
-    u"十一", u"十二", u"十三", u"十四", u"十五", u"十六", u"十七", u"十八", u"十九", u"二十",
-    u"廿一", u"廿二", u"廿三", u"廿四", u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十"};
+const char16_t *const kDayNames[31] = {u"",     u"初一", u"初二", u"初三", u"初四", u"初五", u"初六", u"初七",
+                                       u"初八", u"初九", u"初十", u"十一", u"十二", u"十三", u"十四", u"十五",
+                                       u"十六", u"十七", u"十八", u"十九", u"二十", u"廿一", u"廿二", u"廿三",
+                                       u"廿四", u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十"};
 
 // Counted from 1972, a 子 (rat) year.
 const char16_t *const kYearSigns[12] = {u"子鼠", u"丑牛", u"寅虎", u"卯兔", u"辰龙", u"巳蛇",
@@ -180,7 +181,13 @@ QString LunarFestivalName(const QDate &date)
     if (day == 15 && month == first)
         return QStringLiteral("元宵节");
     switch (day) {
-    case 1: case 2: case 5: case 7: case 8: case 9: case 15:
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 15:
         return {};
     default:
         break;
@@ -210,7 +217,7 @@ QString HolidayName(const QDate &date)
     if (!date.isValid())
         return {};
     const int day = date.day();
-    const int week = (day - 1) / 7; // 0 for days 1-7, 1 for days 8-14, ...
+    const int week = (day - 1) / 7;       // 0 for days 1-7, 1 for days 8-14, ...
     const int weekday = date.dayOfWeek(); // 1 Monday ... 7 Sunday
     switch (date.month()) {
     case 1:
@@ -275,15 +282,17 @@ QString HolidayName(const QDate &date)
     return {};
 }
 
-namespace {
-
-struct Observance
+namespace
 {
+
+struct Observance {
     int month;
     int day;
     const char16_t *name;
 };
 
+// Grouped by month.
+// clang-format off
 const Observance kObservances[] = {
     {2, 2, u"湿地日"},        {2, 10, u"气象节"},
     {3, 3, u"爱耳日"},        {3, 12, u"植树节"},   {3, 14, u"警察日"},   {3, 15, u"消费节"},
@@ -301,19 +310,18 @@ const Observance kObservances[] = {
     {11, 8, u"记者日"},       {11, 9, u"消防日"},   {11, 17, u"国际大学生日"},
     {12, 9, u"足球日"},       {12, 24, u"平安夜"},
 };
+// clang-format on
 
-struct Sign
-{
+struct Sign {
     int lastDay; // the last day of the month that belongs to the first sign
     const char16_t *first;
     const char16_t *second;
 };
 
 const Sign kConstellations[12] = {
-    {19, u"摩羯座", u"水瓶座"}, {18, u"水瓶座", u"双鱼座"}, {20, u"双鱼座", u"白羊座"},
-    {19, u"白羊座", u"金牛座"}, {20, u"金牛座", u"双子座"}, {21, u"双子座", u"巨蟹座"},
-    {22, u"巨蟹座", u"狮子座"}, {22, u"狮子座", u"处女座"}, {22, u"处女座", u"天秤座"},
-    {23, u"天秤座", u"天蝎座"}, {21, u"天蝎座", u"射手座"}, {21, u"射手座", u"摩羯座"},
+    {19, u"摩羯座", u"水瓶座"}, {18, u"水瓶座", u"双鱼座"}, {20, u"双鱼座", u"白羊座"}, {19, u"白羊座", u"金牛座"},
+    {20, u"金牛座", u"双子座"}, {21, u"双子座", u"巨蟹座"}, {22, u"巨蟹座", u"狮子座"}, {22, u"狮子座", u"处女座"},
+    {22, u"处女座", u"天秤座"}, {23, u"天秤座", u"天蝎座"}, {21, u"天蝎座", u"射手座"}, {21, u"射手座", u"摩羯座"},
 };
 
 } // namespace

@@ -9,16 +9,16 @@
 #include <QDate>
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 int runCalendar(CliContext &context, const QStringList &arguments)
 {
     static const QRegularExpression isoForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     QList<QDate> dates;
     for (const QString &argument : arguments) {
-        const QDate date = isoForm.match(argument).hasMatch()
-            ? QDate::fromString(argument, QStringLiteral("yyyy-MM-dd"))
-            : QDate();
+        const QDate date =
+            isoForm.match(argument).hasMatch() ? QDate::fromString(argument, QStringLiteral("yyyy-MM-dd")) : QDate();
         if (!date.isValid()) {
             context.err << "moyun-cli calendar: not a date (expected yyyy-MM-dd): " << argument << '\n';
             context.err.flush();

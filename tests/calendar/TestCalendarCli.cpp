@@ -7,10 +7,10 @@
 #include <QProcess>
 #include <QTest>
 
-namespace {
-
-struct Run
+namespace
 {
+
+struct Run {
     int exitCode = -1;
     QString out;
     QString err;
@@ -31,9 +31,14 @@ Run runCli(const QStringList &arguments)
 
 QString lineOf(const QDate &date)
 {
-    return QStringList{date.toString(Qt::ISODate), QString::number(LunarDateCode(date)), LunarDateText(date),
-                       LunarFestivalName(date), YearSignName(date), HolidayName(date),
-                       ObservanceDayName(date.month(), date.day()), ConstellationName(date)}
+    return QStringList{date.toString(Qt::ISODate),
+                       QString::number(LunarDateCode(date)),
+                       LunarDateText(date),
+                       LunarFestivalName(date),
+                       YearSignName(date),
+                       HolidayName(date),
+                       ObservanceDayName(date.month(), date.day()),
+                       ConstellationName(date)}
         .join(u'\t');
 }
 
@@ -59,11 +64,10 @@ void TestCalendarCli::printsOneLinePerDate()
                             QStringLiteral("1900-12-31"), QStringLiteral("2020-01-24")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(run.out,
-             QStringLiteral("2020-10-01\t815\t八月十五\t中秋节\t子鼠\t国庆节\t国际老人日\t天秤座\n"
-                            "2001-05-23\t-401\t闰四初一\t\t巳蛇\t\t牛奶日\t双子座\n"
-                            "1900-12-31\t0\t\t\t\t\t\t摩羯座\n"
-                            "2020-01-24\t1230\t腊月三十\t除夕\t亥猪\t\t\t水瓶座\n"));
+    QCOMPARE(run.out, QStringLiteral("2020-10-01\t815\t八月十五\t中秋节\t子鼠\t国庆节\t国际老人日\t天秤座\n"
+                                     "2001-05-23\t-401\t闰四初一\t\t巳蛇\t\t牛奶日\t双子座\n"
+                                     "1900-12-31\t0\t\t\t\t\t\t摩羯座\n"
+                                     "2020-01-24\t1230\t腊月三十\t除夕\t亥猪\t\t\t水瓶座\n"));
 }
 
 void TestCalendarCli::todayWhenNoDate()

@@ -16,7 +16,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 const QDate kFirstDay(1901, 1, 1);
 const QDate kLastDay(2050, 12, 31);
@@ -35,8 +36,7 @@ QString signOfLunarYear(int lunarYear)
 }
 
 // The expected lunar facts of one day.
-struct LunarDay
-{
+struct LunarDay {
     int code = 0; // month * 100 + day, negated in a leap month
     int year = 0; // the lunar year
 };
@@ -74,8 +74,7 @@ bool daysFromMonthStarts(const QString &path, std::vector<LunarDay> *facts, QStr
         *error = QStringLiteral("cannot read ") + path;
         return false;
     }
-    struct Start
-    {
+    struct Start {
         QDate date;
         int month; // negated for a leap month
         int year;
