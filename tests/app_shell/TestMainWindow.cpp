@@ -27,6 +27,11 @@ class TestMainWindow : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        qputenv("MOYUN_TIP_PAGE_URL", ""); // no tip page unless a test serves one
+    }
+
     void commands_data()
     {
         QTest::addColumn<QString>("name");

@@ -235,7 +235,12 @@ void TFrmMain::fetchTipPage()
 {
     ui->wbService->setOpenLinks(false);
     connect(ui->wbService, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { QDesktopServices::openUrl(url); });
-    const QUrl url(QString::fromUtf8(BuildSettings::TipPageUrl));
+    // MOYUN_TIP_PAGE_URL replaces the build's address (empty: no tip page),
+    // for a demo against a local service or a machine without internet.
+    const QString address = qEnvironmentVariableIsSet("MOYUN_TIP_PAGE_URL")
+                                ? qEnvironmentVariable("MOYUN_TIP_PAGE_URL")
+                                : QString::fromUtf8(BuildSettings::TipPageUrl);
+    const QUrl url(address);
     if (!url.isValid() || url.isEmpty())
         return;
     m_network = new QNetworkAccessManager(this);
