@@ -4,9 +4,12 @@
 
 #include "BuildSettings.h"
 #include "app/ClientVersion.h"
+#include "app/DateLine.h"
 #include "app/ui/About.h"
 #include "platform/AppPath.h"
+#include "platform/Clock.h"
 #include "platform/ui/DesktopIntegration.h"
+#include "platform/ui/PopupNotifier.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -54,6 +57,8 @@ TFrmMain::TFrmMain(QWidget *parent)
     , ui(std::make_unique<Ui::TFrmMain>())
 {
     initShellResources();
+    m_clock = &Clock::system();
+    m_popups = new PopupNotifier(this);
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, true);
 
@@ -119,6 +124,11 @@ QTableView *TFrmMain::boxGrid() const
 QPlainTextEdit *TFrmMain::messageText() const
 {
     return ui->mmoSmsCon;
+}
+
+void TFrmMain::setClock(const Clock *clock)
+{
+    m_clock = clock ? clock : &Clock::system();
 }
 
 void TFrmMain::setStatusText(const QString &text)
@@ -298,11 +308,34 @@ bool TFrmMain::ExitClick()
     return true;
 }
 
+// One festival popup; an empty name shows nothing.
+static void ShowHolidayPopup(PopupNotifier &notifier, const QString &title, const QString &name)
+{
+    const HolidayPopupContent popup = MakeHolidayPopup(title, name);
+    if (!popup.isEmpty())
+        notifier.showPopup(popup.title, popup.text, popup.size, popup.linkTarget);
+}
+
+// Every time the window becomes visible: after its creation, and again when
+// it comes back from the lock screen or the notification area.
+void TFrmMain::FormShow()
+{
+    const DateLine line = BuildDateLine(m_clock->now().date());
+    for (const QString &festival : line.festivals)
+        ShowHolidayPopup(*m_popups, QString::fromUtf8(kHolidayPopupTitle), festival);
+    ui->pnlDate->setText(line.text);
+    ui->pnlDate->setToolTip(line.text);
+    emit windowShown();
+}
+
 void TFrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        emit windowShown();
+    if (event->spontaneous())
+        return;
+    // After the window is on the screen, so that the messages and the
+    // waiting of the start-up sequence appear over a painted window.
+    QTimer::singleShot(0, this, &TFrmMain::FormShow);
 }
 
 void TFrmMain::closeEvent(QCloseEvent *event)

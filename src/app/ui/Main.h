@@ -7,7 +7,9 @@
 
 #include <memory>
 
+class Clock;
 class DesktopIntegration;
+class PopupNotifier;
 class QAction;
 class QMenu;
 class QNetworkAccessManager;
@@ -60,6 +62,12 @@ public:
     QString clientVersion() const { return m_clientVersion; }
     bool exitConfirmed() const { return m_exitConfirmed; }
     DesktopIntegration *desktop() const { return m_desktop; }
+    // The desktop popups (festival and reminder notices).
+    PopupNotifier *popupNotifier() const { return m_popups; }
+
+    // The clock the date line is built from; the system's by default. It must
+    // outlive the window.
+    void setClock(const Clock *clock);
 
     // Exit: asks "是否确定退出系统？"; on OK compacts the database and closes
     // the window for good. Returns false when the user cancelled.
@@ -84,6 +92,7 @@ private:
     void setUpDesktop();
     void fetchTipPage();
     void onTipPageFinished(QNetworkReply *reply);
+    void FormShow();
     void tmrNowTimeTimer();
     void N11Click();
     void N8Click();
@@ -92,6 +101,8 @@ private:
 
     std::unique_ptr<Ui::TFrmMain> ui;
     DesktopIntegration *m_desktop = nullptr;
+    PopupNotifier *m_popups = nullptr;
+    const Clock *m_clock = nullptr;
     QNetworkAccessManager *m_network = nullptr;
     QTimer tmrNowTime;
     QString m_clientVersion;
