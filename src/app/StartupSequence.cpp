@@ -45,14 +45,11 @@ void takeBalance(const TQueryBalanceResponse &response, AccountValues &values)
 
 } // namespace
 
-StartupSequenceOutcome RunAccountQueries(TBCS_API &api, bool isOnline, const QString &loginName,
-                                         const QString &loginPassword, const QString &clientVersion,
-                                         AccountValues &values, StartupSequenceListener &listener)
+bool RunAccountQueries(TBCS_API &api, bool isOnline, const QString &loginName, const QString &loginPassword,
+                       AccountValues &values, StartupSequenceListener &listener)
 {
-    StartupSequenceOutcome outcome;
     if (!isOnline)
-        return outcome;
-    outcome.queried = true;
+        return false;
     listener.statusText(text(StartupTexts::Updating));
 
     runQuery(listener, StartupTexts::QueryingBalance, [&] {
@@ -80,7 +77,14 @@ StartupSequenceOutcome RunAccountQueries(TBCS_API &api, bool isOnline, const QSt
             values.LongSmsFeeChars = response.LongSmsFeeChars;
         }
     });
+    return true;
+}
 
+StartupSequenceOutcome RunVersionCheck(TBCS_API &api, const QString &loginName, const QString &loginPassword,
+                                       const QString &clientVersion, AccountValues &values,
+                                       StartupSequenceListener &listener)
+{
+    StartupSequenceOutcome outcome;
     listener.statusText(text(StartupTexts::CheckingUpdate));
     TClientNewVersInfoResponse version;
     runQuery(listener, StartupTexts::QueryingVersion,

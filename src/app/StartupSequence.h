@@ -52,7 +52,6 @@ public:
 
 struct StartupSequenceOutcome
 {
-    bool queried = false;        // online: the queries were sent
     int versionState = 0;        // of an answered version query, else 0
     bool updaterStarted = false; // state 2 with an update address
     bool updaterCompleted = false;
@@ -74,15 +73,19 @@ inline constexpr const char *VersionManual =
 inline constexpr const char *VersionUnknown = "本版本为未知版本，具体联系服务商！";
 } // namespace StartupTexts
 
-// The account queries and the version check that follow every login (the
-// steps after the window's own preparations): the balance, agent, fee and
-// long-message queries in that order, each failing on its own, then the
-// version query and its state. Offline, nothing is sent. Values of a query
-// whose Result is not 0 stay as they were. Raises BalanceConversionError
-// when an accepted balance does not convert.
-StartupSequenceOutcome RunAccountQueries(TBCS_API &api, bool isOnline, const QString &loginName,
-                                         const QString &loginPassword, const QString &clientVersion,
-                                         AccountValues &values, StartupSequenceListener &listener);
+// The account queries that follow every login: the balance, agent, fee and
+// long-message queries in that order, each failing on its own. Offline,
+// nothing is sent and the result is false. Values of a query whose Result is
+// not 0 stay as they were. Raises BalanceConversionError when an accepted
+// balance does not convert.
+bool RunAccountQueries(TBCS_API &api, bool isOnline, const QString &loginName, const QString &loginPassword,
+                       AccountValues &values, StartupSequenceListener &listener);
+
+// The version check after the account queries: the version query with the
+// installed version, and what its state asks for.
+StartupSequenceOutcome RunVersionCheck(TBCS_API &api, const QString &loginName, const QString &loginPassword,
+                                       const QString &clientVersion, AccountValues &values,
+                                       StartupSequenceListener &listener);
 
 // The balance query of "余额查询": true when the gateway answered with
 // Result 0 and BalancePoints was replaced. A failed exchange gives false and

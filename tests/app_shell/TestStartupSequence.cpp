@@ -61,10 +61,14 @@ class TestStartupSequence : public QObject
         return a;
     }
 
+    // The queries and the version check, as the main window runs them.
     StartupSequenceOutcome run(AccountValues &values, Recorder &recorder, bool online = true)
     {
-        return RunAccountQueries(m_api, online, QStringLiteral("zhang"), QStringLiteral("secret1"),
-                                 QStringLiteral("1.0.0.336"), values, recorder);
+        const QString name = QStringLiteral("zhang");
+        const QString password = QStringLiteral("secret1");
+        if (!RunAccountQueries(m_api, online, name, password, values, recorder))
+            return {};
+        return RunVersionCheck(m_api, name, password, QStringLiteral("1.0.0.336"), values, recorder);
     }
 
 private slots:
@@ -90,8 +94,7 @@ private slots:
     {
         AccountValues values;
         Recorder recorder;
-        const StartupSequenceOutcome outcome = run(values, recorder);
-        QVERIFY(outcome.queried);
+        run(values, recorder);
         QCOMPARE(values.BalancePoints, 150025);
         QCOMPARE(values.AgentInfo, QStringLiteral("墨云演示服务商 电话：400-800-6688"));
         QCOMPARE(values.MobilePageChars, 70);
@@ -124,8 +127,7 @@ private slots:
     {
         AccountValues values;
         Recorder recorder;
-        const StartupSequenceOutcome outcome = run(values, recorder, false);
-        QVERIFY(!outcome.queried);
+        QVERIFY(!RunAccountQueries(m_api, false, QStringLiteral("zhang"), QStringLiteral("secret1"), values, recorder));
         QVERIFY(recorder.events.isEmpty());
         QCOMPARE(values.BalancePoints, 0);
         QCOMPARE(values.MobilePageChars, 0);

@@ -10,6 +10,7 @@
 class Clock;
 class DesktopIntegration;
 class PopupNotifier;
+class TBCS_API;
 class QAction;
 class QMenu;
 class QNetworkAccessManager;
@@ -69,6 +70,17 @@ public:
     // outlive the window.
     void setClock(const Clock *clock);
 
+    // The gateway client the window's queries go through (the data module's).
+    void setGateway(TBCS_API *api) { m_api = api; }
+
+    // The account queries and version check after a login (also after
+    // "切换用户" and from EnsureOnline): fills the account line.
+    void RunStartupSequence();
+    // "余额查询": queries the balance again and redraws the account line.
+    void mniGetBalanceClick();
+    // Redraws lblDisplay from the session's account values.
+    void showAccountLine();
+
     // Exit: asks "是否确定退出系统？"; on OK compacts the database and closes
     // the window for good. Returns false when the user cancelled.
     bool ExitClick();
@@ -99,7 +111,12 @@ private:
     void N35Click();
     void showContextMenu(QWidget *view, const QString &menuName, const QPoint &position);
 
+    void showWarning(const QString &text, const QString &caption = QStringLiteral("提示"));
+    void showError(const QString &text);
+    bool confirm(const QString &text);
+
     std::unique_ptr<Ui::TFrmMain> ui;
+    TBCS_API *m_api = nullptr;
     DesktopIntegration *m_desktop = nullptr;
     PopupNotifier *m_popups = nullptr;
     const Clock *m_clock = nullptr;
@@ -108,6 +125,14 @@ private:
     QString m_clientVersion;
     bool m_exitConfirmed = false;
 };
+
+// The main window of the run; nullptr before it is created.
+TFrmMain *FrmMain();
+
+// The online check before anything that needs the gateway: when the program
+// is offline, shows the login dialog and, after a login, runs the main
+// window's start-up sequence. Returns the online flag afterwards.
+bool EnsureOnline();
 
 template <typename Receiver, typename Handler>
 void TFrmMain::enableCommand(const QString &objectName, Receiver *receiver, Handler handler)
