@@ -71,3 +71,14 @@ function(add_all_subdirectories)
         endif()
     endforeach()
 endfunction()
+
+# `cmake --build build --target format` formats the sources with .clang-format.
+find_program(CLANG_FORMAT clang-format)
+if(CLANG_FORMAT)
+    file(GLOB_RECURSE moyun_format_sources CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
+        ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h
+        ${CMAKE_SOURCE_DIR}/tools/*.cpp ${CMAKE_SOURCE_DIR}/tools/*.h
+        ${CMAKE_SOURCE_DIR}/bench/*.cpp ${CMAKE_SOURCE_DIR}/bench/*.h)
+    add_custom_target(format COMMAND ${CLANG_FORMAT} -i ${moyun_format_sources} COMMENT "Formatting sources")
+endif()

@@ -1,0 +1,101 @@
+#include "sending/Numbers.h"
+
+namespace {
+
+// Each list as one text with every entry between dashes, so a prefix matches
+// only a whole entry.
+const QString &mobileText()
+{
+    static const QString text = QStringLiteral("-135-136-137-138-158-159-150-151-152-157-188-187-139-147-182-134-130-131-"
+                                               "132-155-156-185-186-133-153-189-180-");
+    return text;
+}
+
+const QString &phsText()
+{
+    static const QString text =
+        QStringLiteral("-010-031-033-037-039-045-046-043-044-024-041-042-047-048-053-054-063-034-035-022-");
+    return text;
+}
+
+bool allDigits(const QString &text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool hasPrefix(const QString &list, const QString &text)
+{
+    return list.contains(QLatin1Char('-') + text.left(3) + QLatin1Char('-'));
+}
+
+QStringList entries(const QString &list)
+{
+    return list.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+bool IsMobileNumber(const QString &text)
+{
+    return text.size() == 11 && allDigits(text) && hasPrefix(mobileText(), text);
+}
+
+bool IsPhsNumber(const QString &text)
+{
+    return (text.size() == 11 || text.size() == 12) && allDigits(text) && hasPrefix(phsText(), text);
+}
+
+const QStringList &MobilePrefixes()
+{
+    static const QStringList list = entries(mobileText());
+    return list;
+}
+
+const QStringList &PhsPrefixes()
+{
+    static const QStringList list = entries(phsText());
+    return list;
+}
+
+QString JoinNumbers(const QStringList &numbers)
+{
+    return numbers.join(QLatin1Char(','));
+}
+
+QStringList SplitNumbers(const QString &text)
+{
+    QStringList result;
+    QSet<QString> seen;
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (const QString &part : parts) {
+        const QString number = part.trimmed();
+        if (number.isEmpty() || seen.contains(number))
+            continue;
+        seen.insert(number);
+        result.append(number);
+    }
+    return result;
+}
+
+NumberGatherer::Kind NumberGatherer::add(const QString &value)
+{
+    const QString number = value.trimmed();
+    if (IsMobileNumber(number)) {
+        if (m_seenMobiles.contains(number))
+            return Repeated;
+        m_seenMobiles.insert(number);
+        m_mobiles.append(number);
+        return Mobile;
+    }
+    if (IsPhsNumber(number)) {
+        if (m_seenPhones.contains(number))
+            return Repeated;
+        m_seenPhones.insert(number);
+        m_phones.append(number);
+        return Phs;
+    }
+    return Dropped;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Classification of recipient numbers. Neither function trims: callers pass
+// trimmed text, and a text with a space is never a number.
+
+// 11 digits whose first three are one of the mobile prefixes.
+bool IsMobileNumber(const QString &text);
+// 11 or 12 digits whose first three (the start of the area code) are one of
+// the PHS prefixes.
+bool IsPhsNumber(const QString &text);
+
+// The prefix lists in the program's order.
+const QStringList &MobilePrefixes();
+const QStringList &PhsPrefixes();
+
+// The text form of a number list: entries joined by ",".
+QString JoinNumbers(const QStringList &numbers);
+// Splits a comma-joined list: entries trimmed, empty ones and repeats dropped,
+// first occurrence kept.
+QStringList SplitNumbers(const QString &text);
+
+// Collects numbers into the mobile list and the PHS list without repeats, in
+// the order they arrive; anything that is neither kind is dropped.
+class NumberGatherer
+{
+public:
+    enum Kind { Dropped, Mobile, Phs, Repeated };
+
+    // Trims the value and files it; returns where it went.
+    Kind add(const QString &value);
+
+    const QStringList &mobiles() const { return m_mobiles; }
+    const QStringList &phones() const { return m_phones; }
+    bool isEmpty() const { return m_mobiles.isEmpty() && m_phones.isEmpty(); }
+
+private:
+    QStringList m_mobiles;
+    QStringList m_phones;
+    QSet<QString> m_seenMobiles;
+    QSet<QString> m_seenPhones;
+};

@@ -1,0 +1,86 @@
+#include "sending/RecipientList.h"
+
+void RecipientList::clear()
+{
+    m_entries.clear();
+    m_index.clear();
+    m_ticked = 0;
+}
+
+void RecipientList::assign(const QStringList &numbers, bool ticked)
+{
+    clear();
+    m_entries.reserve(size_t(numbers.size()));
+    m_index.reserve(numbers.size());
+    for (const QString &number : numbers)
+        append(number, ticked);
+}
+
+bool RecipientList::append(const QString &number, bool ticked)
+{
+    if (number.isEmpty() || m_index.contains(number))
+        return false;
+    m_index.insert(number, true);
+    m_entries.push_back({number, ticked});
+    m_ticked += ticked ? 1 : 0;
+    return true;
+}
+
+bool RecipientList::prepend(const QString &number, bool ticked)
+{
+    if (number.isEmpty() || m_index.contains(number))
+        return false;
+    m_index.insert(number, true);
+    m_entries.insert(m_entries.begin(), Entry{number, ticked});
+    m_ticked += ticked ? 1 : 0;
+    return true;
+}
+
+void RecipientList::setTicked(int row, bool ticked)
+{
+    Entry &entry = m_entries[size_t(row)];
+    if (entry.ticked == ticked)
+        return;
+    entry.ticked = ticked;
+    m_ticked += ticked ? 1 : -1;
+}
+
+void RecipientList::tickAll()
+{
+    for (Entry &entry : m_entries)
+        entry.ticked = true;
+    m_ticked = size();
+}
+
+void RecipientList::tickNone()
+{
+    for (Entry &entry : m_entries)
+        entry.ticked = false;
+    m_ticked = 0;
+}
+
+void RecipientList::invert()
+{
+    for (Entry &entry : m_entries)
+        entry.ticked = !entry.ticked;
+    m_ticked = size() - m_ticked;
+}
+
+QStringList RecipientList::numbers() const
+{
+    QStringList result;
+    result.reserve(size());
+    for (const Entry &entry : m_entries)
+        result.append(entry.number);
+    return result;
+}
+
+QStringList RecipientList::tickedNumbers() const
+{
+    QStringList result;
+    result.reserve(m_ticked);
+    for (const Entry &entry : m_entries)
+        if (entry.ticked)
+            result.append(entry.number);
+    return result;
+}

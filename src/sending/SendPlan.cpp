@@ -1,0 +1,146 @@
+#include "sending/SendPlan.h"
+
+#include "sending/RecipientList.h"
+#include "sending/SplitPages.h"
+
+namespace {
+
+int pagesFor(qsizetype length, int pageChars)
+{
+    return int((length + pageChars - 1) / pageChars);
+}
+
+CheckOutcome refuse(SendCheck check, const QString &message, int kind)
+{
+    return {check, message, kind};
+}
+
+constexpr int kWarning = 0;
+constexpr int kInformation = 2;
+constexpr int kConfirmation = 3;
+
+} // namespace
+
+PageCounts CountPages(const QString &text, bool online, int mobilePageChars)
+{
+    if (!online || mobilePageChars == 0)
+        return {};
+    const qsizetype length = text.trimmed().size();
+    if (mobilePageChars < 0)
+        return {};
+    return {pagesFor(length, mobilePageChars), pagesFor(length, kPhsPageChars)};
+}
+
+QStringList PreviewPages(const MessageOptions &options, int mobilePageChars)
+{
+    const QString text = options.text.trimmed();
+    if (mobilePageChars < 1)
+        return text.isEmpty() ? QStringList() : QStringList{text};
+    return SplitPages(text, mobilePageChars, options.pattern.trimmed(), options.numbering);
+}
+
+QStringList MobilePages(const MessageOptions &options, int mobilePageChars)
+{
+    if (options.longMode) {
+        const QString text = options.text.trimmed();
+        return text.isEmpty() ? QStringList() : QStringList{text};
+    }
+    return PreviewPages(options, mobilePageChars);
+}
+
+QStringList PhsPages(const MessageOptions &options)
+{
+    return SplitPages(options.text.trimmed(), kPhsPageChars, options.pattern.trimmed(), options.numbering);
+}
+
+bool ScheduleInWindow(const QDateTime &at, const QDateTime &now)
+{
+    if (!at.isValid())
+        return false;
+    // Whole seconds: a schedule for the current second is not in the past.
+    const QDateTime from = now.addMSecs(-now.time().msec());
+    const qint64 seconds = from.secsTo(at);
+    if (seconds < 0)
+        return false;
+    return seconds / 86400 < 366;
+}
+
+QString WireScheduleTime(const QDateTime &at)
+{
+    return at.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString BoxScheduleTime(const QDateTime &at)
+{
+    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime ParseScheduleTime(const QString &date, const QString &time)
+{
+    const QDate day = QDate::fromString(date.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    const QTime clock = QTime::fromString(time.trimmed(), QStringLiteral("HH:mm:ss"));
+    if (!day.isValid() || !clock.isValid())
+        return {};
+    return QDateTime(day, clock);
+}
+
+CheckOutcome CheckBeforeOnline(const ListCounts &lists, const MessageOptions &options, const AccountLimits &limits,
+                               const ForbiddenWords &words, const QDateTime &now)
+{
+    if (lists.mobileTotal == 0 && lists.phsTotal == 0)
+        return refuse(SendCheck::NoNumbers, QStringLiteral("请导入手机号！"), kConfirmation);
+    if (lists.mobileTicked == 0 && lists.phsTicked == 0)
+        return refuse(SendCheck::NoneTicked, QStringLiteral("请选择要发送的手机号！"), kConfirmation);
+    const QString text = options.text.trimmed();
+    if (text.isEmpty())
+        return refuse(SendCheck::EmptyText, QStringLiteral("请输入短信内容！"), kConfirmation);
+    if (options.longMode && text.size() > limits.longSmsMaxChars)
+        return refuse(SendCheck::LongTooLong,
+                      QStringLiteral("长短信模式发送 总长度不能大于") + QString::number(limits.longSmsMaxChars) +
+                          QStringLiteral("字！"),
+                      kConfirmation);
+    if (options.scheduled && !ScheduleInWindow(options.scheduleAt, now))
+        return refuse(SendCheck::ScheduleWindow,
+                      QStringLiteral("定时短信发送时间不得小于当前时间，并且时间不得大于一年！"), kConfirmation);
+    const QString word = words.firstIn(text);
+    if (!word.isEmpty())
+        return refuse(SendCheck::ForbiddenWord, QStringLiteral("内容有非法字符【") + word + QStringLiteral("】"),
+                      kWarning);
+    return {};
+}
+
+CheckOutcome CheckBalance(const ListCounts &lists, const MessageOptions &options, const AccountLimits &limits)
+{
+    const PageCounts pages = CountPages(options.text, true, limits.mobilePageChars);
+    const qint64 needed =
+        (qint64(lists.mobileTicked) * pages.mobilePages + qint64(lists.phsTicked) * pages.phsPages) * kPointsPerPage;
+    if (needed > limits.balancePoints)
+        return refuse(SendCheck::Balance, QStringLiteral("账号余额不足，请联系客服充值！"), kInformation);
+    return {};
+}
+
+std::vector<Batch> PlanBatches(const RecipientList &list, int size)
+{
+    std::vector<Batch> batches;
+    Batch current;
+    for (int row = 0; row < list.size(); ++row) {
+        if (!list.isTicked(row))
+            continue;
+        current.numbers.append(list.number(row));
+        current.lastPosition = row + 1;
+        if (current.numbers.size() == size) {
+            batches.push_back(std::move(current));
+            current = Batch();
+        }
+    }
+    if (!current.numbers.isEmpty())
+        batches.push_back(std::move(current));
+    return batches;
+}
+
+QString SendSummary(int numbers, int sent, int failed)
+{
+    return QStringLiteral("本次共发送短信 ") + QString::number(numbers) + QStringLiteral(" 条，成功 ") +
+           QString::number(sent) + QStringLiteral(" 条，失败 ") + QString::number(failed) +
+           QStringLiteral(" 条。扣费") + QString::number(sent) + QStringLiteral("条。");
+}

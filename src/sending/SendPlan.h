@@ -1,0 +1,116 @@
+#pragma once
+
+#include "sending/ForbiddenWords.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class RecipientList;
+
+// What a send needs to know of the account (the answers of the start-up
+// queries held for the run).
+struct AccountLimits
+{
+    int balancePoints = 0;   // balance x 100; one page costs 10 points
+    int mobilePageChars = 0; // characters of one mobile page
+    int longSmsMaxChars = 0; // longest long message; 0 when the account has none
+    int longSmsFeeChars = 0; // characters charged as one page of a long message
+};
+
+// The PHS page length is fixed.
+constexpr int kPhsPageChars = 58;
+// Points one page costs.
+constexpr int kPointsPerPage = 10;
+// Most numbers in one request.
+constexpr int kBatchSize = 1000;
+
+// The message options of one send.
+struct MessageOptions
+{
+    QString text;          // as typed; trimmed before use
+    bool numbering = false;
+    QString pattern;       // page-number pattern, trimmed before use
+    bool longMode = false;
+    bool scheduled = false;
+    QDateTime scheduleAt;  // local date and time of a scheduled send
+};
+
+// Pages one number needs, as the window's counter shows them (page-number
+// prefixes and long-message mode not counted); both 0 offline or without a
+// mobile page length.
+struct PageCounts
+{
+    int mobilePages = 0;
+    int phsPages = 0;
+};
+PageCounts CountPages(const QString &text, bool online, int mobilePageChars);
+
+// The page texts of each list for a send.
+QStringList MobilePages(const MessageOptions &options, int mobilePageChars);
+QStringList PhsPages(const MessageOptions &options);
+// What the preview shows for mobile numbers (long-message mode not considered).
+QStringList PreviewPages(const MessageOptions &options, int mobilePageChars);
+
+// The checks before a send, in their order.
+enum class SendCheck {
+    Passed,
+    NoNumbers,       // both lists empty
+    NoneTicked,      // nothing ticked
+    EmptyText,
+    LongTooLong,     // long-message mode and the text over the limit
+    ScheduleWindow,  // the schedule lies in the past or a year or more ahead
+    ForbiddenWord,
+    Offline,         // still offline after the login offer (no message)
+    Balance,
+};
+
+// What the user is told when a check fails: the message, and the message
+// box kind (0 warning, 2 information, 3 confirmation).
+struct CheckOutcome
+{
+    SendCheck check = SendCheck::Passed;
+    QString message;
+    int kind = 0;
+    bool passed() const { return check == SendCheck::Passed; }
+};
+
+struct ListCounts
+{
+    int mobileTotal = 0;
+    int mobileTicked = 0;
+    int phsTotal = 0;
+    int phsTicked = 0;
+};
+
+// The checks that come before going online (numbers, text, long-message
+// limit, schedule window, forbidden words).
+CheckOutcome CheckBeforeOnline(const ListCounts &lists, const MessageOptions &options, const AccountLimits &limits,
+                               const ForbiddenWords &words, const QDateTime &now);
+// The balance check, with the page counts of the online state.
+CheckOutcome CheckBalance(const ListCounts &lists, const MessageOptions &options, const AccountLimits &limits);
+
+// A schedule is accepted from now on, up to (not including) 366 whole days ahead.
+bool ScheduleInWindow(const QDateTime &at, const QDateTime &now);
+// "yyyymmddhhmmss" of the gateway's schedule field.
+QString WireScheduleTime(const QDateTime &at);
+// "yyyy-mm-dd hh:mm:ss" of the boxes' SendTime.
+QString BoxScheduleTime(const QDateTime &at);
+// Reads "yyyy-mm-dd hh:mm:ss" (or the date and the time text apart); invalid
+// when they do not form a date and time.
+QDateTime ParseScheduleTime(const QString &date, const QString &time);
+
+// One batch of ticked numbers, with the list position of its last entry.
+struct Batch
+{
+    QStringList numbers;
+    int lastPosition = 0; // 1-based
+};
+// Cuts the ticked numbers of a list into batches of at most size numbers, in
+// list order.
+std::vector<Batch> PlanBatches(const RecipientList &list, int size = kBatchSize);
+
+// The closing message of a send and of a resend.
+QString SendSummary(int numbers, int sent, int failed);
