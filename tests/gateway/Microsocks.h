@@ -27,10 +27,10 @@ public:
                 return false;
             m_port = probe.serverPort();
             probe.close();
-            m_process.start(program, QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                                                 QString::number(m_port), QStringLiteral("-b"),
-                                                 QString::fromLatin1(OutgoingAddress)}
-                                         + extra);
+            m_process.start(program, QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                                                 QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-b"),
+                                                 QString::fromLatin1(OutgoingAddress)} +
+                                         extra);
             if (!m_process.waitForStarted(5000))
                 return false;
             for (int i = 0; i < 100 && m_process.state() == QProcess::Running; ++i) {

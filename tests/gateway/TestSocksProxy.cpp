@@ -1,8 +1,11 @@
 // The gateway client through a real SOCKS5 proxy (microsocks), with and
 // without user name and password authentication.
 
+#include "CliRunner.h"
 #include "GatewayTestSupport.h"
 #include "Microsocks.h"
+
+#include "platform/ConfigKeys.h"
 
 class TestSocksProxy : public QObject
 {
@@ -69,8 +72,8 @@ private slots:
     void throughProxyWithPassword()
     {
         Microsocks proxy;
-        QVERIFY(proxy.start({QStringLiteral("-u"), QStringLiteral("proxyuser"), QStringLiteral("-P"),
-                             QStringLiteral("proxypass")}));
+        QVERIFY(proxy.start(
+            {QStringLiteral("-u"), QStringLiteral("proxyuser"), QStringLiteral("-P"), QStringLiteral("proxypass")}));
         GatewayFixture f;
         useProxy(f, proxy, QStringLiteral("proxyuser"), QStringLiteral("proxypass"));
         QStringList contents, times, senders;
@@ -101,8 +104,8 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         Microsocks proxy;
-        QVERIFY(proxy.start({QStringLiteral("-u"), QStringLiteral("proxyuser"), QStringLiteral("-P"),
-                             QStringLiteral("proxypass")}));
+        QVERIFY(proxy.start(
+            {QStringLiteral("-u"), QStringLiteral("proxyuser"), QStringLiteral("-P"), QStringLiteral("proxypass")}));
         GatewayFixture f;
         useProxy(f, proxy, user, password);
         TLoginResponse response;
@@ -149,6 +152,59 @@ private slots:
         TLoginResponse response;
         QVERIFY_THROWS_EXCEPTION(EBCS_Error, f.api.Login(f.account(), f.password(), response));
         QCOMPARE(response.Result, 1);
+        QCOMPARE(lastPeer(f), QString::fromLatin1(Microsocks::OutgoingAddress));
+    }
+
+    void cliThroughTheSocksOption_data()
+    {
+        QTest::addColumn<QString>("proxyPassword");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("right password") << QStringLiteral("proxypass") << 0;
+        QTest::newRow("wrong password") << QStringLiteral("wrong") << 1;
+    }
+
+    void cliThroughTheSocksOption()
+    {
+        QFETCH(QString, proxyPassword);
+        QFETCH(int, exitCode);
+        Microsocks proxy;
+        QVERIFY(proxy.start(
+            {QStringLiteral("-u"), QStringLiteral("proxyuser"), QStringLiteral("-P"), QStringLiteral("proxypass")}));
+        GatewayFixture f;
+        const CliRun run = runCli({QStringLiteral("--gateway"), QStringLiteral("127.0.0.1:%1").arg(f.sim.port()),
+                                   QStringLiteral("--socks5"), QStringLiteral("127.0.0.1:%1").arg(proxy.port()),
+                                   QStringLiteral("--proxy-user"), QStringLiteral("proxyuser"),
+                                   QStringLiteral("--account"), f.account(), QStringLiteral("login")},
+                                  {{QStringLiteral("MOYUN_PASSWORD"), f.password()},
+                                   {QStringLiteral("MOYUN_PROXY_PASSWORD"), proxyPassword}});
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(run.lines().constFirst(), QStringLiteral("result=0 state=2"));
+            QCOMPARE(lastPeer(f), QString::fromLatin1(Microsocks::OutgoingAddress));
+        } else {
+            QCOMPARE(run.err.trimmed(), QStringLiteral("moyun-cli login: Login error"));
+            QCOMPARE(f.sim.journalSize(), 0);
+        }
+    }
+
+    void cliTakesTheProxyFromConfigIni()
+    {
+        Microsocks proxy;
+        QVERIFY(proxy.start(
+            {QStringLiteral("-u"), QStringLiteral("cfguser"), QStringLiteral("-P"), QStringLiteral("cfgpass")}));
+        GatewayFixture f;
+        ScratchHome home(false);
+        QVERIFY(Config::setNumber(ConfigKey::NetType, 1));
+        QVERIFY(Config::setText(ConfigKey::NetAddress, QStringLiteral("127.0.0.1")));
+        QVERIFY(Config::setNumber(ConfigKey::NetPort, proxy.port()));
+        QVERIFY(Config::setText(ConfigKey::NetUserName, QStringLiteral("cfguser")));
+        QVERIFY(Config::setSecret(ConfigKey::NetPassword, QStringLiteral("cfgpass")));
+        const CliRun run = runCli({QStringLiteral("--home"), home.path(), QStringLiteral("--gateway"),
+                                   QStringLiteral("127.0.0.1:%1").arg(f.sim.port()), QStringLiteral("--account"),
+                                   f.account(), QStringLiteral("balance")},
+                                  {{QStringLiteral("MOYUN_PASSWORD"), f.password()}});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
         QCOMPARE(lastPeer(f), QString::fromLatin1(Microsocks::OutgoingAddress));
     }
 };
