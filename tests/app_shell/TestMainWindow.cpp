@@ -6,6 +6,9 @@
 #include "support/ScratchHome.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTcpSocket>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -14,7 +17,11 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 class TestMainWindow : public QObject
@@ -229,6 +236,55 @@ private slots:
                  QStringLiteral("节日提醒   "));
         QCOMPARE(popups.at(0)->width(), 12 * 20);
         window.popupNotifier()->closeAll();
+    }
+
+    void tipPageIsFetchedAndShown()
+    {
+        // A real HTTP server on 127.0.0.1 serves the tip page.
+        ScratchHome home(false);
+        QDir().mkpath(home.file(QStringLiteral("www")));
+        QFile page(home.file(QStringLiteral("www/tip.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><p>\xe4\xbb\x8a\xe6\x97\xa5\xe6\x8f\x90\xe7\xa4\xba: demo</p></body></html>");
+        page.close();
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QProcess server;
+        server.setWorkingDirectory(home.file(QStringLiteral("www")));
+        server.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
+                                                          QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                                          QString::number(port)});
+        QVERIFY(server.waitForStarted());
+        qputenv("MOYUN_TIP_PAGE_URL", QStringLiteral("http://127.0.0.1:%1/tip.html").arg(port).toUtf8());
+        // The server may need a moment before it accepts connections.
+        QTcpSocket socket;
+        QTRY_VERIFY_WITH_TIMEOUT((socket.connectToHost(QHostAddress::LocalHost, port), socket.waitForConnected(200)),
+                                 10000);
+        socket.close();
+        TFrmMain window;
+        qputenv("MOYUN_TIP_PAGE_URL", "");
+        auto *browser = window.findChild<QTextBrowser *>(QStringLiteral("wbService"));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains(QStringLiteral("今日提示: demo")), 10000);
+        server.terminate();
+        server.waitForFinished();
+    }
+
+    void tipPageFailureStaysQuiet()
+    {
+        ScratchHome home(false);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close(); // nothing listens there now
+        qputenv("MOYUN_TIP_PAGE_URL", QStringLiteral("http://127.0.0.1:%1/tip.html").arg(port).toUtf8());
+        TFrmMain window;
+        qputenv("MOYUN_TIP_PAGE_URL", "");
+        window.show();
+        QTest::qWait(300);
+        QVERIFY(window.findChild<QTextBrowser *>(QStringLiteral("wbService"))->toPlainText().isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void frameCloseKeepsTheProgramRunning()
