@@ -43,5 +43,16 @@ void SkinChooser::preview(int index)
         return;
     // The sample controls sit in their own frame, so the preview never
     // touches the rest of the program.
-    ui->pnlPreview->setStyleSheet(m_skins.at(index).styleSheet);
+    const Choice &skin = m_skins.at(index);
+    if (skin.usePalette) {
+        ui->pnlPreview->setStyleSheet(QString());
+        ui->pnlPreview->setAutoFillBackground(true);
+        const auto children = ui->pnlPreview->findChildren<QWidget *>();
+        ui->pnlPreview->setPalette(skin.palette);
+        for (QWidget *child : children)
+            child->setPalette(skin.palette);
+    } else {
+        ui->pnlPreview->setAutoFillBackground(false);
+        ui->pnlPreview->setStyleSheet(skin.styleSheet);
+    }
 }

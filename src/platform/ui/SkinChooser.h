@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPalette>
 #include <QString>
 
 #include <functional>
@@ -20,7 +21,9 @@ public:
     struct Choice
     {
         QString description;
-        QString styleSheet; // what the preview shows
+        QString styleSheet; // what the preview shows: a style sheet ...
+        bool usePalette = false;
+        QPalette palette;   // ... or palette colours
     };
 
     SkinChooser(const QList<Choice> &skins, int current, QWidget *parent = nullptr);
