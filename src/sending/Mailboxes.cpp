@@ -1,5 +1,6 @@
 #include "sending/Mailboxes.h"
 
+#include "app/Schema.h"
 #include "platform/db/Database.h"
 
 #include <QDebug>
@@ -50,13 +51,6 @@ QString ExportBoxSql(Box box)
 {
     return QStringLiteral("select ArticleCount,MobilePhone,ClientName,SmsContent,SendTime from ") +
            boxInfo(box).table + QStringLiteral(" order by SendTime DESC");
-}
-
-void ResetViceTable(Database &db)
-{
-    db.tryExec(QStringLiteral("DROP TABLE IF EXISTS MYN_ViceTableRecord"));
-    db.tryExec(QStringLiteral("CREATE TABLE MYN_ViceTableRecord (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                              "ViceTableSign VARCHAR(50), MobilePhone VARCHAR(15))"));
 }
 
 bool ClearBox(Database &db, Box box, QString *error)

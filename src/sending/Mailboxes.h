@@ -41,6 +41,3 @@ bool ClearBox(Database &db, Box box, QString *error = nullptr);
 // database refuses.
 bool MoveBoxRows(Database &db, Box from, Box to, const QString &column, const QVariant &value,
                  QString *error = nullptr);
-
-// Re-creates the recipient table empty.
-void ResetViceTable(Database &db);
