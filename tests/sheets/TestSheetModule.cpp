@@ -1,0 +1,194 @@
+// Files as tables of an encrypted database: one INSERT ... SELECT imports them.
+
+#include "SheetTestSupport.h"
+
+#include "platform/sheets/SheetModule.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QByteArray kKey = QByteArrayLiteral("test key");
+}
+
+class TestSheetModule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void importIntoEncryptedTable();
+    void columnNamesAreTheFilesNames();
+    void awkwardPaths_data();
+    void awkwardPaths();
+    void brokenFileFailsTheImport();
+    void missingFileFailsTheAttach();
+    void onlyTempAndAttachedSources();
+    void detachDropsTheTable();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+    QTemporaryDir m_dir;
+    std::unique_ptr<EncryptedDatabase> m_db;
+};
+
+QString TestSheetModule::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    if (!WriteFile(path, bytes))
+        return {};
+    return path;
+}
+
+void TestSheetModule::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_db = std::make_unique<EncryptedDatabase>(m_dir.filePath(QStringLiteral("MoYun.mdb")), kKey);
+    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE Contacts (ID INTEGER PRIMARY KEY, GroupID INT, "
+                                       "ClientName VARCHAR(50), MobilePhone VARCHAR(15))")),
+             qPrintable(m_db->error()));
+}
+
+void TestSheetModule::importIntoEncryptedTable()
+{
+    const QString path = write(QStringLiteral("contacts.csv"),
+                               QString::fromUtf8("姓名,手机,备注\n张三,13800138000,\n李四,013912345678,x\n\n王五,,\n")
+                                   .toUtf8());
+    QString error;
+    SheetAttachment source;
+    QVERIFY2(source.attach(m_db->handle(), path, {}, true, &error), qPrintable(error));
+    QCOMPARE(source.columnNames(), L({"姓名", "手机", "备注"}));
+
+    const QString sql = QStringLiteral("INSERT INTO Contacts(GroupID, ClientName, MobilePhone) SELECT ?, ") +
+                        SheetAttachment::quoteIdentifier(QString::fromUtf8("姓名")) + QLatin1Char(',') +
+                        SheetAttachment::quoteIdentifier(QString::fromUtf8("手机")) + QStringLiteral(" FROM ") +
+                        source.tableName();
+    sqlite3_stmt *statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(m_db->handle(), sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK);
+    sqlite3_bind_int(statement, 1, 5);
+    QCOMPARE(sqlite3_step(statement), SQLITE_DONE);
+    sqlite3_finalize(statement);
+    QVERIFY(source.detach(&error));
+
+    QCOMPARE(m_db->rows(QStringLiteral("SELECT GroupID, ClientName, MobilePhone, typeof(MobilePhone) FROM Contacts "
+                                       "ORDER BY ID")),
+             R({{"5", "张三", "13800138000", "text"},
+                {"5", "李四", "013912345678", "text"},
+                {"5", "王五", "", "text"}}));
+
+    // The rows are in the encrypted file: readable with the key, not without.
+    EncryptedDatabase again(m_dir.filePath(QStringLiteral("MoYun.mdb")), kKey);
+    QCOMPARE(again.column(QStringLiteral("SELECT count(*) FROM Contacts")), L({"3"}));
+    EncryptedDatabase wrongKey(m_dir.filePath(QStringLiteral("MoYun.mdb")), QByteArrayLiteral("other"));
+    QVERIFY(wrongKey.column(QStringLiteral("SELECT count(*) FROM Contacts")).isEmpty());
+    QVERIFY(wrongKey.error().contains(QStringLiteral("not a database")));
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM Contacts")));
+}
+
+void TestSheetModule::columnNamesAreTheFilesNames()
+{
+    const QString path = write(QStringLiteral("odd names.csv"),
+                               QByteArray("\"a \"\"quoted\"\" name\",x]y,rowid,select\n1,2,3,4\n"));
+    QString error;
+    SheetAttachment source;
+    QVERIFY2(source.attach(m_db->handle(), path, {}, true, &error), qPrintable(error));
+    QCOMPARE(source.columnNames(), L({"a \"quoted\" name", "x]y", "rowid", "select"}));
+    QStringList quoted;
+    for (const QString &name : source.columnNames())
+        quoted.append(SheetAttachment::quoteIdentifier(name));
+    QCOMPARE(m_db->rows(QStringLiteral("SELECT ") + quoted.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                        source.tableName()),
+             R({{"1", "2", "3", "4"}}));
+
+    SheetAttachment positional;
+    QVERIFY2(positional.attach(m_db->handle(), path, {}, false, &error), qPrintable(error));
+    QCOMPARE(positional.columnNames(), L({"F1", "F2", "F3", "F4"}));
+    QCOMPARE(m_db->column(QStringLiteral("SELECT F2 FROM ") + positional.tableName()), L({"x]y", "2"}));
+}
+
+void TestSheetModule::awkwardPaths_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("bracket in the folder") << QStringLiteral("a]b/numbers.txt");
+    QTest::newRow("bracket and quotes in the name") << QStringLiteral("x/it's \"my\"].csv");
+    QTest::newRow("spaces and Chinese") << QString::fromUtf8("客户 资料/号码 列表.txt");
+    QTest::newRow("SQL in the name") << QStringLiteral("x/a'); DROP TABLE Contacts; --.csv");
+}
+
+void TestSheetModule::awkwardPaths()
+{
+    QFETCH(QString, relative);
+    const QString path = write(relative, QByteArray("13800138000\n13900139000\n"));
+    QVERIFY(!path.isEmpty());
+    QString error;
+    SheetAttachment source;
+    QVERIFY2(source.attach(m_db->handle(), path, {}, false, &error), qPrintable(error));
+    QCOMPARE(m_db->column(QStringLiteral("SELECT F1 FROM ") + source.tableName()), L({"13800138000", "13900139000"}));
+    QCOMPARE(m_db->column(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Contacts'")), L({"1"}));
+}
+
+void TestSheetModule::brokenFileFailsTheImport()
+{
+    // 2000 good rows, then a quote that never closes: the statement fails with
+    // the reader's text and leaves no row behind.
+    QByteArray bytes;
+    for (int i = 0; i < 2000; ++i)
+        bytes += "n" + QByteArray::number(i) + ",13800138000\n";
+    bytes += "\"broken,1\n";
+    const QString path = write(QStringLiteral("broken.csv"), bytes);
+    QString error;
+    SheetAttachment source;
+    QVERIFY2(source.attach(m_db->handle(), path, {}, false, &error), qPrintable(error));
+    const bool ok = m_db->exec(QStringLiteral("INSERT INTO Contacts(ClientName, MobilePhone) SELECT F1, F2 FROM ") +
+                               source.tableName());
+    QVERIFY(!ok);
+    QVERIFY2(m_db->error().contains(path) && m_db->error().contains(QString::fromUtf8("第 2001 行")),
+             qPrintable(m_db->error()));
+    QCOMPARE(m_db->column(QStringLiteral("SELECT count(*) FROM Contacts")), L({"0"}));
+}
+
+void TestSheetModule::missingFileFailsTheAttach()
+{
+    const QString path = m_dir.filePath(QStringLiteral("nowhere/none.csv"));
+    QString error;
+    SheetAttachment source;
+    QVERIFY(!source.attach(m_db->handle(), path, {}, false, &error));
+    QVERIFY2(error.contains(path) && error.contains(QString::fromUtf8("不存在")), qPrintable(error));
+    QVERIFY(!source.isAttached());
+    QCOMPARE(m_db->column(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")), L({"0"}));
+}
+
+void TestSheetModule::onlyTempAndAttachedSources()
+{
+    const QString path = write(QStringLiteral("one.csv"), QByteArray("1\n"));
+    QString error;
+    SheetAttachment source;
+    QVERIFY2(source.attach(m_db->handle(), path, {}, false, &error), qPrintable(error));
+    const QString id = source.tableName().section(QLatin1Char('_'), -1);
+    QVERIFY(!m_db->exec(QStringLiteral("CREATE VIRTUAL TABLE main.kept USING sheet(") + id + QLatin1Char(')')));
+    QVERIFY(m_db->error().contains(QStringLiteral("temp schema")));
+    QVERIFY(!m_db->exec(QStringLiteral("CREATE VIRTUAL TABLE temp.guess USING sheet(999999)")));
+    QVERIFY(!m_db->exec(QStringLiteral("CREATE VIRTUAL TABLE temp.path USING sheet('/etc/passwd')")));
+}
+
+void TestSheetModule::detachDropsTheTable()
+{
+    const QString path = write(QStringLiteral("two.csv"), QByteArray("1\n2\n"));
+    QString error;
+    QString table;
+    {
+        SheetAttachment source;
+        QVERIFY2(source.attach(m_db->handle(), path, {}, false, &error), qPrintable(error));
+        table = source.tableName();
+        SheetAttachment moved = std::move(source);
+        QVERIFY(!source.isAttached());
+        QCOMPARE(m_db->column(QStringLiteral("SELECT count(*) FROM ") + table), L({"2"}));
+    }
+    QVERIFY(!m_db->exec(QStringLiteral("SELECT * FROM ") + table));
+    QVERIFY(m_db->error().contains(QStringLiteral("no such table")));
+}
+
+QTEST_GUILESS_MAIN(TestSheetModule)
+#include "TestSheetModule.moc"
