@@ -1,5 +1,7 @@
 #include "sending/NumberImport.h"
 
+#include "sending/NumberSet.h"
+
 #include "platform/db/Database.h"
 #include "platform/sheets/SheetModule.h"
 
@@ -7,17 +9,59 @@
 
 namespace {
 
-// Digits alone lose their leading zeros, like a number column of the text
-// driver; any other value stays as it is.
-const QString kReadValue = QStringLiteral("CASE WHEN trim(\"F1\") GLOB '*[^0-9]*' THEN trim(\"F1\") "
-                                          "ELSE ltrim(trim(\"F1\"), '0') END");
-
-void dropScratch(Database &db)
+bool isDigit(QChar c)
 {
-    db.tryExec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Temp\""));
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allDigits(QStringView text)
+{
+    for (const QChar c : text)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+bool attachFile(Database &db, SheetAttachment &source, const QString &path, QString *error)
+{
+    if (source.attach(db.handle(), path, QString(), false, error))
+        return true;
+    // The module is registered once per connection, on first use.
+    QString registerError;
+    if (!RegisterSheetModule(db.handle(), &registerError)) {
+        *error = registerError;
+        return false;
+    }
+    return source.attach(db.handle(), path, QString(), false, error);
 }
 
 } // namespace
+
+QStringView NormaliseImported(QStringView value)
+{
+    QStringView text = value.trimmed();
+    if (!text.isEmpty() && allDigits(text)) {
+        qsizetype zeros = 0;
+        while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
+            ++zeros;
+        text = text.mid(zeros);
+    }
+    return text;
+}
+
+ImportedKind ClassifyImported(QStringView value)
+{
+    // Mobile: "1", one of 3, 5, 8, then nine digits.
+    if (value.size() == 11 && value.at(0) == QLatin1Char('1') &&
+        (value.at(1) == QLatin1Char('3') || value.at(1) == QLatin1Char('5') || value.at(1) == QLatin1Char('8')) &&
+        allDigits(value.mid(2)))
+        return ImportedKind::Mobile;
+    // PHS: 10 or 11 digits, not starting with 1 unless with 10.
+    if ((value.size() == 10 || value.size() == 11) && allDigits(value) &&
+        (value.at(0) != QLatin1Char('1') || value.at(1) == QLatin1Char('0')))
+        return ImportedKind::Phs;
+    return ImportedKind::None;
+}
 
 NumberImportResult ImportNumberFile(Database &db, const QString &path)
 {
@@ -32,51 +76,34 @@ NumberImportResult ImportNumberFile(Database &db, const QString &path)
         return result;
     }
 
+    SheetAttachment source;
     QString error;
-    if (!RegisterSheetModule(db.handle(), &error)) {
+    if (!attachFile(db, source, path, &error)) {
         result.error = error;
         return result;
     }
-    // The scratch table lives in the connection's temporary schema, so a
-    // crash leaves nothing behind in the database file.
-    dropScratch(db);
-    if (!db.tryExec(QStringLiteral("CREATE TEMP TABLE \"Temp\" (ID INTEGER PRIMARY KEY, Tel TEXT UNIQUE)"), &error)) {
-        result.error = error;
-        return result;
-    }
-    {
-        SheetAttachment source;
-        if (!source.attach(db.handle(), path, QString(), false, &error)) {
-            dropScratch(db);
-            result.error = error;
-            return result;
-        }
-        try {
-            db.exec(QStringLiteral("INSERT OR IGNORE INTO temp.\"Temp\"(Tel) SELECT ") + kReadValue +
-                    QStringLiteral(" FROM ") + source.tableName() + QStringLiteral(" WHERE trim(\"F1\") <> ''"));
-        } catch (const DbError &e) {
-            source.detach();
-            dropScratch(db);
-            result.error = e.message();
-            return result;
-        }
-    }
+    NumberSet seen;
+    // A rough row count from the size: about 13 bytes a line.
+    seen.reserve(qsizetype(std::min<qint64>(info.size() / 13 + 16, 4000000)));
     try {
-        Statement mobiles = db.prepare(QStringLiteral("SELECT Tel FROM temp.\"Temp\" WHERE Tel GLOB "
-                                                      "'1[358][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' "
-                                                      "ORDER BY ID"));
-        while (mobiles.step())
-            result.mobiles.append(mobiles.text(0));
-        Statement phones = db.prepare(QStringLiteral("SELECT '0' || Tel FROM temp.\"Temp\" WHERE "
-                                                     "(substr(Tel,1,1) <> '1' OR substr(Tel,1,2) = '10') "
-                                                     "AND length(Tel) IN (10,11) AND Tel NOT GLOB '*[^0-9]*' "
-                                                     "ORDER BY ID"));
-        while (phones.step())
-            result.phones.append(phones.text(0));
-    } catch (const DbError &) {
-        // The lists keep what was read before the failure.
+        Statement rows = db.prepare(QStringLiteral("SELECT \"F1\" FROM ") + source.tableName());
+        while (rows.step()) {
+            const QString cell = rows.text(0);
+            const QStringView value = NormaliseImported(cell);
+            if (value.isEmpty() || !seen.insert(value))
+                continue;
+            switch (ClassifyImported(value)) {
+            case ImportedKind::Mobile: result.mobiles.append(value.toString()); break;
+            case ImportedKind::Phs: result.phones.append(QLatin1Char('0') + value); break;
+            case ImportedKind::None: break;
+            }
+        }
+    } catch (const DbError &e) {
+        result.error = e.message();
+        result.mobiles.clear();
+        result.phones.clear();
+        return result;
     }
-    dropScratch(db);
     result.ok = true;
     return result;
 }

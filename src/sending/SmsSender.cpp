@@ -76,18 +76,21 @@ bool SmsSender::sendList(SendProgress::List which, const RecipientList &list, co
     // The batches are planned up front, so the lists may change while the
     // window pumps events during the send without touching what is sent.
     const std::vector<Batch> batches = PlanBatches(list);
+    PendingMove pending;
     for (const Batch &batch : batches) {
         for (const QString &page : pages) {
             const QString sign = newSign();
-            fileToOutBox(batch.numbers, sign, page, sendTime);
+            fileBatch(batch.numbers, sign, page, sendTime, &pending);
             ++result.requests;
-            if (submitBatch(batch.numbers, sign, page, options, account))
-                result.sent += int(batch.numbers.size());
-            else
-                result.failed += int(batch.numbers.size());
+            const bool accepted = exchangeBatch(batch.numbers, page, options, account);
+            pending = {sign, accepted};
+            (accepted ? result.sent : result.failed) += int(batch.numbers.size());
         }
         const bool last = &batch == &batches.back();
+        if (last)
+            flush(pending);
         if (!report(last ? list.size() : batch.lastPosition) && !last) {
+            flush(pending);
             result.cancelled = true;
             return false;
         }
@@ -97,11 +100,35 @@ bool SmsSender::sendList(SendProgress::List which, const RecipientList &list, co
     return true;
 }
 
+void SmsSender::flush(PendingMove &pending)
+{
+    if (pending.sign.isEmpty())
+        return;
+    MoveBoxRows(m_db, Box::Out, pending.accepted ? Box::Sent : Box::Failed, QStringLiteral("ViceTableSign"),
+                pending.sign);
+    pending = {};
+}
+
 bool SmsSender::fileToOutBox(const QStringList &numbers, const QString &sign, const QString &page,
                              const QString &sendTime)
 {
+    return fileBatch(numbers, sign, page, sendTime, nullptr);
+}
+
+bool SmsSender::fileBatch(const QStringList &numbers, const QString &sign, const QString &page,
+                          const QString &sendTime, PendingMove *pending)
+{
     try {
         Transaction transaction(m_db);
+        if (pending && !pending->sign.isEmpty()) {
+            const QString target = boxInfo(pending->accepted ? Box::Sent : Box::Failed).table;
+            m_db.execute(QStringLiteral("INSERT INTO ") + target +
+                             QStringLiteral("(ArticleCount,MobilePhone,ClientName,SmsContent,SendTime,ViceTableSign) "
+                                            "SELECT ArticleCount,MobilePhone,ClientName,SmsContent,SendTime,"
+                                            "ViceTableSign FROM MYN_OutBox WHERE ViceTableSign=?"),
+                         pending->sign);
+            m_db.execute(QStringLiteral("DELETE FROM MYN_OutBox WHERE ViceTableSign=?"), pending->sign);
+        }
         if (sendTime.isEmpty())
             m_db.execute(QStringLiteral("INSERT INTO MYN_OutBox(ArticleCount,SmsContent,ViceTableSign) VALUES(?,?,?)"),
                          int(numbers.size()), page, sign);
@@ -118,9 +145,14 @@ bool SmsSender::fileToOutBox(const QStringList &numbers, const QString &sign, co
             insert.reset();
         }
         transaction.commit();
+        if (pending)
+            *pending = {};
     } catch (const DbError &e) {
-        // The page is still submitted; the failure only costs its record.
+        // The move goes on its own; the page is still submitted, and the
+        // failure only costs its record.
         qWarning() << "filing" << sign << "in the outbox failed:" << e.message();
+        if (pending)
+            flush(*pending);
         return false;
     }
     return true;
@@ -129,18 +161,23 @@ bool SmsSender::fileToOutBox(const QStringList &numbers, const QString &sign, co
 bool SmsSender::submitBatch(const QStringList &numbers, const QString &sign, const QString &page,
                             const MessageOptions &options, const SendAccount &account)
 {
+    const bool accepted = exchangeBatch(numbers, page, options, account);
+    MoveBoxRows(m_db, Box::Out, accepted ? Box::Sent : Box::Failed, QStringLiteral("ViceTableSign"), sign);
+    return accepted;
+}
+
+bool SmsSender::exchangeBatch(const QStringList &numbers, const QString &page, const MessageOptions &options,
+                              const SendAccount &account)
+{
     TSendSmsResponse response;
     const QString schedule = options.scheduled ? WireScheduleTime(options.scheduleAt) : QString();
-    auto exchange = [&] {
+    RunExchange(m_runner, [&] {
         try {
             SubmitPage::Submit(m_api, account.name, account.password, numbers, page, options.longMode, schedule,
                                response);
         } catch (const EBCS_Error &) {
             response.Result = 1;
         }
-    };
-    RunExchange(m_runner, exchange);
-    const bool accepted = response.Result == 0;
-    MoveBoxRows(m_db, Box::Out, accepted ? Box::Sent : Box::Failed, QStringLiteral("ViceTableSign"), sign);
-    return accepted;
+    });
+    return response.Result == 0;
 }

@@ -52,8 +52,9 @@ struct SendResult
 //
 // Every batch and page is in exactly one box at every moment: its filing (box
 // row and recipient rows) is one transaction, and its move to the sent or
-// failed box is another. If the process dies, what was not answered stays in
-// the outbox for a resend.
+// failed box happens in one transaction too (the one that files the next
+// batch and page, or its own after the last). If the process dies, what was
+// not answered stays in the outbox for a resend.
 class SmsSender
 {
 public:
@@ -94,7 +95,20 @@ public:
     static QString newSign();
 
 private:
+    // A batch and page that the gateway has answered but that still sits in
+    // the outbox; its move rides in the next filing's transaction.
+    struct PendingMove
+    {
+        QString sign;
+        bool accepted = false;
+    };
+
     const Clock &clock() const;
+    bool fileBatch(const QStringList &numbers, const QString &sign, const QString &page, const QString &sendTime,
+                   PendingMove *pending);
+    bool exchangeBatch(const QStringList &numbers, const QString &page, const MessageOptions &options,
+                       const SendAccount &account);
+    void flush(PendingMove &pending);
 
     Database &m_db;
     TBCS_API &m_api;
