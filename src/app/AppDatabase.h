@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Clock;
+
+// The program's database MoYun.mdb in AppPath: one connection, kept open for
+// the run and closed only around the file-level maintenance below. Windows
+// reach it through the data module; moyun-cli uses this class directly.
+class AppDatabase
+{
+public:
+    // The database file (AppPath + "MoYun.mdb") and its key (a setting of
+    // the build).
+    static QString defaultFile();
+    static QByteArray key();
+
+    explicit AppDatabase(const QString &file = defaultFile());
+
+    // Opens the file (never creating it) and brings it to the current data
+    // version. On failure the connection is closed and *error holds the
+    // engine's message.
+    bool open(QString *error = nullptr);
+    void close();
+    bool isOpen() const { return m_db.isOpen(); }
+
+    Database &connection() { return m_db; }
+    QString file() const { return m_file; }
+
+    // The moment backup names are made from; the system clock unless set.
+    void setClock(const Clock *clock);
+
+    // Writes a compacted copy into the backup folder of Config.ini
+    // (BackupOption/BackupPath) named after the clock's moment, and records
+    // today in BackupOption/LastBackupDate. False when the folder is empty or
+    // cannot be made, or the copy fails; the database is never changed. The
+    // connection is open again afterwards. *written receives the file name.
+    bool backup(QString *error = nullptr, QString *written = nullptr);
+
+    // Replaces the database by a compacted copy of the backup file, keeping
+    // the previous file as MoYun.mdb.bak. A file that is not a database of
+    // this program under the key is refused and the database stays as it
+    // was. The connection is open again afterwards (on the restored file, or
+    // on the previous one after a failure).
+    bool restore(const QString &backupFile, QString *error = nullptr);
+
+private:
+    bool reopen(QString *error);
+
+    QString m_file;
+    Database m_db;
+    const Clock *m_clock = nullptr;
+};

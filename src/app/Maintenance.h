@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Clock;
+class Database;
+
+// File-level maintenance of the database: compaction, compacted copies
+// (backups) and restores. A compacted copy is written with the same key
+// into a temporary file beside its destination, checked, and only then
+// moved over the destination in one step, so no operation ever leaves a
+// half-written database behind.
+
+// A unique file name in the folder (the system's temporary folder by
+// default), starting with "~SM". The file does not exist when this returns.
+QString MakeTempFileName(const QString &folder = QString());
+
+// Compacts the closed database file in place. False on any error; the file
+// is then as it was.
+bool CompactDatabase(const QString &file, const QByteArray &key, QString *error = nullptr);
+
+// Checks a finished copy before it replaces anything; returns false with a
+// reason to refuse it.
+using CopyCheck = std::function<bool(Database &copy, QString *error)>;
+
+// Writes a compacted copy of the source over the destination. An existing
+// destination is first copied to destination + ".bak" (replacing an older
+// one); when that copy fails nothing is replaced. The destination is
+// replaced only by a complete copy that opens with the key, passes the
+// engine's own check and the optional check; otherwise it stays as it was
+// and the result is false.
+bool CopyDatabase(const QString &source, const QString &destination, const QByteArray &key,
+                  QString *error = nullptr, const CopyCheck &check = {});
+
+// "backup-" + yyyyMMddhhmmss of the clock's moment + ".myn".
+QString BackupFileName(const Clock &clock);
+
+// True when the file opens with the key and holds the program's tables: a
+// file a restore may take.
+bool IsProgramDatabase(Database &db, QString *error = nullptr);
+
+// Empties the five message boxes and the recipient lists, each statement on
+// its own, so one that fails does not keep the others from running. Contacts,
+// groups, phrases, views and reminders are kept. Returns the messages of the
+// statements that failed.
+QStringList InitialiseMessageBoxes(Database &db);

@@ -1,0 +1,171 @@
+-- The tables of MoYun.mdb. This file is the one definition of the schema:
+-- the build runs it (with seed.sql) to write the shipped database, and the
+-- program takes from it the statements that create a missing table.
+--
+-- Every statement belongs to the table named in the "-- table:" line above
+-- it. Conventions: yes/no columns are BOOLEAN holding 0/1; dates are DATE
+-- holding "yyyy-MM-dd" text; text limits the program relies on are CHECK
+-- constraints.
+
+-- table: MYN_DataVersion
+CREATE TABLE MYN_DataVersion (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DataVersion TEXT CHECK (length(DataVersion) <= 50),
+    LastUpDate TEXT CHECK (length(LastUpDate) <= 50)
+);
+
+-- table: MYN_ClientInfo
+CREATE TABLE MYN_ClientInfo (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupID INTEGER DEFAULT 0,
+    ClientName TEXT,
+    Sex TEXT,
+    Birthday DATE,
+    ClientNationalID TEXT,
+    MobilePhone TEXT,
+    TelPhone TEXT,
+    ClientQQ TEXT,
+    ClientMSN TEXT,
+    ClientEmail TEXT,
+    ClientAddress TEXT,
+    CompanyName TEXT,
+    ClientDept TEXT,
+    ClientDuty TEXT,
+    CompanyPhone TEXT,
+    CompanyFax TEXT,
+    CompanyEmail TEXT,
+    CompanyWeb TEXT,
+    CompanyAddress TEXT,
+    CompanyPostalCode TEXT,
+    Remark TEXT,
+    CustomFieldStr0 TEXT, CustomFieldStr1 TEXT, CustomFieldStr2 TEXT, CustomFieldStr3 TEXT,
+    CustomFieldStr4 TEXT, CustomFieldStr5 TEXT, CustomFieldStr6 TEXT, CustomFieldStr7 TEXT,
+    CustomFieldInt0 INTEGER DEFAULT 0, CustomFieldInt1 INTEGER DEFAULT 0,
+    CustomFieldInt2 INTEGER DEFAULT 0, CustomFieldInt3 INTEGER DEFAULT 0,
+    CustomFieldInt4 INTEGER DEFAULT 0, CustomFieldInt5 INTEGER DEFAULT 0,
+    CustomFieldInt6 INTEGER DEFAULT 0, CustomFieldInt7 INTEGER DEFAULT 0,
+    CustomFieldDT0 DATE, CustomFieldDT1 DATE, CustomFieldDT2 DATE, CustomFieldDT3 DATE,
+    CustomFieldDT4 DATE, CustomFieldDT5 DATE, CustomFieldDT6 DATE, CustomFieldDT7 DATE,
+    CustomFieldBL0 BOOLEAN DEFAULT 0, CustomFieldBL1 BOOLEAN DEFAULT 0,
+    CustomFieldBL2 BOOLEAN DEFAULT 0, CustomFieldBL3 BOOLEAN DEFAULT 0,
+    CustomFieldBL4 BOOLEAN DEFAULT 0, CustomFieldBL5 BOOLEAN DEFAULT 0,
+    CustomFieldBL6 BOOLEAN DEFAULT 0, CustomFieldBL7 BOOLEAN DEFAULT 0,
+    IsCnCalendar BOOLEAN DEFAULT 0,
+    CnCalendar TEXT CHECK (length(CnCalendar) <= 30)
+);
+CREATE INDEX MYN_ClientInfo_GroupID ON MYN_ClientInfo (GroupID);
+
+-- table: MYN_GroupInfo
+CREATE TABLE MYN_GroupInfo (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupName TEXT,
+    ParentID INTEGER DEFAULT 0
+);
+
+-- table: MYN_CustomFields
+CREATE TABLE MYN_CustomFields (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    AFieldName TEXT,
+    AFieldCaption TEXT,
+    AFieldType INTEGER DEFAULT 0,
+    BasicField BOOLEAN DEFAULT 0,
+    ADisplayWidth INTEGER DEFAULT 100
+);
+
+-- table: MYN_ViewInfo
+CREATE TABLE MYN_ViewInfo (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    FieldID INTEGER,
+    ViewName TEXT,
+    Display BOOLEAN DEFAULT 0,
+    DisplayOrder INTEGER DEFAULT 0
+);
+CREATE INDEX MYN_ViewInfo_ViewName ON MYN_ViewInfo (ViewName);
+
+-- table: MYN_SmsLibrary
+CREATE TABLE MYN_SmsLibrary (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SmsContent TEXT CHECK (length(SmsContent) <= 255),
+    GroupID INTEGER DEFAULT 0
+);
+
+-- table: MYN_SmsGroup
+CREATE TABLE MYN_SmsGroup (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupName TEXT CHECK (length(GroupName) <= 20),
+    ParentID INTEGER DEFAULT 0
+);
+
+-- table: MYN_WakeDefine
+CREATE TABLE MYN_WakeDefine (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    AFieldCaption TEXT CHECK (length(AFieldCaption) <= 255),
+    AFieldName TEXT CHECK (length(AFieldName) <= 255),
+    RemindContent TEXT CHECK (length(RemindContent) <= 255),
+    IgnoreYear BOOLEAN DEFAULT 0,
+    IgnoreMonth BOOLEAN DEFAULT 0,
+    ShowSendSms BOOLEAN DEFAULT 0
+);
+
+-- table: MYN_InBox
+CREATE TABLE MYN_InBox (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ArticleCount INTEGER DEFAULT 1,
+    MobilePhone TEXT,
+    ClientName TEXT,
+    SmsContent TEXT,
+    SendTime TEXT DEFAULT (datetime('now', 'localtime'))
+);
+
+-- table: MYN_DraftBox
+CREATE TABLE MYN_DraftBox (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ArticleCount INTEGER DEFAULT 1,
+    MobilePhone TEXT,
+    ClientName TEXT,
+    SmsContent TEXT,
+    SendTime TEXT DEFAULT (datetime('now', 'localtime')),
+    ViceTableSign TEXT
+);
+
+-- table: MYN_OutBox
+CREATE TABLE MYN_OutBox (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ArticleCount INTEGER DEFAULT 1,
+    MobilePhone TEXT,
+    ClientName TEXT,
+    SmsContent TEXT,
+    SendTime TEXT DEFAULT (datetime('now', 'localtime')),
+    ViceTableSign TEXT
+);
+CREATE INDEX MYN_OutBox_ViceTableSign ON MYN_OutBox (ViceTableSign);
+
+-- table: MYN_SentBox
+CREATE TABLE MYN_SentBox (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ArticleCount INTEGER DEFAULT 1,
+    MobilePhone TEXT,
+    ClientName TEXT,
+    SmsContent TEXT,
+    SendTime TEXT DEFAULT (datetime('now', 'localtime')),
+    ViceTableSign TEXT
+);
+
+-- table: MYN_FailedBox
+CREATE TABLE MYN_FailedBox (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ArticleCount INTEGER DEFAULT 1,
+    MobilePhone TEXT,
+    ClientName TEXT,
+    SmsContent TEXT,
+    SendTime TEXT DEFAULT (datetime('now', 'localtime')),
+    ViceTableSign TEXT
+);
+
+-- table: MYN_ViceTableRecord
+CREATE TABLE MYN_ViceTableRecord (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ViceTableSign TEXT CHECK (length(ViceTableSign) <= 50),
+    MobilePhone TEXT CHECK (length(MobilePhone) <= 15)
+);
+CREATE INDEX MYN_ViceTableRecord_ViceTableSign ON MYN_ViceTableRecord (ViceTableSign);

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class DesktopIntegration;
+class QAction;
+class QMenu;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPlainTextEdit;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Ui {
+class TFrmMain;
+}
+
+// The main window: the contact page and the message page, the account line,
+// the status panels, the menus and the toolbar, the notification-area icon,
+// and the start-up sequence that runs after every login.
+//
+// Every command of the window is a QAction named after the command
+// (mniGetBalance, btnSmsSend, mniReceiveSms ...). A command whose window has
+// not been built is present but disabled; whoever builds it connects the
+// action's triggered() signal and enables it (see enableCommand()).
+class TFrmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // The command with this object name (a menu item, toolbar button or popup
+    // item), or nullptr.
+    QAction *command(const QString &objectName) const;
+    // Connects a command to its handler and enables it.
+    template <typename Receiver, typename Handler>
+    void enableCommand(const QString &objectName, Receiver *receiver, Handler handler);
+    // The popup menus: pmnGroup, pmnClientInfo, pmnSendSmss, pmnSmsManage,
+    // pmnSmsRecord and the notification-area menu bsknpmnIco.
+    QMenu *popupMenu(const QString &objectName) const;
+
+    // The containers of the two pages.
+    QTreeWidget *groupTree() const;        // tvGroup
+    QTableView *contactGrid() const;       // grdClientInfo
+    QTreeWidget *boxTree() const;          // tvSmsManage: root and the five boxes
+    QTableView *boxGrid() const;           // bsSkinDBGrid2
+    QPlainTextEdit *messageText() const;   // mmoSmsCon
+
+    // Status panel pnlDisplay: progress texts of long commands.
+    void setStatusText(const QString &text);
+
+    // The installed version this window read at its creation.
+    QString clientVersion() const { return m_clientVersion; }
+    bool exitConfirmed() const { return m_exitConfirmed; }
+    DesktopIntegration *desktop() const { return m_desktop; }
+
+    // Exit: asks "是否确定退出系统？"; on OK compacts the database and closes
+    // the window for good. Returns false when the user cancelled.
+    bool ExitClick();
+
+signals:
+    // The window became visible (at start, after an unlock, after the
+    // notification area): pages refill what they show.
+    void windowShown();
+    // The exit command closed the window: the program ends.
+    void closedForGood();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setUpCommands();
+    void setUpPopupMenus();
+    void setUpBoxTree();
+    void setUpGrids();
+    void setUpDesktop();
+    void fetchTipPage();
+    void onTipPageFinished(QNetworkReply *reply);
+    void tmrNowTimeTimer();
+    void N11Click();
+    void N8Click();
+    void N35Click();
+    void showContextMenu(QWidget *view, const QString &menuName, const QPoint &position);
+
+    std::unique_ptr<Ui::TFrmMain> ui;
+    DesktopIntegration *m_desktop = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
+    QTimer tmrNowTime;
+    QString m_clientVersion;
+    bool m_exitConfirmed = false;
+};
+
+template <typename Receiver, typename Handler>
+void TFrmMain::enableCommand(const QString &objectName, Receiver *receiver, Handler handler)
+{
+    if (QAction *action = command(objectName)) {
+        connect(action, &QAction::triggered, receiver, handler);
+        action->setEnabled(true);
+    }
+}

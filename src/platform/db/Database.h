@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+class Clock;
+
+// A connection to one encrypted database file (SQLCipher). Opening checks the
+// key at once, so a wrong key, a plain SQLite file or a damaged file fails in
+// open() with the engine's message instead of at the first query.
+//
+// The connection carries the SQL functions the program's statements use
+// besides SQLite's own (see JetFunctions.h): Month, Day, Year, Date(), Now(),
+// Left, Right, Mid, Len, IIf, UCase, LCase, and LIKE with the Access engine's
+// rules ('%', '_', '[...]' classes, '[!...]' negated, case-insensitive).
+class Database
+{
+public:
+    enum class OpenMode {
+        Existing,        // the file must exist; it is never created
+        CreateIfMissing, // a new, empty database is created when there is none
+    };
+
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the file with the key (an empty key opens a plain SQLite file).
+    // On failure the connection stays closed and *error holds the engine's
+    // message.
+    bool open(const QString &file, const QByteArray &key, OpenMode mode = OpenMode::Existing,
+              QString *error = nullptr);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString fileName() const { return m_file; }
+
+    // The raw handle, for registering modules and functions of other parts.
+    sqlite3 *handle() const { return m_db; }
+
+    // Runs one or more statements without bound values. Throws DbError.
+    void exec(const QString &sql);
+    // The same, returning false (and the message) instead of throwing.
+    bool tryExec(const QString &sql, QString *error = nullptr) noexcept;
+
+    Statement prepare(const QString &sql); // throws DbError
+
+    // Prepares, binds the values in order and runs a statement without rows;
+    // returns the number of rows changed.
+    template<typename... Args>
+    int execute(const QString &sql, const Args &...values)
+    {
+        Statement statement = prepare(sql);
+        int index = 1;
+        (statement.bind(index++, values), ...);
+        statement.exec();
+        return changes();
+    }
+
+    // The first column of the first row, or a null QVariant without rows.
+    template<typename... Args>
+    QVariant queryValue(const QString &sql, const Args &...values)
+    {
+        Statement statement = prepare(sql);
+        int index = 1;
+        (statement.bind(index++, values), ...);
+        return statement.step() ? statement.value(0) : QVariant();
+    }
+
+    qint64 lastInsertId() const;
+    int changes() const;
+    bool inTransaction() const;
+
+    // Catalogue: user tables (no sqlite_ tables) and the columns of a table.
+    QStringList tableNames() const;
+    QStringList columnNames(const QString &table) const;
+    bool tableExists(const QString &table) const;                         // without regard to case
+    bool columnExists(const QString &table, const QString &column) const; // without regard to case
+
+    // The clock Date() and Now() read; the system clock unless set.
+    void setClock(const Clock *clock);
+    const Clock &clock() const;
+
+    // "name" with embedded quotes doubled: a table or column name of the
+    // program's own, written into a statement.
+    static QString quoteIdentifier(const QString &name);
+    // 'text' with embedded quotes doubled.
+    static QString quoteLiteral(const QString &text);
+
+    // The engine's version and SQLCipher's (empty when the engine has no
+    // encryption).
+    static QString engineVersion();
+    static QString cipherVersion();
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_file;
+    const Clock *m_clock = nullptr;
+};
+
+// Runs a block of statements as one unit: what it did is rolled back unless
+// commit() was called (also when an exception leaves the block). Nested
+// transactions become savepoints of the outer one.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db); // throws DbError
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();   // throws DbError
+    void rollback(); // never throws
+
+private:
+    Database &m_db;
+    QString m_savepoint; // empty for the outermost transaction
+    bool m_done = false;
+};

@@ -1,0 +1,318 @@
+// Compaction, backup, restore and the emptying of the boxes, on copies of
+// the shipped database.
+
+#include "support/ScratchHome.h"
+
+#include "app/AppDatabase.h"
+#include "app/Maintenance.h"
+#include "app/Schema.h"
+#include "platform/Clock.h"
+#include "platform/ConfigKeys.h"
+#include "platform/db/Database.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+
+// A list of UTF-8 literals (the project forbids implicit conversions).
+inline QStringList utf8List(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+
+namespace {
+
+QByteArray digest(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int contactCount(Database &db)
+{
+    return db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo")).toInt();
+}
+
+void addContacts(Database &db, int count, const QString &name)
+{
+    Transaction transaction(db);
+    Statement insert = db.prepare(QStringLiteral("INSERT INTO MYN_ClientInfo (ClientName, MobilePhone, Remark) VALUES (?, ?, ?)"));
+    for (int i = 0; i < count; ++i) {
+        insert.bind(1, name).bind(2, QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0'))).bind(3, QString(200, QLatin1Char('r')));
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+// The number of rows of a file, opened on its own.
+int contactsIn(const QString &file)
+{
+    Database db;
+    if (!db.open(file, AppDatabase::key()))
+        return -1;
+    return contactCount(db);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestMaintenance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void tempFileName();
+    void compactionShrinksTheFileAndKeepsTheData();
+    void compactionOfAForeignFileChangesNothing();
+    void twoBackupsInOneSecond();
+    void backupFolderWithoutTrailingSlash();
+    void backupWithoutFolderFails();
+    void backupIntoAnUnwritableFolderFails();
+    void restoreGoodFile();
+    void restoreRefusesForeignFiles_data();
+    void restoreRefusesForeignFiles();
+    void initialiseEmptiesBoxesEvenWhenOneFails();
+
+private:
+    ScratchHome *m_home = nullptr;
+    AppDatabase *m_app = nullptr;
+    FixedClock m_clock{QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))};
+};
+
+void TestMaintenance::init()
+{
+    m_clock.set(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    m_home = new ScratchHome();
+    QFile::setPermissions(m_home->file(QStringLiteral("MoYun.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+    m_app = new AppDatabase();
+    m_app->setClock(&m_clock);
+    QString error;
+    QVERIFY2(m_app->open(&error), qPrintable(error));
+}
+
+void TestMaintenance::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+    delete m_home;
+    m_home = nullptr;
+}
+
+void TestMaintenance::tempFileName()
+{
+    const QString a = MakeTempFileName();
+    const QString b = MakeTempFileName(m_home->path());
+    QVERIFY(QFileInfo(a).fileName().startsWith(QLatin1String("~SM")));
+    QVERIFY(!QFileInfo::exists(a));
+    QCOMPARE(QFileInfo(b).absolutePath() + QLatin1Char('/'), m_home->path());
+    QVERIFY(a != MakeTempFileName());
+    QCOMPARE(MakeTempFileName(m_home->file(QStringLiteral("MoYun.mdb"))), QString()); // no folder there
+}
+
+void TestMaintenance::compactionShrinksTheFileAndKeepsTheData()
+{
+    Database &db = m_app->connection();
+    addContacts(db, 2000, QStringLiteral("删"));
+    addContacts(db, 3, QStringLiteral("留"));
+    db.exec(QStringLiteral("DELETE FROM MYN_ClientInfo WHERE ClientName = '删'"));
+    m_app->close();
+    const QString file = AppDatabase::defaultFile();
+    const qint64 before = QFileInfo(file).size();
+    QString error;
+    QVERIFY2(CompactDatabase(file, AppDatabase::key(), &error), qPrintable(error));
+    QVERIFY2(QFileInfo(file).size() < before / 4, qPrintable(QString::number(QFileInfo(file).size())));
+    QCOMPARE(contactsIn(file), 3);
+    QVERIFY(m_app->open(&error));
+    // Counters go on after the kept rows.
+    addContacts(m_app->connection(), 1, QStringLiteral("新"));
+    QVERIFY(m_app->connection().lastInsertId() > 2003);
+    QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral(".bak")));
+}
+
+void TestMaintenance::compactionOfAForeignFileChangesNothing()
+{
+    const QString file = m_home->file(QStringLiteral("other.mdb"));
+    QVERIFY(QFile::copy(AppDatabase::defaultFile(), file));
+    const QByteArray before = digest(file);
+    QString error;
+    QVERIFY(!CompactDatabase(file, QByteArray("wrong key"), &error));
+    QCOMPARE(error, QStringLiteral("file is encrypted or is not a database"));
+    QCOMPARE(digest(file), before);
+    QVERIFY(!CompactDatabase(m_home->file(QStringLiteral("missing.mdb")), AppDatabase::key()));
+    QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("missing.mdb"))));
+    QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
+}
+
+void TestMaintenance::twoBackupsInOneSecond()
+{
+    const QString folder = m_home->file(QStringLiteral("saves/deep/"));
+    QVERIFY(Config::setText(ConfigKey::BackupPath, folder));
+    addContacts(m_app->connection(), 1, QStringLiteral("一"));
+    QString error;
+    QString written;
+    QVERIFY2(m_app->backup(&error, &written), qPrintable(error));
+    QCOMPARE(written, folder + QStringLiteral("backup-20240506070809.myn"));
+    QVERIFY(m_app->isOpen());
+    addContacts(m_app->connection(), 1, QStringLiteral("二"));
+    QVERIFY2(m_app->backup(&error, &written), qPrintable(error));
+    QCOMPARE(filesIn(folder), utf8List({"backup-20240506070809.myn", "backup-20240506070809.myn.bak"}));
+    QCOMPARE(contactsIn(written), 2);
+    QCOMPARE(contactsIn(written + QStringLiteral(".bak")), 1);
+    QCOMPARE(Config::date(ConfigKey::LastBackupDate), QDate(2024, 5, 6));
+    // The backup is keyed like the database.
+    Database plain;
+    QVERIFY(!plain.open(written, QByteArray()));
+    // A second later, a new name.
+    m_clock.advance(1);
+    QVERIFY(m_app->backup(&error, &written));
+    QCOMPARE(QFileInfo(written).fileName(), QStringLiteral("backup-20240506070810.myn"));
+    QCOMPARE(contactCount(m_app->connection()), 2);
+}
+
+void TestMaintenance::backupFolderWithoutTrailingSlash()
+{
+    const QString folder = m_home->file(QStringLiteral("Backup2"));
+    QVERIFY(Config::setText(ConfigKey::BackupPath, QStringLiteral("  ") + folder + QStringLiteral("  ")));
+    QString written;
+    QVERIFY(m_app->backup(nullptr, &written));
+    QCOMPARE(written, folder + QStringLiteral("/backup-20240506070809.myn"));
+    QVERIFY(QFileInfo::exists(written));
+}
+
+void TestMaintenance::backupWithoutFolderFails()
+{
+    QVERIFY(Config::setText(ConfigKey::BackupPath, QStringLiteral("   ")));
+    QVERIFY(!m_app->backup());
+    QVERIFY(m_app->isOpen());
+    QVERIFY(!Config::date(ConfigKey::LastBackupDate).isValid());
+}
+
+void TestMaintenance::backupIntoAnUnwritableFolderFails()
+{
+    // A folder whose parent is a regular file cannot be made, even by root.
+    QFile blocker(m_home->file(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(Config::setText(ConfigKey::BackupPath, m_home->file(QStringLiteral("blocker/Backup/"))));
+    const QByteArray before = digest(AppDatabase::defaultFile());
+    QString error;
+    QVERIFY(!m_app->backup(&error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(m_app->isOpen());
+    QCOMPARE(contactCount(m_app->connection()), 0);
+    m_app->close();
+    QCOMPARE(digest(AppDatabase::defaultFile()), before);
+    QVERIFY(!Config::date(ConfigKey::LastBackupDate).isValid());
+}
+
+void TestMaintenance::restoreGoodFile()
+{
+    QVERIFY(Config::setText(ConfigKey::BackupPath, m_home->file(QStringLiteral("Backup/"))));
+    addContacts(m_app->connection(), 2, QStringLiteral("备份前"));
+    QString backup;
+    QVERIFY(m_app->backup(nullptr, &backup));
+    addContacts(m_app->connection(), 5, QStringLiteral("备份后"));
+    QString error;
+    QVERIFY2(m_app->restore(backup, &error), qPrintable(error));
+    QVERIFY(m_app->isOpen());
+    QCOMPARE(contactCount(m_app->connection()), 2);
+    // The database before the restore is kept beside it.
+    QCOMPARE(contactsIn(AppDatabase::defaultFile() + QStringLiteral(".bak")), 7);
+    // The backup itself is not changed by being restored.
+    QCOMPARE(contactsIn(backup), 2);
+    addContacts(m_app->connection(), 1, QStringLiteral("恢复后"));
+    QCOMPARE(contactCount(m_app->connection()), 3);
+}
+
+void TestMaintenance::restoreRefusesForeignFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << "text";
+    QTest::newRow("database under another key") << "otherkey";
+    QTest::newRow("database of another program") << "foreign";
+    QTest::newRow("truncated backup") << "truncated";
+    QTest::newRow("missing file") << "missing";
+}
+
+void TestMaintenance::restoreRefusesForeignFiles()
+{
+    QFETCH(QString, kind);
+    const QString source = m_home->file(QStringLiteral("chosen.myn"));
+    if (kind == QLatin1String("text")) {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all\n");
+    } else if (kind == QLatin1String("otherkey") || kind == QLatin1String("foreign")) {
+        Database other;
+        QVERIFY(other.open(source, kind == QLatin1String("otherkey") ? QByteArray("other") : AppDatabase::key(),
+                           Database::OpenMode::CreateIfMissing));
+        other.exec(QStringLiteral("CREATE TABLE Something (ID INTEGER)"));
+        if (kind == QLatin1String("otherkey"))
+            for (const QString &statement : Schema::createStatements(QStringLiteral("MYN_ClientInfo")))
+                other.exec(statement);
+    } else if (kind == QLatin1String("truncated")) {
+        QVERIFY(QFile::copy(AppDatabase::defaultFile(), source));
+        QFile f(source);
+        QVERIFY(f.resize(f.size() / 2));
+    }
+    addContacts(m_app->connection(), 4, QStringLiteral("现有"));
+    m_app->close();
+    const QByteArray before = digest(AppDatabase::defaultFile());
+    QVERIFY(m_app->open());
+
+    QString error;
+    QVERIFY(!m_app->restore(source, &error));
+    QVERIFY(!error.isEmpty());
+    // The program goes on with its database, as it was; a copy is kept too.
+    QVERIFY(m_app->isOpen());
+    QCOMPARE(contactCount(m_app->connection()), 4);
+    m_app->close();
+    QCOMPARE(digest(AppDatabase::defaultFile()), before);
+    QCOMPARE(digest(AppDatabase::defaultFile() + QStringLiteral(".bak")), before);
+    QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
+}
+
+void TestMaintenance::initialiseEmptiesBoxesEvenWhenOneFails()
+{
+    Database &db = m_app->connection();
+    const QStringList boxes = utf8List({"MYN_DraftBox", "MYN_FailedBox", "MYN_InBox", "MYN_OutBox", "MYN_SentBox"});
+    for (const QString &box : boxes)
+        db.exec(QStringLiteral("INSERT INTO ") + box + QStringLiteral(" (ArticleCount, SmsContent) VALUES (1, 'x')"));
+    db.execute(QStringLiteral("INSERT INTO MYN_ViceTableRecord (ViceTableSign, MobilePhone) VALUES (?, ?)"),
+               QStringLiteral("{s}"), QStringLiteral("13800138000"));
+    addContacts(db, 2, QStringLiteral("客户"));
+    db.exec(QStringLiteral("INSERT INTO MYN_SmsLibrary (SmsContent) VALUES ('短语')"));
+    // The failed box refuses to be emptied; the others must still be.
+    db.exec(QStringLiteral("CREATE TRIGGER KeepFailed BEFORE DELETE ON MYN_FailedBox BEGIN "
+                           "SELECT RAISE(ABORT, 'failed box is locked'); END"));
+
+    const QStringList errors = InitialiseMessageBoxes(db);
+    QCOMPARE(errors, utf8List({"failed box is locked"}));
+    for (const QString &box : boxes)
+        QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM ") + box).toInt(),
+                 box == QLatin1String("MYN_FailedBox") ? 1 : 0);
+    QVERIFY(TableIsEmpty(db, QStringLiteral("MYN_ViceTableRecord")));
+    QCOMPARE(contactCount(db), 2);
+    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_SmsLibrary")).toInt(), 1);
+    QVERIFY(!TableIsEmpty(db, QStringLiteral("MYN_CustomFields")));
+    QVERIFY(!TableIsEmpty(db, QStringLiteral("MYN_ViewInfo")));
+}
+
+QTEST_GUILESS_MAIN(TestMaintenance)
+#include "TestMaintenance.moc"

@@ -1,0 +1,227 @@
+// The main window shell: its commands, pages, caption and closing.
+
+#include "app/ui/Main.h"
+#include "support/ScratchHome.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    static void writeVersion(const ScratchHome &home, const QByteArray &version)
+    {
+        QFile file(home.file(QStringLiteral("systemv.dll")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[SysOption]\r\nversion=" + version + "\r\n");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("MOYUN_TIP_PAGE_URL", ""); // no tip page unless a test serves one
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("container");
+        const auto row = [](const char *name, const char *caption, const char *container) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption)
+                                << QString::fromLatin1(container);
+        };
+        row("N5", "密码修改", "mnuAccount");
+        row("mniGetBalance", "余额查询", "mnuAccount");
+        row("mniChangeUser", "切换用户", "mnuAccount");
+        row("mniAddNewUser", "注册新账号", "mnuAccount");
+        row("N4", "退出", "mnuAccount");
+        row("N22", "导入数据", "mnuContacts");
+        row("N23", "导出数据", "mnuContacts");
+        row("N25", "自定义字段管理", "mnuContacts");
+        row("mniWakeDefine", "自定义字段提醒", "mnuContacts");
+        row("mniMainSendSms", "发送短信", "mnuSms");
+        row("N29", "发个性短信", "mnuSms");
+        row("Excel1", "Excel导入短信", "mnuSms");
+        row("N26", "添加短语", "mnuLibrary");
+        row("N27", "导入短语", "mnuLibrary");
+        row("N28", "导出短语", "mnuLibrary");
+        row("N6", "选择皮肤", "mnuSystem");
+        row("N3", "系统设置", "mnuSystem");
+        row("mniBackup", "数据库备份", "mnuSystem");
+        row("mniResume", "数据库还原", "mnuSystem");
+        row("mniDataInitialize", "数据库初始化", "mnuSystem");
+        row("N11", "帮助", "mnuHelp");
+        row("N8", "关于...", "mnuHelp");
+        row("btnSelfhoodSms", "个性短信", "tbMain");
+        row("btnExcelSms", "Excel短信", "tbMain");
+        row("btnSmsLibraryManage", "短语库管理", "tbMain");
+        row("btnSysSet", "系统设置", "tbMain");
+        row("btnLockScreen", "锁屏", "tbMain");
+        row("btnExit", "退出", "tbMain");
+        row("btnSmsSend", "发送短信", "tbMain");
+        row("mniAddGroup", "添加分组", "pmnGroup");
+        row("mniDelGroup", "删除分组", "pmnGroup");
+        row("mniGroupSendSms", "发送短信", "pmnGroup");
+        row("mniGroupSelfhoodSms", "发送个性短信", "pmnGroup");
+        row("mniDelClients", "删除分组内所有数据", "pmnGroup");
+        row("mniInsertClientInfo", "导入客户信息", "pmnGroup");
+        row("mniAdd", "添加", "pmnClientInfo");
+        row("mniEdit", "修改", "pmnClientInfo");
+        row("mniDelete", "删除", "pmnClientInfo");
+        row("mniSendSms", "发送短信", "pmnClientInfo");
+        row("mniSendSelfhoodSms", "发送个性短信", "pmnClientInfo");
+        row("mniSms", "短信", "pmnSendSmss");
+        row("mniSelfhood", "个性短信", "pmnSendSmss");
+        row("mniReceiveSms", "接收短信", "pmnSmsManage");
+        row("mniClearInBox", "清空收信箱", "pmnSmsManage");
+        row("mniClearDraftBox", "清空草稿箱", "pmnSmsManage");
+        row("mniClearOutBox", "清空发信箱", "pmnSmsManage");
+        row("mniClearSentBox", "清空已发信息", "pmnSmsManage");
+        row("mniClearFailedBox", "清空失败箱", "pmnSmsManage");
+        row("mniReSend", "重新发送", "pmnSmsManage");
+        row("mniExportRecord", "导出记录", "pmnSmsManage");
+        row("mniShowSmsRecordLst", "查看详细记录", "pmnSmsRecord");
+        row("mniTurnSend", "信息转发", "pmnSmsRecord");
+        row("mniReSendSms", "重新发送", "pmnSmsRecord");
+        row("N35", "显示主窗口", "bsknpmnIco");
+        row("N37", "关于...", "bsknpmnIco");
+        row("N1", "退出程序", "bsknpmnIco");
+        row("N9", "锁定屏幕 ", "bsknpmnIco");
+    }
+
+    void commands()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, container);
+        ScratchHome home(false);
+        TFrmMain window;
+        QAction *action = window.command(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QWidget *holder = window.findChild<QWidget *>(container);
+        QVERIFY2(holder, qPrintable(container));
+        QVERIFY(holder->actions().contains(action));
+    }
+
+    void topMenus()
+    {
+        ScratchHome home(false);
+        TFrmMain window;
+        const QStringList titles = {QStringLiteral("账户(&C)"), QStringLiteral("通讯录(&C)"), QStringLiteral("短信(&S)"),
+                                    QStringLiteral("短语库(&L)"), QStringLiteral("系统管理(&M)"),
+                                    QStringLiteral("帮助(&F)")};
+        QStringList shown;
+        const auto actions = window.menuBar()->actions();
+        for (QAction *action : actions)
+            shown << action->text();
+        QCOMPARE(shown, titles);
+    }
+
+    void hiddenCommandsAreHidden()
+    {
+        ScratchHome home(false);
+        TFrmMain window;
+        for (const char *name : {"N23", "N27", "N28"})
+            QVERIFY2(!window.command(QString::fromLatin1(name))->isVisible(), name);
+        QVERIFY(window.findChild<QWidget *>(QStringLiteral("btnAdvancedSelect"))->isHidden());
+    }
+
+    void shellCommandsAreEnabled()
+    {
+        ScratchHome home(false);
+        TFrmMain window;
+        for (const char *name : {"N4", "btnExit", "N1", "N11", "N8", "N37", "N35"})
+            QVERIFY2(window.command(QString::fromLatin1(name))->isEnabled(), name);
+        // "注册新账号" has no action.
+        QVERIFY(!window.command(QStringLiteral("mniAddNewUser"))->isEnabled());
+    }
+
+    void pagesAndContainers()
+    {
+        ScratchHome home(false);
+        TFrmMain window;
+        auto *pages = window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        QVERIFY(pages);
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->tabText(0), QStringLiteral("通讯录"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("短信管理"));
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(window.groupTree()->objectName(), QStringLiteral("tvGroup"));
+        QCOMPARE(window.contactGrid()->objectName(), QStringLiteral("grdClientInfo"));
+        QCOMPARE(window.boxGrid()->objectName(), QStringLiteral("bsSkinDBGrid2"));
+        QCOMPARE(window.messageText()->objectName(), QStringLiteral("mmoSmsCon"));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("pnlClientInfo"))->text(), QStringLiteral("共0行记录"));
+
+        // The box tree: the root and the five boxes, each carrying its number.
+        QTreeWidget *boxes = window.boxTree();
+        QCOMPARE(boxes->objectName(), QStringLiteral("tvSmsManage"));
+        QCOMPARE(boxes->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = boxes->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("短信管理"));
+        QCOMPARE(root->data(0, Qt::UserRole).toInt(), 5);
+        const QStringList names = {QStringLiteral("收信箱"), QStringLiteral("草稿箱"), QStringLiteral("发信箱"),
+                                   QStringLiteral("已发送"), QStringLiteral("失败箱")};
+        QCOMPARE(root->childCount(), 5);
+        for (int box = 0; box < 5; ++box) {
+            QCOMPARE(root->child(box)->text(0), names.at(box));
+            QCOMPARE(root->child(box)->data(0, Qt::UserRole).toInt(), box);
+        }
+    }
+
+    void captionCarriesTheInstalledVersion()
+    {
+        ScratchHome home(false);
+        writeVersion(home, "1.0.0.336");
+        TFrmMain window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("墨云 1.0.0.336"));
+        QCOMPARE(window.clientVersion(), QStringLiteral("1.0.0.336"));
+    }
+
+    void captionWithoutVersionFile()
+    {
+        ScratchHome home(false);
+        TFrmMain window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("墨云 0.0.0.0"));
+    }
+
+    void clockShowsTheTime()
+    {
+        ScratchHome home(false);
+        TFrmMain window;
+        const QString text = window.findChild<QLabel *>(QStringLiteral("pnlNowTime"))->text();
+        QVERIFY2(QTime::fromString(text, QStringLiteral("hh:mm:ss")).isValid(), qPrintable(text));
+    }
+
+    void frameCloseKeepsTheProgramRunning()
+    {
+        // Without a notification area (as here) the window is minimised.
+        ScratchHome home(false);
+        TFrmMain window;
+        QSignalSpy closed(&window, &TFrmMain::closedForGood);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY(window.isMinimized());
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(!window.exitConfirmed());
+
+        window.command(QStringLiteral("N35"))->trigger();
+        QTRY_VERIFY(!window.isMinimized());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"

@@ -1,0 +1,97 @@
+// The window-free pieces of the shell: the installed version, the date line
+// and the festival popup texts.
+
+#include "app/ClientVersion.h"
+#include "app/DateLine.h"
+#include "support/ScratchHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestShellCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clientVersion_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("version") << QByteArray("[SysOption]\r\nversion=1.0.0.336\r\n") << QStringLiteral("1.0.0.336");
+        QTest::newRow("section and key in other case")
+            << QByteArray("[sysoption]\nVERSION=2.1.0.7\n") << QStringLiteral("2.1.0.7");
+        QTest::newRow("empty value") << QByteArray("[SysOption]\nversion=\n") << QStringLiteral("0.0.0.0");
+        QTest::newRow("no key") << QByteArray("[SysOption]\nother=1\n") << QStringLiteral("0.0.0.0");
+        QTest::newRow("empty file") << QByteArray() << QStringLiteral("0.0.0.0");
+    }
+
+    void clientVersion()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, expected);
+        ScratchHome home(false);
+        QFile file(home.file(QStringLiteral("systemv.dll")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        QCOMPARE(ReadClientVersion(file.fileName()), expected);
+        QCOMPARE(MainWindowCaption(ReadClientVersion(file.fileName())), QStringLiteral("墨云 ") + expected);
+    }
+
+    void missingVersionFileIsUnknown()
+    {
+        ScratchHome home(false);
+        QCOMPARE(ReadClientVersion(home.file(QStringLiteral("systemv.dll"))), QStringLiteral("0.0.0.0"));
+    }
+
+    void unreadableVersionFileIsAnError()
+    {
+        // A folder of that name cannot be read as a file, even by root.
+        ScratchHome home(false);
+        QVERIFY(QDir().mkpath(home.file(QStringLiteral("systemv.dll"))));
+        QCOMPARE(ReadClientVersion(home.file(QStringLiteral("systemv.dll"))), QStringLiteral("error."));
+    }
+
+    void dateLine_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("festivals");
+        QTest::newRow("spring festival")
+            << QDate(2024, 2, 10)
+            << QStringLiteral("2024年2月10日    农历 正月初一     辰龙    春节    水瓶座        气象节    周六")
+            << QStringList{QStringLiteral("春节"), QString(), QStringLiteral("气象节")};
+        QTest::newRow("national day")
+            << QDate(2024, 10, 1)
+            << QStringLiteral("2024年10月1日    农历 八月廿九     辰龙        天秤座    国庆节    国际老人日    周二")
+            << QStringList{QString(), QStringLiteral("国庆节"), QStringLiteral("国际老人日")};
+    }
+
+    void dateLine()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QString, text);
+        QFETCH(QStringList, festivals);
+        const DateLine line = BuildDateLine(day, QLocale(QLocale::Chinese, QLocale::China));
+        QCOMPARE(line.text, text);
+        QCOMPARE(line.festivals, festivals);
+    }
+
+    void holidayPopup()
+    {
+        const HolidayPopupContent popup = MakeHolidayPopup(QString::fromUtf8(kHolidayPopupTitle), QStringLiteral("春节"));
+        QCOMPARE(popup.title, QStringLiteral("节日提醒   "));
+        QCOMPARE(popup.text, QStringLiteral("  今天是 春节 是否发短信提醒？  "));
+        QCOMPARE(popup.size, QSize(12 * 19, 99));
+        QCOMPARE(popup.linkTarget, QStringLiteral("sendsms"));
+    }
+
+    void emptyFestivalGivesNoPopup()
+    {
+        QVERIFY(MakeHolidayPopup(QString::fromUtf8(kHolidayPopupTitle), QString()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShellCore)
+#include "TestShellCore.moc"
