@@ -1,6 +1,8 @@
 // The main window shell: its commands, pages, caption and closing.
 
 #include "app/ui/Main.h"
+#include "platform/Clock.h"
+#include "platform/ui/PopupNotifier.h"
 #include "support/ScratchHome.h"
 
 #include <QAction>
@@ -202,6 +204,31 @@ private slots:
         TFrmMain window;
         const QString text = window.findChild<QLabel *>(QStringLiteral("pnlNowTime"))->text();
         QVERIFY2(QTime::fromString(text, QStringLiteral("hh:mm:ss")).isValid(), qPrintable(text));
+    }
+
+    void showingFillsTheDateLineAndRaisesFestivalPopups()
+    {
+        // 2024-10-01: no lunar festival, the holiday and the observance day.
+        ScratchHome home(false);
+        FixedClock clock(QDateTime(QDate(2024, 10, 1), QTime(9, 0)));
+        TFrmMain window;
+        window.setClock(&clock);
+        window.show();
+        auto *date = window.findChild<QLabel *>(QStringLiteral("pnlDate"));
+        QTRY_VERIFY(!date->text().isEmpty());
+        QVERIFY2(date->text().startsWith(QStringLiteral("2024年10月1日    农历 八月廿九     辰龙        天秤座    国庆节    国际老人日    ")),
+                 qPrintable(date->text()));
+        const QList<QWidget *> popups = window.popupNotifier()->popups();
+        QCOMPARE(popups.size(), 2);
+        QStringList texts;
+        for (QWidget *popup : popups)
+            texts << popup->findChild<QLabel *>(QStringLiteral("PopupNotifierText"))->text();
+        QVERIFY2(texts.at(0).contains(QStringLiteral("今天是&nbsp;国庆节&nbsp;是否发短信提醒？")), qPrintable(texts.at(0)));
+        QVERIFY2(texts.at(1).contains(QStringLiteral("国际老人日")), qPrintable(texts.at(1)));
+        QCOMPARE(popups.at(0)->findChild<QLabel *>(QStringLiteral("PopupNotifierTitle"))->text(),
+                 QStringLiteral("节日提醒   "));
+        QCOMPARE(popups.at(0)->width(), 12 * 20);
+        window.popupNotifier()->closeAll();
     }
 
     void frameCloseKeepsTheProgramRunning()
