@@ -28,6 +28,8 @@
 #include <QTime>
 #include <QUrl>
 
+#include <vector>
+
 namespace {
 
 // Box nodes of the message page: text and icon, in box order 0..4. Each node
@@ -111,6 +113,12 @@ private:
 
 TFrmMain *g_mainWindow = nullptr;
 
+std::vector<MainWindowPartFactory> &partFactories()
+{
+    static std::vector<MainWindowPartFactory> factories;
+    return factories;
+}
+
 } // namespace
 
 // The window's pictures live in the resources of this static library.
@@ -156,6 +164,16 @@ TFrmMain::TFrmMain(QWidget *parent)
 
     setUpDesktop();
     g_mainWindow = this;
+
+    for (const MainWindowPartFactory &factory : partFactories()) {
+        if (QObject *part = factory(*this); part && !part->parent())
+            part->setParent(this);
+    }
+}
+
+void RegisterMainWindowPart(MainWindowPartFactory factory)
+{
+    partFactories().push_back(std::move(factory));
 }
 
 TFrmMain::~TFrmMain()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -125,6 +126,15 @@ private:
     QString m_clientVersion;
     bool m_exitConfirmed = false;
 };
+
+// A part of the main window built by another subsystem (the contents of the
+// message page, of the contact page ...). Each registered factory runs at the
+// end of the window's creation: it attaches to the window's containers and
+// commands (enableCommand) and returns the object that keeps its state; the
+// window owns that object from then on. Register before the window exists
+// (the program's entry does, before the start-up chain).
+using MainWindowPartFactory = std::function<QObject *(TFrmMain &window)>;
+void RegisterMainWindowPart(MainWindowPartFactory factory);
 
 // The main window of the run; nullptr before it is created.
 TFrmMain *FrmMain();
