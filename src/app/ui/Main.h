@@ -90,6 +90,9 @@ signals:
     // The window became visible (at start, after an unlock, after the
     // notification area): pages refill what they show.
     void windowShown();
+    // The start-up sequence begins (after every login and every showing):
+    // the contact page reloads its view list.
+    void startupSequenceStarting();
     // The exit command closed the window: the program ends.
     void closedForGood();
 
@@ -110,6 +113,9 @@ private:
     void N11Click();
     void N8Click();
     void N35Click();
+    void N6Click();
+    void mniChangeUserClick();
+    void LockScreenClick();
     void showContextMenu(QWidget *view, const QString &menuName, const QPoint &position);
 
     void showWarning(const QString &text, const QString &caption = QStringLiteral("提示"));
