@@ -133,7 +133,7 @@ void TestDataBaseBackup::emptyFolderIsRefused()
     DialogScript::queueMsgBoxAnswer(mrOk);
     dialog->findChild<QPushButton *>(QStringLiteral("btnBackup"))->click();
     QCOMPARE(DialogScript::last().text, QStringLiteral("请选择备份文件路径！"));
-    QCOMPARE(DialogScript::last().kind, int(mbInformation));
+    QCOMPARE(DialogScript::last().kind, int(MsgKind::Information));
     QVERIFY(dialog->isVisible());
     QCOMPARE(Config::text(ConfigKey::BackupPath), m_home->file(QStringLiteral("Backup/")));
 }
@@ -163,7 +163,7 @@ void TestDataBaseBackup::failedBackupKeepsTheDialogOpen()
     DialogScript::queueMsgBoxAnswer(mrOk);
     dialog->findChild<QPushButton *>(QStringLiteral("btnBackup"))->click();
     QVERIFY(DialogScript::last().text.startsWith(QStringLiteral("数据库备份失败！")));
-    QCOMPARE(DialogScript::last().kind, int(mbWarning));
+    QCOMPARE(DialogScript::last().kind, int(MsgKind::Warning));
     QVERIFY(dialog->isVisible());
     QVERIFY(m_dm->ADOConnection().isOpen());
 }

@@ -7,6 +7,7 @@
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
 #include "gateway/BCS_API.h"
+#include "gateway/ResultCodes.h"
 #include "platform/ConfigKeys.h"
 #include "platform/IniFile.h"
 
@@ -54,6 +55,7 @@ private slots:
     void openDatabaseFailures();
     void initialiseAsksFirst();
     void destructionClosesTheConnection();
+    void resultMessages();
 
 private:
     ScratchHome *m_home = nullptr;
@@ -85,11 +87,11 @@ void TestDataModule::creationConfiguresTheGatewayClient()
     Session::BalancePoints = 500;
     TDMMYN dm;
     QCOMPARE(DMMYN, &dm);
-    QCOMPARE(dm.BCS_API().Host, QStringLiteral("127.0.0.1"));
-    QCOMPARE(dm.BCS_API().Port, 18001);
-    QCOMPARE(dm.BCS_API().LinkType, 1);
-    QCOMPARE(dm.BCS_API().ProxyHost, QStringLiteral("10.0.0.7"));
-    QCOMPARE(dm.BCS_API().ProxyPort, 1080);
+    QCOMPARE(dm.BCS_API()->Host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(dm.BCS_API()->Port, 18001);
+    QCOMPARE(dm.BCS_API()->LinkType, 1);
+    QCOMPARE(dm.BCS_API()->ProxyHost, QStringLiteral("10.0.0.7"));
+    QCOMPARE(dm.BCS_API()->ProxyPort, 1080);
     QVERIFY(!Session::IsOnline);
     QCOMPARE(Session::BalancePoints, 0);
     QVERIFY(dm.engineReady());
@@ -201,7 +203,7 @@ void TestDataModule::openDatabaseFailures()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).text, message);
     QCOMPARE(shown.at(0).caption, QStringLiteral("提示"));
-    QCOMPARE(shown.at(0).kind, int(mbInformation));
+    QCOMPARE(shown.at(0).kind, int(MsgKind::Information));
     QCOMPARE(QFileInfo::exists(file), kind != QLatin1String("missing"));
 }
 
@@ -237,6 +239,21 @@ void TestDataModule::destructionClosesTheConnection()
     // The compacted file is whole and opens again.
     TDMMYN again;
     QVERIFY(again.OpenDatabase());
+}
+
+void TestDataModule::resultMessages()
+{
+    const std::optional<ResultMessage> failure = ResultMessageFor(kResultCommunicationFailure);
+    QVERIFY(failure);
+    ShowResultMessage(kResultCommunicationFailure);
+    QCOMPARE(DialogScript::last().text, failure->text);
+    QCOMPARE(DialogScript::last().caption, QStringLiteral("提示"));
+    QCOMPARE(DialogScript::last().kind, int(failure->kind));
+    QCOMPARE(DialogScript::last().buttons, MsgButtons::OK);
+    const int before = int(DialogScript::shown().size());
+    QVERIFY(!ResultMessageFor(7777));
+    ShowResultMessage(7777); // a code without a text shows nothing
+    QCOMPARE(int(DialogScript::shown().size()), before);
 }
 
 QTEST_MAIN(TestDataModule)

@@ -88,19 +88,19 @@ void TestSharedDialogs::scriptedMessageBox()
 {
     DialogScript::queueMsgBoxAnswer(mrYes);
     DialogScript::queueMsgBoxAnswer(mrCancel);
-    QCOMPARE(ShowMsgBox(QStringLiteral("是否确定？"), QStringLiteral("警告"), mbConfirmation, MsgButtons::YesNoCancel), int(mrYes));
+    QCOMPARE(ShowMsgBox(QStringLiteral("是否确定？"), QStringLiteral("警告"), MsgKind::Confirmation, MsgButtons::YesNoCancel), int(mrYes));
     QCOMPARE(ShowMsgBox(QStringLiteral("第二个")), int(mrCancel));
     const QList<ShownDialog> shown = DialogScript::shown(ShownDialog::MessageBox);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0).text, QStringLiteral("是否确定？"));
     QCOMPARE(shown.at(0).caption, QStringLiteral("警告"));
-    QCOMPARE(shown.at(0).kind, int(mbConfirmation));
+    QCOMPARE(shown.at(0).kind, int(MsgKind::Confirmation));
     QCOMPARE(shown.at(0).buttons, MsgButtons::YesNoCancel);
     QCOMPARE(shown.at(0).result, int(mrYes));
     QVERIFY(shown.at(0).scripted);
     QCOMPARE(shown.at(1).caption, QStringLiteral("提示")); // the default caption
-    QCOMPARE(shown.at(1).kind, int(mbInformation));
-    QCOMPARE(shown.at(1).buttons, MsgButtons::Ok);
+    QCOMPARE(shown.at(1).kind, int(MsgKind::Information));
+    QCOMPARE(shown.at(1).buttons, MsgButtons::OK);
     QCOMPARE(DialogScript::unscriptedCount(), 0);
     QCOMPARE(DialogScript::pendingAnswers(), 0);
 }
@@ -109,7 +109,7 @@ void TestSharedDialogs::unscriptedAnswersAreSafe_data()
 {
     QTest::addColumn<MsgButtons>("buttons");
     QTest::addColumn<int>("expected");
-    QTest::newRow("OK") << MsgButtons::Ok << int(mrOk);
+    QTest::newRow("OK") << MsgButtons::OK << int(mrOk);
     QTest::newRow("OK and Cancel") << MsgButtons::OkCancel << int(mrCancel);
     QTest::newRow("Yes and No") << MsgButtons::YesNo << int(mrNo);
     QTest::newRow("Yes, No and Cancel") << MsgButtons::YesNoCancel << int(mrCancel);
@@ -120,7 +120,7 @@ void TestSharedDialogs::unscriptedAnswersAreSafe()
     QFETCH(MsgButtons, buttons);
     QFETCH(int, expected);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no answer queued")));
-    QCOMPARE(ShowMsgBox(QStringLiteral("问"), QStringLiteral("提示"), mbConfirmation, buttons), expected);
+    QCOMPARE(ShowMsgBox(QStringLiteral("问"), QStringLiteral("提示"), MsgKind::Confirmation, buttons), expected);
     QCOMPARE(DialogScript::unscriptedCount(), 1);
     QVERIFY(!DialogScript::last().scripted);
 }
@@ -131,7 +131,7 @@ void TestSharedDialogs::realMessageBox_data()
     QTest::addColumn<QString>("press");
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("buttonCount");
-    QTest::newRow("OK") << MsgButtons::Ok << "确定" << int(mrOk) << 1;
+    QTest::newRow("OK") << MsgButtons::OK << "确定" << int(mrOk) << 1;
     QTest::newRow("Cancel") << MsgButtons::OkCancel << "取消" << int(mrCancel) << 2;
     QTest::newRow("Yes") << MsgButtons::YesNo << "是" << int(mrYes) << 2;
     QTest::newRow("No") << MsgButtons::YesNoCancel << "否" << int(mrNo) << 3;
@@ -155,7 +155,7 @@ void TestSharedDialogs::realMessageBox()
         QVERIFY(button);
         button->click();
     });
-    QCOMPARE(ShowMsgBox(QStringLiteral("正文"), QStringLiteral("警告"), mbWarning, buttons), expected);
+    QCOMPARE(ShowMsgBox(QStringLiteral("正文"), QStringLiteral("警告"), MsgKind::Warning, buttons), expected);
     QCOMPARE(title, QStringLiteral("警告"));
     QCOMPARE(text, QStringLiteral("正文"));
     QCOMPARE(count, buttonCount);
@@ -165,9 +165,9 @@ void TestSharedDialogs::realMessageBoxEscape()
 {
     DialogScript::disable();
     whenModal([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), mbConfirmation, MsgButtons::YesNo), int(mrNo));
+    QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::YesNo), int(mrNo));
     whenModal([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), mbConfirmation, MsgButtons::OkCancel), int(mrCancel));
+    QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel), int(mrCancel));
 }
 
 void TestSharedDialogs::inputDialog()

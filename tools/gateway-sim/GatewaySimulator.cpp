@@ -17,9 +17,6 @@
 namespace
 {
 
-// A connection that sends nothing for this long is closed.
-constexpr int kRequestIdleMs = 15000;
-
 // One client connection, living in the simulator's thread.
 class SimConnection : public QObject
 {
@@ -34,7 +31,10 @@ public:
         m_peerAddress = m_socket->peerAddress().toString();
         m_peerPort = m_socket->peerPort();
         m_idle.setSingleShot(true);
-        m_idle.setInterval(kRequestIdleMs);
+        {
+            QMutexLocker lock(&state.mutex);
+            m_idle.setInterval(state.requestIdleMs);
+        }
         connect(&m_idle, &QTimer::timeout, this, [this] { finish(); });
         connect(m_socket, &QTcpSocket::readyRead, this, [this] { readRequest(); });
         connect(m_socket, &QTcpSocket::disconnected, this, [this] { finish(); });
@@ -361,6 +361,12 @@ bool GatewaySimulator::waitForJournal(int count, int timeoutMs) const
         if (!m_state->journalGrew.wait(&m_state->mutex, deadline))
             return m_state->journal.size() >= count;
     return true;
+}
+
+void GatewaySimulator::setRequestIdleMs(int ms)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->requestIdleMs = qMax(1, ms);
 }
 
 bool GatewaySimulator::setJournalFile(const QString &path, QString *error)

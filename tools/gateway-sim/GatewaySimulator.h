@@ -128,6 +128,10 @@ public:
     void clearJournal();
     // Waits until the journal holds at least count entries.
     bool waitForJournal(int count, int timeoutMs) const;
+    // A connection whose request is not complete after this long without a
+    // byte is closed (default 15 000 ms).
+    void setRequestIdleMs(int ms);
+
     // Also appends every entry as one JSON line to this file ("-": stdout).
     bool setJournalFile(const QString &path, QString *error = nullptr);
 

@@ -18,6 +18,7 @@ struct SimState {
     QList<SimJournalEntry> journal;
     QList<SimSubmission> submissions;
     std::unique_ptr<QFile> journalFile;
+    int requestIdleMs = 15000;
 
     // What to send back for one request, and how.
     struct Answer {

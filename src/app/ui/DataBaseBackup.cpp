@@ -86,7 +86,7 @@ void TfrmDataBaseBackup::btnBackupClick()
     edtBackupDirExit();
     const QString folder = ui->edtBackupDir->text();
     if (folder.isEmpty()) {
-        DMMYN->ShowMsgBox(QStringLiteral("请选择备份文件路径！"), QStringLiteral("提示"), mbInformation);
+        DMMYN->ShowMsgBox(QStringLiteral("请选择备份文件路径！"), QStringLiteral("提示"), MsgKind::Information);
         return;
     }
     bool done = false;
@@ -97,10 +97,10 @@ void TfrmDataBaseBackup::btnBackupClick()
     }
     if (!done) {
         DMMYN->ShowMsgBox(QStringLiteral("数据库备份失败！\n") + DMMYN->lastError(), QStringLiteral("提示"),
-                          mbWarning);
+                          MsgKind::Warning);
         return;
     }
-    DMMYN->ShowMsgBox(QStringLiteral("数据库备份成功！"), QStringLiteral("提示"), mbInformation);
+    DMMYN->ShowMsgBox(QStringLiteral("数据库备份成功！"), QStringLiteral("提示"), MsgKind::Information);
     accept();
 }
 
@@ -108,7 +108,7 @@ void TfrmDataBaseBackup::btnResumeClick()
 {
     const QString file = ui->edtResumeFile->text().trimmed();
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        DMMYN->ShowMsgBox(QStringLiteral("请选择需要恢复的备份文件！"), QStringLiteral("提示"), mbInformation);
+        DMMYN->ShowMsgBox(QStringLiteral("请选择需要恢复的备份文件！"), QStringLiteral("提示"), MsgKind::Information);
         return;
     }
     bool done = false;
@@ -118,10 +118,10 @@ void TfrmDataBaseBackup::btnResumeClick()
     }
     if (!done) {
         DMMYN->ShowMsgBox(QStringLiteral("数据库恢复失败，当前数据库保持不变。\n") + DMMYN->lastError(),
-                          QStringLiteral("提示"), mbWarning);
+                          QStringLiteral("提示"), MsgKind::Warning);
         return;
     }
-    DMMYN->ShowMsgBox(QStringLiteral("数据库恢复成功！"), QStringLiteral("提示"), mbInformation);
+    DMMYN->ShowMsgBox(QStringLiteral("数据库恢复成功！"), QStringLiteral("提示"), MsgKind::Information);
     accept();
 }
 

@@ -6,6 +6,7 @@
 #include "app/Shell.h"
 #include "app/ui/SkinEngine.h"
 #include "gateway/BCS_API.h"
+#include "gateway/ResultCodes.h"
 #include "platform/AppPath.h"
 #include "platform/ConfigKeys.h"
 #include "platform/db/Database.h"
@@ -20,6 +21,12 @@ TDMMYN *DMMYN = nullptr;
 QString MissingEngineMessage()
 {
     return QStringLiteral("请安装带加密功能的SQLCipher数据库引擎！");
+}
+
+void ShowResultMessage(int code)
+{
+    if (const std::optional<ResultMessage> message = ResultMessageFor(code))
+        ::ShowMsgBox(message->text, QStringLiteral("提示"), int(message->kind), MsgButtons::OK);
 }
 
 TDMMYN::TDMMYN(QObject *parent)
@@ -43,7 +50,7 @@ TDMMYN::TDMMYN(QObject *parent)
     // 6.-7. The database engine: no installers on this platform, only the check.
     m_engineReady = !Database::cipherVersion().isEmpty();
     if (!m_engineReady)
-        ShowMsgBox(MissingEngineMessage(), QStringLiteral("提示"), mbInformation);
+        ShowMsgBox(MissingEngineMessage(), QStringLiteral("提示"), MsgKind::Information);
 
     // 8.-9. Skins.
     loadSkins();
@@ -87,7 +94,7 @@ bool TDMMYN::OpenDatabase()
     QString error;
     if (m_database.open(&error))
         return true;
-    ShowMsgBox(error, QStringLiteral("提示"), mbInformation);
+    ShowMsgBox(error, QStringLiteral("提示"), MsgKind::Information);
     return false;
 }
 
@@ -110,7 +117,7 @@ bool TDMMYN::RestoreDatabase(const QString &backupFile)
 
 bool TDMMYN::InitialiseDatabase()
 {
-    if (ShowMsgBox(QStringLiteral("是否确定初始化数据库？"), QStringLiteral("警告"), mbConfirmation,
+    if (ShowMsgBox(QStringLiteral("是否确定初始化数据库？"), QStringLiteral("警告"), MsgKind::Confirmation,
                    MsgButtons::OkCancel)
         != mrOk)
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDatabase.h"
+#include "app/Session.h"
 #include "app/SkinList.h"
 #include "app/ui/SharedDialogs.h"
 
@@ -18,8 +19,9 @@ class TBCS_API;
 // through DMMYN.
 //
 //   DMMYN->ADOConnection()        the database connection (Database, see platform/db)
-//   DMMYN->BCS_API()              the gateway client, configured from Config.ini
-//   Session::...                  the session values (app/Session.h)
+//   DMMYN->BCS_API()              the gateway client (a pointer), configured from Config.ini
+//   LoginName, IsOnline, ...      the session values of app/Session.h, named here as the
+//                                 data module's unit names them
 //   DMMYN->ShowMsgBox(...)        and the free ShowMsgBox of app/ui/SharedDialogs.h
 //   DMMYN->ProgressDialog(), InputDialog(), PubOpenDialog(), PubSaveDialog()
 //   DialogScript::...             scripting of those dialogs for tests
@@ -44,11 +46,11 @@ public:
 
     Database &ADOConnection() { return m_database.connection(); }
     AppDatabase &appDatabase() { return m_database; }
-    TBCS_API &BCS_API() { return *m_gateway; }
+    TBCS_API *BCS_API() { return m_gateway.get(); }
 
     // The shared dialogs.
-    int ShowMsgBox(const QString &text, const QString &caption = QStringLiteral("提示"), int kind = mbInformation,
-                   MsgButtons buttons = MsgButtons::Ok);
+    int ShowMsgBox(const QString &text, const QString &caption = QStringLiteral("提示"), int kind = MsgKind::Information,
+                   MsgButtons buttons = MsgButtons::OK);
     TProgressDialog &ProgressDialog() { return m_progress; }
     TInputDialog &InputDialog() { return m_input; }
     TPubFileDialog &PubOpenDialog() { return m_openDialog; }
@@ -102,6 +104,25 @@ private:
 
 // The one data module of the process (null before it is created).
 extern TDMMYN *DMMYN;
+
+// The session values belong to the data module's unit: windows name them
+// without their namespace.
+using Session::AgentInfo;
+using Session::BalancePoints;
+using Session::BirthdayRemindOn;
+using Session::ClientVersion;
+using Session::CurrentViewName;
+using Session::IsOnline;
+using Session::LoginName;
+using Session::LoginPassword;
+using Session::LongSmsFeeChars;
+using Session::LongSmsMaxChars;
+using Session::MobilePageChars;
+using Session::UpdateUrl;
+
+// Shows the text of a gateway result code in the shared message box
+// (caption "提示", OK); a code without a text shows nothing.
+void ShowResultMessage(int code);
 
 // The same text shown by the engine check when the database engine lacks its
 // encryption.

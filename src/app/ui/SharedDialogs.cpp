@@ -46,7 +46,7 @@ QWidget *dialogParent()
 int defaultAnswer(MsgButtons buttons)
 {
     switch (buttons) {
-    case MsgButtons::Ok:
+    case MsgButtons::OK:
         return mrOk;
     case MsgButtons::YesNo:
         return mrNo;
@@ -88,13 +88,13 @@ int runMessageBox(const QString &text, const QString &caption, int kind, MsgButt
     box.setWindowTitle(caption);
     box.setText(text);
     switch (kind) {
-    case mbWarning:
+    case MsgKind::Warning:
         box.setIcon(QMessageBox::Warning);
         break;
-    case mbError:
+    case MsgKind::Error:
         box.setIcon(QMessageBox::Critical);
         break;
-    case mbConfirmation:
+    case MsgKind::Confirmation:
         box.setIcon(QMessageBox::Question);
         break;
     default:
@@ -103,7 +103,7 @@ int runMessageBox(const QString &text, const QString &caption, int kind, MsgButt
     }
     QMessageBox::StandardButtons set = QMessageBox::Ok;
     switch (buttons) {
-    case MsgButtons::Ok:
+    case MsgButtons::OK:
         break;
     case MsgButtons::OkCancel:
         set = QMessageBox::Ok | QMessageBox::Cancel;

@@ -16,14 +16,17 @@ class QPushButton;
 // the progress dialog, the one-line input, the file and folder choosers.
 // Tests script them (DialogScript below), so no modal box ever blocks a test.
 
-enum MsgBoxKind { mbWarning = 0, mbError = 1, mbInformation = 2, mbConfirmation = 3 };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// Kinds of message: 0 warning, 1 error, 2 information, 3 confirmation.
+namespace MsgKind {
+enum : int { Warning = 0, Error = 1, Information = 2, Confirmation = 3 };
+}
+enum class MsgButtons { OK, OkCancel, YesNo, YesNoCancel };
 enum MsgResult { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // Shows the message and returns the button pressed (mrOk, mrCancel, mrYes,
 // mrNo). Esc gives Cancel, or No when there is no Cancel button.
-int ShowMsgBox(const QString &text, const QString &caption = QStringLiteral("提示"), int kind = mbInformation,
-               MsgButtons buttons = MsgButtons::Ok);
+int ShowMsgBox(const QString &text, const QString &caption = QStringLiteral("提示"), int kind = MsgKind::Information,
+               MsgButtons buttons = MsgButtons::OK);
 
 // Asks for one line of text; value holds the start text and, on OK, the
 // answer. False when cancelled.
@@ -114,7 +117,7 @@ struct ShownDialog
     QString text;    // message, prompt, or progress label
     QString caption; // caption or title
     int kind = 0;    // message box kind
-    MsgButtons buttons = MsgButtons::Ok;
+    MsgButtons buttons = MsgButtons::OK;
     QString filter;  // file dialogs
     int filterIndex = 0;
     QString folder;  // where a chooser started

@@ -1,0 +1,320 @@
+// moyun-cli's gateway commands: one request each to the gateway, with the
+// answer as one line of key=value pairs starting with result=<code>, then
+// the result's text on a line of its own (when the code has one).
+// Exit status: 0 for result 0, 2 for another code, 1 when the exchange
+// failed (its text on stderr), 64 for a usage error.
+
+#include "cli/CliCommand.h"
+#include "cli/GatewayClientSetup.h"
+#include "cli/SendCommands.h"
+
+#include "gateway/BCS_API.h"
+#include "gateway/BalancePoints.h"
+#include "gateway/GatewayRecords.h"
+#include "gateway/ResultCodes.h"
+#include "gateway/SubmitPage.h"
+#include "platform/TextCodec.h"
+
+#include "BuildSettings.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using Pairs = std::vector<std::pair<const char *, QString>>;
+
+// A value is printed as it is unless it holds a space, a quote or a
+// backslash; then it is quoted, with \" and \\ inside.
+QString quoted(const QString &value)
+{
+    static const QRegularExpression plain(QStringLiteral("^[^\\s\"\\\\]*$"));
+    if (plain.match(value).hasMatch())
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("\""), QLatin1String("\\\""));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+int report(CliContext &context, qint32 result, const Pairs &pairs = {})
+{
+    context.out << "result=" << result;
+    if (result == 0) // the fields behind a refusal mean nothing
+        for (const auto &pair : pairs)
+            context.out << ' ' << pair.first << '=' << quoted(pair.second);
+    context.out << '\n';
+    if (const auto message = ResultMessageFor(result))
+        context.out << message->text << '\n';
+    context.out.flush();
+    return result == 0 ? kExitOk : kExitGatewayCode;
+}
+
+int usage(CliContext &context, const char *command, const QString &message)
+{
+    context.err << "moyun-cli " << command << ": " << message << '\n';
+    context.err.flush();
+    return kExitUsage;
+}
+
+int failed(CliContext &context, const char *command, const EBCS_Error &error)
+{
+    context.err << "moyun-cli " << command << ": " << error.Message() << '\n';
+    context.err.flush();
+    return kExitFailure;
+}
+
+// What every gateway command needs: a configured client and the account.
+struct Session {
+    TBCS_API api;
+    QString account;
+    QString password;
+};
+
+// Checks the options common to all commands; 0 when the session is ready,
+// else the exit status.
+int open(CliContext &context, const char *command, const QStringList &rest, Session &session)
+{
+    if (!rest.isEmpty())
+        return usage(context, command, QStringLiteral("unexpected argument ") + rest.constFirst());
+    if (context.account.isEmpty())
+        return usage(context, command, QStringLiteral("--account NAME is needed"));
+    QString error;
+    if (!ConfigureGatewayClient(context, session.api, &error))
+        return usage(context, command, error);
+    session.account = context.account;
+    session.password =
+        context.password("MOYUN_PASSWORD", QStringLiteral("Password for ") + context.account + QStringLiteral(": "));
+    return 0;
+}
+
+int runLogin(CliContext &context, const QStringList &arguments)
+{
+    Session s;
+    if (const int status = open(context, "login", arguments, s))
+        return status;
+    TLoginResponse r;
+    try {
+        s.api.Login(s.account, s.password, r);
+    } catch (const EBCS_Error &e) {
+        return failed(context, "login", e);
+    }
+    return report(context, r.Result, {{"state", QString::number(r.AccountState)}});
+}
+
+int runBalance(CliContext &context, const QStringList &arguments)
+{
+    Session s;
+    if (const int status = open(context, "balance", arguments, s))
+        return status;
+    TQueryBalanceResponse r;
+    try {
+        s.api.QueryBalance(s.account, s.password, r);
+    } catch (const EBCS_Error &e) {
+        return failed(context, "balance", e);
+    }
+    if (r.Result != 0)
+        return report(context, r.Result);
+    const auto points = BalancePointsFromText(r.BalanceText);
+    if (!points) {
+        report(context, r.Result, {{"balance", r.BalanceText}});
+        context.err << "moyun-cli balance: the balance " << quoted(r.BalanceText)
+                    << " is not an amount with at most two decimals\n";
+        context.err.flush();
+        return kExitFailure;
+    }
+    return report(context, r.Result, {{"balance", r.BalanceText}, {"points", QString::number(*points)}});
+}
+
+int runFee(CliContext &context, const QStringList &arguments)
+{
+    Session s;
+    if (const int status = open(context, "fee", arguments, s))
+        return status;
+    TSMSFeeInfoResponse r;
+    try {
+        s.api.GetSMSFeeInfo(s.account, s.password, r);
+    } catch (const EBCS_Error &e) {
+        return failed(context, "fee", e);
+    }
+    return report(context, r.Result, {{"fee", r.FeeText}, {"pageChars", QString::number(r.MobilePageChars)}});
+}
+
+int runAgent(CliContext &context, const QStringList &arguments)
+{
+    Session s;
+    if (const int status = open(context, "agent", arguments, s))
+        return status;
+    TTagentInfoResponse r;
+    try {
+        s.api.GetTagentInfo(s.account, s.password, r);
+    } catch (const EBCS_Error &e) {
+        return failed(context, "agent", e);
+    }
+    return report(context, r.Result, {{"agent", r.AgentInfo}});
+}
+
+int runLongSms(CliContext &context, const QStringList &arguments)
+{
+    Session s;
+    if (const int status = open(context, "longsms", arguments, s))
+        return status;
+    TLongSmsInfoResponse r;
+    try {
+        s.api.getLONGSMSINFO(s.account, s.password, r);
+    } catch (const EBCS_Error &e) {
+        return failed(context, "longsms", e);
+    }
+    return report(context, r.Result,
+                  {{"maxChars", QString::number(r.LongSmsMaxChars)}, {"feeChars", QString::number(r.LongSmsFeeChars)}});
+}
+
+int runVersion(CliContext &context, const QStringList &arguments)
+{
+    QStringList rest = arguments;
+    QString version = QString::fromUtf8(BuildSettings::ProgramVersion);
+    bool missing = false;
+    CliArgs::take(rest, QStringLiteral("--client-version"), &version, &missing);
+    if (missing)
+        return usage(context, "version", QStringLiteral("--client-version needs a value"));
+    Session s;
+    if (const int status = open(context, "version", rest, s))
+        return status;
+    TClientNewVersInfoResponse r;
+    try {
+        s.api.GetClientNewVersInfo(s.account, s.password, version, r);
+    } catch (const EBCS_Error &e) {
+        return failed(context, "version", e);
+    }
+    return report(context, r.Result, {{"state", QString::number(r.VersionState)}, {"updateUrl", r.UpdateUrl}});
+}
+
+int runPassword(CliContext &context, const QStringList &arguments)
+{
+    Session s;
+    if (const int status = open(context, "password", arguments, s))
+        return status;
+    const QString newPassword = context.password("MOYUN_NEW_PASSWORD", QStringLiteral("New password: "));
+    if (newPassword.isEmpty())
+        return usage(context, "password", QStringLiteral("no new password (MOYUN_NEW_PASSWORD or the terminal)"));
+    TChangePasswordResponse r;
+    try {
+        s.api.ChangePassword(s.account, s.password, newPassword, r);
+    } catch (const EBCS_Error &e) {
+        return failed(context, "password", e);
+    }
+    return report(context, r.Result);
+}
+
+// One line per message: number, send time, text; a tab or line break inside
+// a field becomes a space so that every message stays one line.
+QString oneLine(QString text)
+{
+    for (QChar &c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+int runReceive(CliContext &context, const QStringList &arguments)
+{
+    if (arguments.contains(QStringLiteral("--store")))
+        return RunReceiveStore(context, arguments);
+    Session s;
+    if (const int status = open(context, "receive", arguments, s))
+        return status;
+    // The gateway says when the fetch is over; one that keeps asking for
+    // another round without delivering anything is given up on.
+    constexpr int kEmptyRoundsLimit = 100;
+    int emptyRounds = 0;
+    for (;;) {
+        QStringList contents, times, senders;
+        bool finished = false;
+        try {
+            finished = s.api.ReceiveSms(s.account, s.password, contents, times, senders);
+        } catch (const EBCS_Error &e) {
+            return failed(context, "receive", e);
+        }
+        if (finished) // an answer that ends the fetch carries no messages to keep
+            break;
+        for (qsizetype i = 0; i < contents.size(); ++i)
+            context.out << oneLine(senders.at(i)) << '\t' << oneLine(times.at(i)) << '\t' << oneLine(contents.at(i))
+                        << '\n';
+        context.out.flush();
+        emptyRounds = contents.isEmpty() ? emptyRounds + 1 : 0;
+        if (emptyRounds >= kEmptyRoundsLimit) {
+            context.err << "moyun-cli receive: the gateway keeps asking to fetch again without sending messages\n";
+            context.err.flush();
+            return kExitFailure;
+        }
+    }
+    return kExitOk;
+}
+
+int runSubmit(CliContext &context, const QStringList &arguments)
+{
+    QStringList rest = arguments;
+    QString to, text, at;
+    bool missing = false;
+    const bool hasTo = CliArgs::take(rest, QStringLiteral("--to"), &to, &missing);
+    const bool hasText = CliArgs::take(rest, QStringLiteral("--text"), &text, &missing);
+    CliArgs::take(rest, QStringLiteral("--at"), &at, &missing);
+    const bool isLong = CliArgs::takeFlag(rest, QStringLiteral("--long"));
+    if (missing)
+        return usage(context, "submit", QStringLiteral("an option is missing its value"));
+    if (!hasTo || !hasText)
+        return usage(context, "submit", QStringLiteral("--to N1,N2,... and --text TEXT are needed"));
+    QStringList numbers;
+    for (const QString &number : to.split(QLatin1Char(',')))
+        if (!number.trimmed().isEmpty())
+            numbers << number.trimmed();
+    if (numbers.isEmpty())
+        return usage(context, "submit", QStringLiteral("--to names no number"));
+    if (text.isEmpty())
+        return usage(context, "submit", QStringLiteral("--text is empty"));
+    const int width = isLong ? BcsLayout::LongContentWidth : BcsLayout::ShortContentWidth;
+    if (TextCodec::gbkLength(text) > width)
+        return usage(context, "submit",
+                     QStringLiteral("the text is longer than one page (%1 bytes in GBK, at most %2)")
+                         .arg(TextCodec::gbkLength(text))
+                         .arg(width));
+    if (!at.isEmpty()) {
+        static const QRegularExpression digits(QStringLiteral("^\\d{14}$"));
+        if (!digits.match(at).hasMatch() || !QDateTime::fromString(at, QStringLiteral("yyyyMMddHHmmss")).isValid())
+            return usage(context, "submit", QStringLiteral("--at wants yyyymmddhhnnss, not ") + at);
+    }
+    Session s;
+    if (const int status = open(context, "submit", rest, s))
+        return status;
+
+    static const char *const names[] = {"SendSms", "SendLongSms", "SendTimeSms", "SendTimeLongSms"};
+    const auto operation = SubmitPage::PickOperation(isLong, !at.isEmpty());
+    TSendSmsResponse r;
+    try {
+        SubmitPage::Submit(s.api, s.account, s.password, numbers, text, isLong, at, r);
+    } catch (const EBCS_Error &e) {
+        return failed(context, "submit", e);
+    }
+    return report(
+        context, r.Result,
+        {{"operation", QString::fromLatin1(names[int(operation)])}, {"numbers", QString::number(numbers.size())}});
+}
+
+} // namespace
+
+MOYUN_CLI_COMMAND("login", " check the account and password (--account, MOYUN_PASSWORD)", runLogin);
+MOYUN_CLI_COMMAND("balance", " the account balance and its points", runBalance);
+MOYUN_CLI_COMMAND("fee", " the price of a message and the characters of a mobile page", runFee);
+MOYUN_CLI_COMMAND("agent", " the service agent's text", runAgent);
+MOYUN_CLI_COMMAND("longsms", " the long-message limits", runLongSms);
+MOYUN_CLI_COMMAND("version", "[--client-version V]  whether a newer client exists", runVersion);
+MOYUN_CLI_COMMAND("password", " change the account password to MOYUN_NEW_PASSWORD", runPassword);
+MOYUN_CLI_COMMAND("receive", "[--store]  fetch the messages waiting for the account: number, send time, text "
+                  "(tab-separated); with --store into the inbox of --home",
+                  runReceive);
+MOYUN_CLI_COMMAND("submit", "--to N1,N2,... --text TEXT [--long] [--at yyyymmddhhnnss]  send one page to the numbers",
+                  runSubmit);
