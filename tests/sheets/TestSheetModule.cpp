@@ -2,11 +2,19 @@
 
 #include "SheetTestSupport.h"
 
+#include "XlsxWriterFixtures.h"
+
+#include "support/ScratchHome.h"
+
 #include "platform/sheets/SheetModule.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+using Rows = QList<QStringList>;
 
 namespace {
 const QByteArray kKey = QByteArrayLiteral("test key");
@@ -26,6 +34,9 @@ private slots:
     void missingFileFailsTheAttach();
     void onlyTempAndAttachedSources();
     void detachDropsTheTable();
+    void importWorksheets_data();
+    void importWorksheets();
+    void wideSheetKeepsTheFirstColumns();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -188,6 +199,56 @@ void TestSheetModule::detachDropsTheTable()
     }
     QVERIFY(!m_db->exec(QStringLiteral("SELECT * FROM ") + table));
     QVERIFY(m_db->error().contains(QStringLiteral("no such table")));
+}
+
+void TestSheetModule::importWorksheets_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("xlsx in an awkward folder") << QStringLiteral("contacts-openpyxl.xlsx")
+                                              << QString::fromUtf8("客户 ]资料/it's \"book\" [1].xlsx");
+    QTest::newRow("xls in an awkward folder") << QStringLiteral("contacts-xlwt.xls")
+                                             << QString::fromUtf8("a]b'c/名单 (旧).xls");
+}
+
+void TestSheetModule::importWorksheets()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, copy);
+    const QString path = m_dir.filePath(copy);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(QFile::copy(TestData(QStringLiteral("sheets/") + fixture), path));
+
+    QString error;
+    SheetAttachment contacts;
+    QVERIFY2(contacts.attach(m_db->handle(), path, QString::fromUtf8("客户名单"), true, &error), qPrintable(error));
+    SheetAttachment numbers;
+    QVERIFY2(numbers.attach(m_db->handle(), path, QStringLiteral("It's 2024"), true, &error), qPrintable(error));
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO Contacts(GroupID, ClientName, MobilePhone) SELECT 1, \"姓名\", \"手机\" "
+                                      "FROM ") + contacts.tableName()));
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO Contacts(GroupID, MobilePhone) SELECT 2, \"号码\" FROM ") +
+                       numbers.tableName()));
+    QCOMPARE(m_db->rows(QStringLiteral("SELECT GroupID, ClientName, MobilePhone FROM Contacts ORDER BY ID")),
+             R({{"1", "张三", "13800138000"},
+                {"1", "李四", "13912345678"},
+                {"1", "王五", "15800001111"},
+                {"1", "赵六", ""},
+                {"2", "", "13700137000"}}));
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM Contacts")));
+}
+
+void TestSheetModule::wideSheetKeepsTheFirstColumns()
+{
+    const QString path = m_dir.filePath(QStringLiteral("wide.xlsx"));
+    QVERIFY(XlsxWriterFixtures::writeGrid(path, 2, 16384));
+    QString error;
+    SheetAttachment wide;
+    QVERIFY2(wide.attach(m_db->handle(), path, {}, true, &error), qPrintable(error));
+    const int limit = sqlite3_limit(m_db->handle(), SQLITE_LIMIT_COLUMN, -1);
+    QCOMPARE(wide.columnNames().size(), limit);
+    QCOMPARE(m_db->rows(QStringLiteral("SELECT c1, c%1 FROM ").arg(limit) + wide.tableName()),
+             (Rows{{QStringLiteral("100000"), QString::number(100000 + limit - 1)},
+                   {QStringLiteral("200000"), QString::number(200000 + limit - 1)}}));
 }
 
 QTEST_GUILESS_MAIN(TestSheetModule)

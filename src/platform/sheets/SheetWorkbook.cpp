@@ -1,6 +1,8 @@
 #include "platform/sheets/SheetWorkbook.h"
 
 #include "platform/sheets/TextWorkbook.h"
+#include "platform/sheets/XlsWorkbook.h"
+#include "platform/sheets/XlsxWorkbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,23 @@ std::unique_ptr<SheetWorkbook> SheetWorkbook::open(const QString &path, QString 
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv"))
         return TextWorkbook::open(path, error);
-    *error = fileError(path, QStringLiteral("不是能读取的文本文件（.txt、.csv）。"));
+    if (suffix == QLatin1String("xls"))
+        return XlsWorkbook::open(path, error);
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm"))
+        return XlsxWorkbook::open(path, error);
+
+    // Any other name: the first bytes tell.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = fileError(path, QStringLiteral("无法打开：%1").arg(file.errorString()));
+        return nullptr;
+    }
+    const QByteArray head = file.read(8);
+    file.close();
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return XlsWorkbook::open(path, error);
+    if (head.startsWith("PK\x03\x04"))
+        return XlsxWorkbook::open(path, error);
+    *error = fileError(path, QStringLiteral("不是工作簿（.xls、.xlsx）或文本文件（.txt、.csv）。"));
     return nullptr;
 }

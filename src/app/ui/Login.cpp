@@ -1,0 +1,156 @@
+#include "app/ui/Login.h"
+#include "ui_Login.h"
+
+#include "app/LoginRules.h"
+#include "app/ui/LoginBanner.h"
+#include "app/ui/MYNDM.h"
+#include "app/ui/NetSet.h"
+#include "gateway/BCS_API.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+constexpr int kAutoLoginDelayMs = 200;
+
+QString linkText(const QString &text)
+{
+    return QStringLiteral("<a href=\"#\" style=\"color:#1f5fbf;\">%1</a>").arg(text.toHtmlEscaped());
+}
+} // namespace
+
+TFrmLogin::TFrmLogin(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TFrmLogin)
+{
+    ui->setupUi(this);
+    m_banner[0] = LoginBannerPicture(false);
+    m_banner[1] = LoginBannerPicture(true);
+    showBanner(false);
+    ui->bsPngImageView1->installEventFilter(this);
+
+    // Shown as links; the service offers no page behind them.
+    ui->bsSkinLinkLabel1->setText(linkText(ui->bsSkinLinkLabel1->text()));
+    ui->bsSkinLinkLabel2->setText(linkText(ui->bsSkinLinkLabel2->text()));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kAutoLoginDelayMs);
+    connect(Timer1, &QTimer::timeout, this, &TFrmLogin::Timer1Timer);
+
+    connect(ui->btnLogin, &QPushButton::clicked, this, &TFrmLogin::btnLoginClick);
+    connect(ui->EdtPassWord, &QLineEdit::returnPressed, this, &TFrmLogin::btnLoginClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnOffLine, &QPushButton::clicked, this, &TFrmLogin::btnOffLineClick);
+    connect(ui->btnAddNewUser, &QPushButton::clicked, this, &TFrmLogin::btnAddNewUserClick);
+
+    FormCreate();
+}
+
+TFrmLogin::~TFrmLogin() = default;
+
+void TFrmLogin::FormCreate()
+{
+    const LoginSettings settings = LoginSettings::load();
+    ui->edtUserName->setText(settings.userName);
+    ui->CRBSavePassWord->setChecked(settings.savePassword);
+    ui->CRBAutoLogin->setChecked(settings.autoLogin);
+    if (settings.savePassword)
+        ui->EdtPassWord->setText(settings.password);
+    if (settings.autoLogin)
+        Timer1->start();
+}
+
+void TFrmLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui->EdtPassWord->setFocus();
+}
+
+bool TFrmLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->bsPngImageView1) {
+        if (event->type() == QEvent::Enter)
+            showBanner(true);
+        else if (event->type() == QEvent::Leave)
+            showBanner(false);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmLogin::showBanner(bool hovered)
+{
+    ui->bsPngImageView1->setPixmap(m_banner[hovered ? 1 : 0]);
+}
+
+void TFrmLogin::Timer1Timer()
+{
+    Timer1->stop();
+    btnLoginClick();
+}
+
+void TFrmLogin::btnLoginClick()
+{
+    LoginName = ui->edtUserName->text().trimmed();
+    LoginPassword = ui->EdtPassWord->text().trimmed();
+    if (LoginName.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选择登录账号！"), QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
+        ui->edtUserName->setFocus();
+        return;
+    }
+    if (LoginPassword.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请输入登录密码！"), QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
+        ui->EdtPassWord->setFocus();
+        return;
+    }
+
+    TLoginResponse response;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        DMMYN->BCS_API()->Login(LoginName, LoginPassword, response);
+    } catch (const EBCS_Error &) {
+        // Only the message of the result code (1, communication failure) is shown.
+    }
+    QApplication::restoreOverrideCursor();
+
+    if (response.Result != 0) {
+        ShowResultMessage(response.Result);
+        ui->EdtPassWord->setFocus();
+        ui->EdtPassWord->selectAll();
+        return;
+    }
+
+    const AccountStateOutcome outcome = accountStateOutcome(response.AccountState);
+    if (!outcome.loggedIn) {
+        ShowMsgBox(outcome.refusal, QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
+        return;
+    }
+    if (outcome.goesOnline)
+        IsOnline = true;
+
+    LoginSettings settings;
+    settings.userName = ui->edtUserName->text();
+    settings.savePassword = ui->CRBSavePassWord->isChecked();
+    settings.autoLogin = ui->CRBAutoLogin->isChecked();
+    settings.password = ui->EdtPassWord->text();
+    QString error;
+    if (!settings.save(&error))
+        ShowMsgBox(error, QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
+    accept();
+}
+
+void TFrmLogin::btnOffLineClick()
+{
+    IsOnline = false;
+    accept();
+}
+
+void TFrmLogin::btnAddNewUserClick()
+{
+    ShowNetSet();
+}
+
+bool ShowLogin()
+{
+    TFrmLogin frm;
+    return frm.exec() == QDialog::Accepted;
+}

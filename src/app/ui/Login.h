@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <memory>
+
+class QTimer;
+
+namespace Ui {
+class TFrmLogin;
+}
+
+// The login dialog: logs in to the gateway with the account and password, or
+// lets the user work offline. It fills the session's LoginName,
+// LoginPassword and IsOnline and remembers the account in Config.ini.
+class TFrmLogin : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmLogin(QWidget *parent = nullptr);
+    ~TFrmLogin() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void btnLoginClick();
+    void btnOffLineClick();
+    void btnAddNewUserClick();
+    void Timer1Timer();
+    void showBanner(bool hovered);
+
+    std::unique_ptr<Ui::TFrmLogin> ui;
+    QTimer *Timer1 = nullptr;
+    QPixmap m_banner[2]; // picture 0, and picture 1 while the mouse is over it
+};
+
+// Shows the login dialog modally; true when it closed confirmed (logged in,
+// or offline use chosen).
+bool ShowLogin();

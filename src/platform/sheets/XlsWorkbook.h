@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/sheets/SheetWorkbook.h"
+
+#include <memory>
+
+// An Excel 97-2003 workbook (.xls), read through FreeXL. FreeXL parses the
+// whole workbook when it opens it (the format caps a worksheet at 65 536 rows
+// and 256 columns); numbers arrive as doubles, dates and times already as
+// "yyyy-mm-dd hh:mm:ss" texts chosen by the cell's format.
+class XlsWorkbook : public SheetWorkbook
+{
+public:
+    static std::unique_ptr<SheetWorkbook> open(const QString &path, QString *error);
+    ~XlsWorkbook() override;
+
+    std::unique_ptr<SheetRowReader> rows(int index, QString *error) const override;
+
+    struct Handle;
+
+private:
+    explicit XlsWorkbook(const QString &path) : SheetWorkbook(Kind::Xls, path) {}
+    std::shared_ptr<Handle> m_handle;
+};

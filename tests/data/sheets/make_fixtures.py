@@ -1,0 +1,235 @@
+#!/usr/bin/python3
+"""Writes the spreadsheet fixtures of the sheet reader tests into this folder.
+
+Run with Debian's own python3 (it has python3-openpyxl and python3-xlwt):
+    /usr/bin/python3 tests/data/sheets/make_fixtures.py
+The files are committed; run it again only to change them.
+"""
+import datetime
+import os
+import struct
+import zipfile
+
+import openpyxl
+import xlwt
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+HEADER = ["姓名", "手机", "身份证", "生日", "登记时间", "金额", "备注", "VIP"]
+ROWS = [
+    ["张三", 13800138000, 110101199001011234, datetime.date(1990, 1, 15),
+     datetime.datetime(2023, 5, 6, 14, 30, 5), 3.14, None, True],
+    ["李四", 13912345678, "11010119900101123X", datetime.date(2000, 2, 29),
+     datetime.datetime(2023, 5, 6, 0, 0, 0), 0.1, "两行\n备注", False],
+    [None] * 8,
+    ["王五", 15800001111, None, None, None, -2.5, None, None],
+    ["赵六"],
+]
+
+
+def write_openpyxl(path):
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "客户名单"
+    sheet.append(HEADER)
+    for row in ROWS:
+        sheet.append(row)
+    sheet["D6"] = datetime.date(2024, 12, 31)
+    sheet["D6"].number_format = "mm-dd-yy"  # the built-in format 14
+    other = book.create_sheet("It's 2024")
+    other.append(["号码"])
+    other.append([13700137000])
+    book.create_sheet("空表")
+    book.save(path)
+
+
+def write_xlwt(path):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("客户名单")
+    date_style = xlwt.easyxf(num_format_str="YYYY-MM-DD")
+    time_style = xlwt.easyxf(num_format_str="YYYY-MM-DD HH:MM:SS")
+    for column, text in enumerate(HEADER):
+        sheet.write(0, column, text)
+    for r, row in enumerate(ROWS, start=1):
+        for column, value in enumerate(row):
+            if value is None:
+                continue
+            if isinstance(value, datetime.datetime):
+                sheet.write(r, column, value, time_style)
+            elif isinstance(value, datetime.date):
+                sheet.write(r, column, value, date_style)
+            else:
+                sheet.write(r, column, value)
+    sheet.write(5, 3, datetime.date(2024, 12, 31), xlwt.easyxf(num_format_str="M/D/YY"))
+    other = book.add_sheet("It's 2024")
+    other.write(0, 0, "号码")
+    other.write(1, 0, 13700137000)
+    book.add_sheet("空表")
+    book.save(path)
+
+
+CONTENT_TYPES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+</Types>"""
+
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+
+
+def root_rels(target):
+    return ('<?xml version="1.0" encoding="UTF-8"?>'
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            f'<Relationship Id="rId1" Type="{REL}/officeDocument" Target="{target}"/>'
+            '</Relationships>')
+
+
+def workbook_rels(entries):
+    items = "".join(f'<Relationship Id="{rid}" Type="{REL}/{kind}" Target="{target}"/>'
+                    for rid, kind, target in entries)
+    return ('<?xml version="1.0" encoding="UTF-8"?>'
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            + items + '</Relationships>')
+
+
+def workbook(sheets, date1904=False):
+    items = "".join(f'<sheet name="{name}" sheetId="{i + 1}" r:id="{rid}"/>' for i, (name, rid) in enumerate(sheets))
+    pr = '<workbookPr date1904="1"/>' if date1904 else '<workbookPr/>'
+    return (f'<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="{MAIN}" xmlns:r="{REL}">'
+            f'{pr}<sheets>{items}</sheets></workbook>')
+
+
+def sheet(rows_xml, prolog=""):
+    return (f'<?xml version="1.0" encoding="UTF-8"?>{prolog}<worksheet xmlns="{MAIN}" xmlns:r="{REL}">'
+            f'<sheetData>{rows_xml}</sheetData></worksheet>')
+
+
+STYLES = (f'<?xml version="1.0" encoding="UTF-8"?><styleSheet xmlns="{MAIN}">'
+          '<numFmts count="3"><numFmt numFmtId="164" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/>'
+          '<numFmt numFmtId="165" formatCode="[h]:mm:ss"/>'
+          '<numFmt numFmtId="166" formatCode="&quot;¥&quot;#,##0.00;[Red]\\-&quot;¥&quot;#,##0.00"/></numFmts>'
+          '<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>'
+          '<cellXfs count="6"><xf numFmtId="0"/><xf numFmtId="22"/><xf numFmtId="164"/>'
+          '<xf numFmtId="165"/><xf numFmtId="166"/><xf numFmtId="49"/></cellXfs></styleSheet>')
+
+SHARED = (f'<?xml version="1.0" encoding="UTF-8"?><sst xmlns="{MAIN}" count="4" uniqueCount="4">'
+          '<si><t>姓名</t></si>'
+          '<si><r><rPr><b/></rPr><t>张</t></r><r><t xml:space="preserve">三 </t></r>'
+          '<rPh sb="0" eb="1"><t>チョウ</t></rPh><phoneticPr fontId="1"/></si>'
+          '<si><t>第一行_x000D_\n第二行</t></si>'
+          '<si><t>a_x005F_x0041_b</t></si>'
+          '</sst>')
+
+HANDMADE_ROWS = (
+    '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>号码</t></is></c>'
+    '<c r="C1" t="inlineStr"><is><t>值</t></is></c></row>'
+    '<row r="3"><c r="A3" t="s"><v>1</v></c><c r="B3"><v>1.3800138E10</v></c><c r="C3" t="b"><v>1</v></c>'
+    '<c r="D3" t="e"><v>#DIV/0!</v></c><c r="E3" s="1"><v>45352.354166666664</v></c></row>'
+    '<row r="4"><c r="A4" t="s"><v>2</v></c><c r="C4" t="str"><f>A1&amp;"x"</f><v>姓名x</v></c>'
+    '<c r="E4" s="2"><v>45352</v></c><c r="F4" s="3"><v>1.5</v></c></row>'
+    '<row><c t="s"><v>3</v></c><c><v>007</v></c><c t="d"><v>2024-03-01T08:30:00</v></c>'
+    '<c s="4"><v>1234.5</v></c><c s="5" t="s"><v>1</v></c></row>'
+    '<row r="7"><c r="C7" t="inlineStr"><is><r><t>富</t></r><r><t>文本</t></r>'
+    '<rPh sb="0" eb="1"><t>フ</t></rPh></is></c></row>'
+)
+
+
+def write_zip(path, parts, compression=zipfile.ZIP_DEFLATED):
+    with zipfile.ZipFile(path, "w", compression) as archive:
+        for name, data in parts:
+            archive.writestr(name, data)
+
+
+def write_handmade(path):
+    # The workbook lies outside xl/, named by an absolute target; the sheets
+    # by a relative one with "..", and one absolute.
+    write_zip(path, [
+        ("[Content_Types].xml", CONTENT_TYPES),
+        ("_rels/.rels", root_rels("/book/wb.xml")),
+        ("book/wb.xml", workbook([("手工 数据", "rId2"), ("图表", "rId9"), ("第二张", "rId3")])),
+        ("book/_rels/wb.xml.rels", workbook_rels([
+            ("rId2", "worksheet", "../book/sheets/one.xml"),
+            ("rId3", "worksheet", "/book/sheets/two.xml"),
+            ("rId9", "chartsheet", "charts/c1.xml"),
+            ("rId4", "sharedStrings", "strings.xml"),
+            ("rId5", "styles", "styles.xml")])),
+        ("book/sheets/one.xml", sheet(HANDMADE_ROWS)),
+        ("book/sheets/two.xml", sheet('<row r="1"><c r="B1"><v>42</v></c></row>')),
+        ("book/strings.xml", SHARED),
+        ("book/styles.xml", STYLES),
+    ])
+
+
+def write_date1904(path):
+    write_zip(path, [
+        ("[Content_Types].xml", CONTENT_TYPES),
+        ("_rels/.rels", root_rels("xl/workbook.xml")),
+        ("xl/workbook.xml", workbook([("Sheet1", "rId1")], date1904=True)),
+        ("xl/_rels/workbook.xml.rels", workbook_rels([("rId1", "worksheet", "worksheets/sheet1.xml"),
+                                                      ("rId2", "styles", "styles.xml")])),
+        ("xl/worksheets/sheet1.xml", sheet('<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="2"><v>43830</v></c></row>')),
+        ("xl/styles.xml", STYLES),
+    ])
+
+
+def simple_book(path, sheet_xml, extra=()):
+    write_zip(path, [
+        ("[Content_Types].xml", CONTENT_TYPES),
+        ("_rels/.rels", root_rels("xl/workbook.xml")),
+        ("xl/workbook.xml", workbook([("Sheet1", "rId1")])),
+        ("xl/_rels/workbook.xml.rels", workbook_rels([("rId1", "worksheet", "worksheets/sheet1.xml")])),
+        ("xl/worksheets/sheet1.xml", sheet_xml),
+    ] + list(extra))
+
+
+def write_hostile():
+    laughs = ('<!DOCTYPE worksheet [<!ENTITY a "aaaaaaaaaa">'
+              + "".join(f'<!ENTITY {chr(98 + i)} "{("&" + chr(97 + i) + ";") * 10}">' for i in range(8))
+              + ']>')
+    simple_book(os.path.join(HERE, "hostile-dtd.xlsx"),
+                sheet('<row r="1"><c r="A1" t="inlineStr"><is><t>&i;</t></is></c></row>', laughs))
+    simple_book(os.path.join(HERE, "hostile-external-entity.xlsx"),
+                sheet('<row r="1"><c r="A1" t="inlineStr"><is><t>&e;</t></is></c></row>',
+                      '<!DOCTYPE worksheet [<!ENTITY e SYSTEM "file:///etc/passwd">]>'))
+    simple_book(os.path.join(HERE, "hostile-undeclared-entity.xlsx"),
+                sheet('<row r="1"><c r="A1" t="inlineStr"><is><t>&e;</t></is></c></row>'))
+
+    # 24 MB of rows that deflate more than 300 to 1.
+    row = '<row><c t="inlineStr"><is><t>bomb</t></is></c></row>'
+    rows = row * (24 * 1024 * 1024 // len(row))
+    bomb = os.path.join(HERE, "hostile-bomb.xlsx")
+    simple_book(bomb, sheet(rows))
+
+    # The same, with the sizes in the archive's headers claiming 1000 bytes.
+    data = bytearray(open(bomb, "rb").read())
+    with zipfile.ZipFile(bomb) as archive:
+        info = archive.getinfo("xl/worksheets/sheet1.xml")
+        real = info.file_size
+    lie = struct.pack("<I", 1000)
+    needle = struct.pack("<I", real)
+    start = 0
+    while True:
+        at = data.find(needle, start)
+        if at < 0:
+            break
+        data[at:at + 4] = lie
+        start = at + 4
+    open(os.path.join(HERE, "hostile-lying-bomb.xlsx"), "wb").write(bytes(data))
+
+    # A sheet that references shared strings that do not exist.
+    simple_book(os.path.join(HERE, "hostile-bad-string.xlsx"),
+                sheet('<row r="1"><c r="A1" t="s"><v>99999999</v></c></row>'))
+    # Columns beyond XFD.
+    simple_book(os.path.join(HERE, "hostile-wide-ref.xlsx"),
+                sheet('<row r="1"><c r="XFE1"><v>1</v></c></row>'))
+    # No workbook part at all.
+    write_zip(os.path.join(HERE, "hostile-no-workbook.xlsx"), [("readme.txt", "just a zip")])
+
+
+if __name__ == "__main__":
+    write_openpyxl(os.path.join(HERE, "contacts-openpyxl.xlsx"))
+    write_xlwt(os.path.join(HERE, "contacts-xlwt.xls"))
+    write_handmade(os.path.join(HERE, "handmade.xlsx"))
+    write_date1904(os.path.join(HERE, "date1904.xlsx"))
+    write_hostile()

@@ -1,0 +1,238 @@
+// Workbooks (.xls, .xlsx) written by real writers, read as tables.
+
+#include "SheetTestSupport.h"
+#include "XlsxWriterFixtures.h"
+
+#include "support/ScratchHome.h"
+
+#include "platform/sheets/SheetTable.h"
+#include "platform/sheets/SheetWorkbook.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Rows = QList<QStringList>;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return TestData(QStringLiteral("sheets/") + QLatin1String(name));
+}
+
+Rows contactTable(bool xls)
+{
+    Rows rows = R({{"姓名", "手机", "身份证", "生日", "登记时间", "金额", "备注", "VIP"},
+                   {"张三", "13800138000", "110101199001011000", "1990-01-15", "2023-05-06 14:30:05", "3.14", "", "TRUE"},
+                   {"李四", "13912345678", "11010119900101123X", "2000-02-29", "2023-05-06", "0.1", "两行\n备注", "FALSE"},
+                   {"王五", "15800001111", "", "", "", "-2.5", "", ""},
+                   {"赵六", "", "", "2024-12-31", "", "", "", ""}});
+    if (xls) { // FreeXL reports booleans as the numbers 1 and 0
+        rows[1][7] = QStringLiteral("1");
+        rows[2][7] = QStringLiteral("0");
+    }
+    return rows;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSheetWorkbooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void contacts_data();
+    void contacts();
+    void otherSheets_data();
+    void otherSheets();
+    void withoutHeader();
+    void handmadeParts();
+    void date1904();
+    void writerFeatures();
+    void sixteenThousandColumns();
+    void hostile_data();
+    void hostile();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sharedStrings;
+    QString m_inlineStrings;
+};
+
+void TestSheetWorkbooks::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_sharedStrings = m_dir.filePath(QStringLiteral("contacts-libxlsxwriter.xlsx"));
+    m_inlineStrings = m_dir.filePath(QStringLiteral("contacts-libxlsxwriter-constant-memory.xlsx"));
+    QVERIFY(XlsxWriterFixtures::writeContacts(m_sharedStrings, false));
+    QVERIFY(XlsxWriterFixtures::writeContacts(m_inlineStrings, true));
+}
+
+void TestSheetWorkbooks::contacts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("xls");
+    QTest::newRow("openpyxl") << fixture("contacts-openpyxl.xlsx") << false;
+    QTest::newRow("xlwt") << fixture("contacts-xlwt.xls") << true;
+    QTest::newRow("libxlsxwriter") << m_sharedStrings << false;
+    QTest::newRow("libxlsxwriter, constant memory") << m_inlineStrings << false;
+}
+
+void TestSheetWorkbooks::contacts()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, xls);
+    QString error;
+    const auto workbook = SheetWorkbook::open(path, &error);
+    QVERIFY2(workbook, qPrintable(error));
+    QCOMPARE(workbook->kind(), xls ? SheetWorkbook::Kind::Xls : SheetWorkbook::Kind::Xlsx);
+    QCOMPARE(workbook->sheetNames(), L({"客户名单", "It's 2024", "空表"}));
+    QCOMPARE(ReadTable(path, QString::fromUtf8("客户名单"), true), contactTable(xls));
+    QCOMPARE(ReadTable(path, {}, true), contactTable(xls)); // the first sheet
+}
+
+void TestSheetWorkbooks::otherSheets_data()
+{
+    contacts_data();
+}
+
+void TestSheetWorkbooks::otherSheets()
+{
+    QFETCH(QString, path);
+    QCOMPARE(ReadTable(path, QStringLiteral("It's 2024"), true), R({{"号码"}, {"13700137000"}}));
+    QCOMPARE(ReadTable(path, QString::fromUtf8("空表"), true), R({{"F1"}}));
+    QCOMPARE(ReadTable(path, QString::fromUtf8("空表"), false), R({{"F1"}}));
+    const Rows missing = ReadTable(path, QStringLiteral("Sheet9"), true);
+    QCOMPARE(missing.first().first(), QStringLiteral("ERROR"));
+    QVERIFY(missing.first().last().contains(QStringLiteral("Sheet9")));
+}
+
+void TestSheetWorkbooks::withoutHeader()
+{
+    Rows expected = contactTable(false);
+    expected.prepend(L({"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"}));
+    QCOMPARE(ReadTable(fixture("contacts-openpyxl.xlsx"), {}, false), expected);
+}
+
+void TestSheetWorkbooks::handmadeParts()
+{
+    // Written by tests/data/sheets/make_fixtures.py: the workbook outside xl/,
+    // relationship targets relative, with "..", and absolute; a chart sheet;
+    // rich text with phonetic runs; _xHHHH_ escapes; errors, booleans, ISO
+    // dates, built-in and custom date formats; cells without references.
+    const QString path = fixture("handmade.xlsx");
+    QString error;
+    const auto workbook = SheetWorkbook::open(path, &error);
+    QVERIFY2(workbook, qPrintable(error));
+    QCOMPARE(workbook->sheetNames(), L({"手工 数据", "第二张"}));
+    QCOMPARE(ReadTable(path, QString::fromUtf8("手工 数据"), true),
+             R({{"姓名", "号码", "值", "F4", "F5", "F6"},
+                {"张三 ", "13800138000", "TRUE", "#DIV/0!", "2024-03-01 08:30:00", ""},
+                {"第一行\r\n第二行", "", "姓名x", "", "2024-03-01", "1900-01-01 12:00:00"},
+                {"a_x0041_b", "7", "2024-03-01 08:30:00", "1234.5", "张三 ", ""},
+                {"", "", "富文本", "", "", ""}}));
+    QCOMPARE(ReadTable(path, QString::fromUtf8("第二张"), false), R({{"F1", "F2"}, {"", "42"}}));
+}
+
+void TestSheetWorkbooks::date1904()
+{
+    QCOMPARE(ReadTable(fixture("date1904.xlsx"), {}, false), R({{"F1", "F2"}, {"1904-01-01", "2024-01-01"}}));
+}
+
+void TestSheetWorkbooks::writerFeatures()
+{
+    const QString path = m_dir.filePath(QStringLiteral("features.xlsx"));
+    QVERIFY(XlsxWriterFixtures::writeFeatures(path));
+    const Rows rows = ReadTable(path, {}, false);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1), L({"王小明", "3", "13800138000", "2024-02-10", "08:45:00", "1234.5", "0.0000001",
+                            "6222021234567890", "123456.789", "-0.5", "tab\there"}));
+}
+
+void TestSheetWorkbooks::sixteenThousandColumns()
+{
+    const QString path = m_dir.filePath(QStringLiteral("wide.xlsx"));
+    QVERIFY(XlsxWriterFixtures::writeGrid(path, 3, SheetLimits::kMaxColumns));
+    QString error;
+    const auto table = SheetTable::open(path, {}, true, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->columnCount(), 16384);
+    QCOMPARE(table->columnNames().last(), QStringLiteral("c16384"));
+    const auto cursor = table->rows(&error);
+    QVERIFY(cursor);
+    SheetRow row;
+    int count = 0;
+    while (cursor->next(&row)) {
+        ++count;
+        QCOMPARE(row.size(), 16384);
+        QCOMPARE(row.text(16383), QString::number(count * 100000 + 16383));
+    }
+    QVERIFY(!cursor->failed());
+    QCOMPARE(count, 3);
+}
+
+void TestSheetWorkbooks::hostile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray xlsx = readBytes(fixture("contacts-openpyxl.xlsx"));
+    const QByteArray xls = readBytes(fixture("contacts-xlwt.xls"));
+    QVERIFY(!xlsx.isEmpty() && !xls.isEmpty());
+    auto make = [this](const char *name, const QByteArray &bytes) {
+        const QString path = m_dir.filePath(QLatin1String(name));
+        WriteFile(path, bytes);
+        return path;
+    };
+    QByteArray noise(64 * 1024, '\0');
+    QRandomGenerator random(20240101);
+    for (char &byte : noise)
+        byte = char(random.generate());
+
+    QTest::newRow("xlsx cut in half") << make("cut.xlsx", xlsx.left(xlsx.size() / 2)) << QString::fromUtf8("不完整");
+    QTest::newRow("xls cut in half") << make("cut.xls", xls.left(xls.size() / 2)) << QString::fromUtf8("损坏");
+    QTest::newRow("CSV named .xlsx") << make("csv.xlsx", "a,b\n1,2\n") << QString::fromUtf8("文本文件");
+    QTest::newRow("CSV named .xls") << make("csv.xls", "a,b\n1,2\n") << QString::fromUtf8("文本文件");
+    QTest::newRow("xlsx named .xls") << make("zip.xls", xlsx) << QString::fromUtf8("zip 压缩包");
+    QTest::newRow("xls named .xlsx") << make("ole.xlsx", xls) << QString::fromUtf8("Office 复合文档");
+    QTest::newRow("empty .xlsx") << make("empty.xlsx", {}) << QString::fromUtf8("空文件");
+    QTest::newRow("empty .xls") << make("empty.xls", {}) << QString::fromUtf8("空文件");
+    QTest::newRow("noise after an OLE header")
+        << make("noise.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise) << QString::fromUtf8("损坏");
+    QTest::newRow("noise after a zip header") << make("noise.xlsx", QByteArray("PK\x03\x04", 4) + noise)
+                                              << QString::fromUtf8("zip");
+    QTest::newRow("noise, unknown name") << make("noise.dat", noise) << QString::fromUtf8("不是工作簿");
+    QTest::newRow("zip bomb") << fixture("hostile-bomb.xlsx") << QString::fromUtf8("zip 炸弹");
+    QTest::newRow("zip bomb lying about its size") << fixture("hostile-lying-bomb.xlsx") << QString::fromUtf8("zip 炸弹");
+    QTest::newRow("entity expansion") << fixture("hostile-dtd.xlsx") << QString::fromUtf8("DTD");
+    QTest::newRow("external entity") << fixture("hostile-external-entity.xlsx") << QString::fromUtf8("DTD");
+    QTest::newRow("undeclared entity") << fixture("hostile-undeclared-entity.xlsx") << QString::fromUtf8("不是有效的 XML");
+    QTest::newRow("shared string out of range") << fixture("hostile-bad-string.xlsx")
+                                                << QString::fromUtf8("不存在的共享字符串");
+    QTest::newRow("column beyond XFD") << fixture("hostile-wide-ref.xlsx") << QString::fromUtf8("16384");
+    QTest::newRow("zip without a workbook") << fixture("hostile-no-workbook.xlsx") << QString::fromUtf8("没有工作簿");
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("none.xlsx")) << QString::fromUtf8("不存在");
+    QTest::newRow("a folder") << m_dir.path() + QStringLiteral("/") << QString::fromUtf8("文件夹");
+}
+
+void TestSheetWorkbooks::hostile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    const Rows rows = ReadTable(path, {}, true);
+    QCOMPARE(rows.last().first(), QStringLiteral("ERROR"));
+    const QString error = rows.last().last();
+    QVERIFY2(error.contains(path.section(QLatin1Char('/'), -1)) && error.contains(reason), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestSheetWorkbooks)
+#include "TestSheetWorkbooks.moc"
