@@ -6,6 +6,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/GatewayClientSetup.h"
+#include "cli/SendCommands.h"
 
 #include "gateway/BCS_API.h"
 #include "gateway/BalancePoints.h"
@@ -221,6 +222,8 @@ QString oneLine(QString text)
 
 int runReceive(CliContext &context, const QStringList &arguments)
 {
+    if (arguments.contains(QStringLiteral("--store")))
+        return RunReceiveStore(context, arguments);
     Session s;
     if (const int status = open(context, "receive", arguments, s))
         return status;
@@ -310,7 +313,8 @@ MOYUN_CLI_COMMAND("agent", " the service agent's text", runAgent);
 MOYUN_CLI_COMMAND("longsms", " the long-message limits", runLongSms);
 MOYUN_CLI_COMMAND("version", "[--client-version V]  whether a newer client exists", runVersion);
 MOYUN_CLI_COMMAND("password", " change the account password to MOYUN_NEW_PASSWORD", runPassword);
-MOYUN_CLI_COMMAND("receive", " fetch the messages waiting for the account: number, send time, text (tab-separated)",
+MOYUN_CLI_COMMAND("receive", "[--store]  fetch the messages waiting for the account: number, send time, text "
+                  "(tab-separated); with --store into the inbox of --home",
                   runReceive);
 MOYUN_CLI_COMMAND("submit", "--to N1,N2,... --text TEXT [--long] [--at yyyymmddhhnnss]  send one page to the numbers",
                   runSubmit);

@@ -18,9 +18,8 @@ void RecipientList::assign(const QStringList &numbers, bool ticked)
 
 bool RecipientList::append(const QString &number, bool ticked)
 {
-    if (number.isEmpty() || m_index.contains(number))
+    if (number.isEmpty() || !m_index.insert(number))
         return false;
-    m_index.insert(number, true);
     m_entries.push_back({number, ticked});
     m_ticked += ticked ? 1 : 0;
     return true;
@@ -28,9 +27,8 @@ bool RecipientList::append(const QString &number, bool ticked)
 
 bool RecipientList::prepend(const QString &number, bool ticked)
 {
-    if (number.isEmpty() || m_index.contains(number))
+    if (number.isEmpty() || !m_index.insert(number))
         return false;
-    m_index.insert(number, true);
     m_entries.insert(m_entries.begin(), Entry{number, ticked});
     m_ticked += ticked ? 1 : 0;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "sending/NumberSet.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,6 @@ private:
         bool ticked;
     };
     std::vector<Entry> m_entries;
-    QHash<QString, bool> m_index; // membership only
+    NumberSet m_index;
     int m_ticked = 0;
 };

@@ -1,9 +1,14 @@
 // The main window shell: its commands, pages, caption and closing.
 
 #include "app/ui/Main.h"
+#include "platform/Clock.h"
+#include "platform/ui/PopupNotifier.h"
 #include "support/ScratchHome.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTcpSocket>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -12,7 +17,11 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 class TestMainWindow : public QObject
@@ -202,6 +211,80 @@ private slots:
         TFrmMain window;
         const QString text = window.findChild<QLabel *>(QStringLiteral("pnlNowTime"))->text();
         QVERIFY2(QTime::fromString(text, QStringLiteral("hh:mm:ss")).isValid(), qPrintable(text));
+    }
+
+    void showingFillsTheDateLineAndRaisesFestivalPopups()
+    {
+        // 2024-10-01: no lunar festival, the holiday and the observance day.
+        ScratchHome home(false);
+        FixedClock clock(QDateTime(QDate(2024, 10, 1), QTime(9, 0)));
+        TFrmMain window;
+        window.setClock(&clock);
+        window.show();
+        auto *date = window.findChild<QLabel *>(QStringLiteral("pnlDate"));
+        QTRY_VERIFY(!date->text().isEmpty());
+        QVERIFY2(date->text().startsWith(QStringLiteral("2024年10月1日    农历 八月廿九     辰龙        天秤座    国庆节    国际老人日    ")),
+                 qPrintable(date->text()));
+        const QList<QWidget *> popups = window.popupNotifier()->popups();
+        QCOMPARE(popups.size(), 2);
+        QStringList texts;
+        for (QWidget *popup : popups)
+            texts << popup->findChild<QLabel *>(QStringLiteral("PopupNotifierText"))->text();
+        QVERIFY2(texts.at(0).contains(QStringLiteral("今天是&nbsp;国庆节&nbsp;是否发短信提醒？")), qPrintable(texts.at(0)));
+        QVERIFY2(texts.at(1).contains(QStringLiteral("国际老人日")), qPrintable(texts.at(1)));
+        QCOMPARE(popups.at(0)->findChild<QLabel *>(QStringLiteral("PopupNotifierTitle"))->text(),
+                 QStringLiteral("节日提醒   "));
+        QCOMPARE(popups.at(0)->width(), 12 * 20);
+        window.popupNotifier()->closeAll();
+    }
+
+    void tipPageIsFetchedAndShown()
+    {
+        // A real HTTP server on 127.0.0.1 serves the tip page.
+        ScratchHome home(false);
+        QDir().mkpath(home.file(QStringLiteral("www")));
+        QFile page(home.file(QStringLiteral("www/tip.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><p>\xe4\xbb\x8a\xe6\x97\xa5\xe6\x8f\x90\xe7\xa4\xba: demo</p></body></html>");
+        page.close();
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QProcess server;
+        server.setWorkingDirectory(home.file(QStringLiteral("www")));
+        server.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
+                                                          QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                                          QString::number(port)});
+        QVERIFY(server.waitForStarted());
+        qputenv("MOYUN_TIP_PAGE_URL", QStringLiteral("http://127.0.0.1:%1/tip.html").arg(port).toUtf8());
+        // The server may need a moment before it accepts connections.
+        QTcpSocket socket;
+        QTRY_VERIFY_WITH_TIMEOUT((socket.connectToHost(QHostAddress::LocalHost, port), socket.waitForConnected(200)),
+                                 10000);
+        socket.close();
+        TFrmMain window;
+        qputenv("MOYUN_TIP_PAGE_URL", "");
+        auto *browser = window.findChild<QTextBrowser *>(QStringLiteral("wbService"));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains(QStringLiteral("今日提示: demo")), 10000);
+        server.terminate();
+        server.waitForFinished();
+    }
+
+    void tipPageFailureStaysQuiet()
+    {
+        ScratchHome home(false);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close(); // nothing listens there now
+        qputenv("MOYUN_TIP_PAGE_URL", QStringLiteral("http://127.0.0.1:%1/tip.html").arg(port).toUtf8());
+        TFrmMain window;
+        qputenv("MOYUN_TIP_PAGE_URL", "");
+        window.show();
+        QTest::qWait(300);
+        QVERIFY(window.findChild<QTextBrowser *>(QStringLiteral("wbService"))->toPlainText().isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void frameCloseKeepsTheProgramRunning()

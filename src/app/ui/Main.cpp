@@ -4,10 +4,17 @@
 
 #include "BuildSettings.h"
 #include "app/ClientVersion.h"
+#include "app/DateLine.h"
+#include "app/Session.h"
+#include "app/StartupSequence.h"
+#include "gateway/BCS_API.h"
 #include "app/ui/About.h"
 #include "platform/AppPath.h"
+#include "platform/Clock.h"
 #include "platform/ui/DesktopIntegration.h"
+#include "platform/ui/PopupNotifier.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDesktopServices>
@@ -39,7 +46,70 @@ constexpr int kBoxRootIndex = 5;
 
 // Commands this window carries out itself; every other command stays
 // disabled until the part that owns it connects it.
-const char *const kShellCommands[] = {"N4", "btnExit", "N1", "N11", "N8", "N37", "N35"};
+const char *const kShellCommands[] = {"N4", "btnExit", "N1", "N11", "N8", "N37", "N35", "mniGetBalance"};
+
+// The hourglass while the gateway is asked, restored at every exit.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+AccountValues sessionAccountValues()
+{
+    AccountValues values;
+    values.BalancePoints = Session::BalancePoints;
+    values.MobilePageChars = Session::MobilePageChars;
+    values.LongSmsMaxChars = Session::LongSmsMaxChars;
+    values.LongSmsFeeChars = Session::LongSmsFeeChars;
+    values.AgentInfo = Session::AgentInfo;
+    values.UpdateUrl = Session::UpdateUrl;
+    return values;
+}
+
+void storeAccountValues(const AccountValues &values)
+{
+    Session::BalancePoints = values.BalancePoints;
+    Session::MobilePageChars = values.MobilePageChars;
+    Session::LongSmsMaxChars = values.LongSmsMaxChars;
+    Session::LongSmsFeeChars = values.LongSmsFeeChars;
+    Session::SetAgentInfo(values.AgentInfo);
+    Session::SetUpdateUrl(values.UpdateUrl);
+}
+
+// What the window shows while the start-up sequence runs.
+class WindowSequenceListener : public StartupSequenceListener
+{
+public:
+    WindowSequenceListener(TFrmMain &window, std::function<void(const QString &, const QString &)> warn)
+        : m_window(window)
+        , m_warn(std::move(warn))
+    {
+    }
+    void statusText(const QString &text) override
+    {
+        m_window.setStatusText(text);
+        m_window.repaint();
+    }
+    void queryFailed(const QString &errorText) override { m_warn(errorText, QStringLiteral("提示")); }
+    void manualUpgradeNotice(const QString &text) override { m_warn(text, QStringLiteral("系统提示")); }
+    bool runUpdater(const QString &updateUrl) override
+    {
+        // The updater is not part of this program yet: nothing is downloaded.
+        qDebug() << "update available at" << updateUrl << "- no updater in this build";
+        QCoreApplication::processEvents();
+        return false;
+    }
+
+private:
+    TFrmMain &m_window;
+    std::function<void(const QString &, const QString &)> m_warn;
+};
+
+TFrmMain *g_mainWindow = nullptr;
 
 } // namespace
 
@@ -54,6 +124,8 @@ TFrmMain::TFrmMain(QWidget *parent)
     , ui(std::make_unique<Ui::TFrmMain>())
 {
     initShellResources();
+    m_clock = &Clock::system();
+    m_popups = new PopupNotifier(this);
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, true);
 
@@ -74,6 +146,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     ui->MainPageControl->setCurrentIndex(0);
     fetchTipPage();
     m_clientVersion = ReadClientVersion(AppFile(QString::fromLatin1(ClientVersionFile::FileName)));
+    Session::ClientVersion = m_clientVersion;
     setWindowTitle(MainWindowCaption(m_clientVersion));
 
     tmrNowTime.setInterval(1000);
@@ -82,9 +155,14 @@ TFrmMain::TFrmMain(QWidget *parent)
     tmrNowTimeTimer();
 
     setUpDesktop();
+    g_mainWindow = this;
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
 
 QAction *TFrmMain::command(const QString &objectName) const
 {
@@ -121,6 +199,11 @@ QPlainTextEdit *TFrmMain::messageText() const
     return ui->mmoSmsCon;
 }
 
+void TFrmMain::setClock(const Clock *clock)
+{
+    m_clock = clock ? clock : &Clock::system();
+}
+
 void TFrmMain::setStatusText(const QString &text)
 {
     ui->pnlDisplay->setText(text);
@@ -154,6 +237,7 @@ void TFrmMain::setUpCommands()
     connect(ui->N8, &QAction::triggered, this, &TFrmMain::N8Click);
     connect(ui->N37, &QAction::triggered, this, &TFrmMain::N8Click);
     connect(ui->N35, &QAction::triggered, this, &TFrmMain::N35Click);
+    connect(ui->mniGetBalance, &QAction::triggered, this, &TFrmMain::mniGetBalanceClick);
 }
 
 void TFrmMain::setUpPopupMenus()
@@ -287,22 +371,128 @@ void TFrmMain::N35Click()
     m_desktop->restoreWindow();
 }
 
+void TFrmMain::showWarning(const QString &text, const QString &caption)
+{
+    QMessageBox::warning(this, caption, text);
+}
+
+void TFrmMain::showError(const QString &text)
+{
+    QMessageBox::critical(this, QStringLiteral("提示"), text);
+}
+
+bool TFrmMain::confirm(const QString &text)
+{
+    return QMessageBox::question(this, QStringLiteral("提示"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel)
+           == QMessageBox::Ok;
+}
+
+void TFrmMain::showAccountLine()
+{
+    ui->lblDisplay->setText(FormatAccountLine(Session::LoginName, Session::BalancePoints, Session::AgentInfo));
+}
+
+void TFrmMain::RunStartupSequence()
+{
+    ui->lblDisplay->clear();
+    ui->pnlLoginName->setText(QStringLiteral("当前登录用户：") + Session::LoginName);
+    if (!Session::IsOnline || !m_api)
+        return;
+
+    if (QTreeWidgetItem *root = ui->tvSmsManage->topLevelItem(0))
+        root->setText(0, Session::LoginName);
+    WaitCursor wait;
+    AccountValues values = sessionAccountValues();
+    WindowSequenceListener listener(*this, [this](const QString &text, const QString &caption) {
+        showWarning(text, caption);
+    });
+    try {
+        RunAccountQueries(*m_api, Session::IsOnline, Session::LoginName, Session::LoginPassword, values, listener);
+        storeAccountValues(values);
+        showAccountLine();
+        RunVersionCheck(*m_api, Session::LoginName, Session::LoginPassword, m_clientVersion, values, listener);
+        storeAccountValues(values);
+    } catch (const BalanceConversionError &error) {
+        // Not a failed exchange: reported as the program reports errors, and
+        // the rest of the sequence does not run.
+        setStatusText(QString());
+        showError(error.message());
+        return;
+    }
+    setStatusText(QString());
+}
+
+void TFrmMain::mniGetBalanceClick()
+{
+    WaitCursor wait;
+    if (!EnsureOnline())
+        return;
+    if (!m_api)
+        return;
+    AccountValues values = sessionAccountValues();
+    QString failure;
+    try {
+        QueryBalancePoints(*m_api, Session::LoginName, Session::LoginPassword, values, &failure);
+    } catch (const BalanceConversionError &error) {
+        showError(error.message());
+        return;
+    }
+    if (!failure.isEmpty())
+        showWarning(failure);
+    Session::BalancePoints = values.BalancePoints;
+    showAccountLine();
+}
+
+TFrmMain *FrmMain()
+{
+    return g_mainWindow;
+}
+
+bool EnsureOnline()
+{
+    // Offline use stays offline until the login dialog is part of the program.
+    return Session::IsOnline;
+}
+
 bool TFrmMain::ExitClick()
 {
-    if (QMessageBox::question(this, QStringLiteral("提示"), QStringLiteral("是否确定退出系统？"),
-                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-        != QMessageBox::Ok)
+    if (!confirm(QStringLiteral("是否确定退出系统？")))
         return false;
     m_exitConfirmed = true;
     close();
     return true;
 }
 
+// One festival popup; an empty name shows nothing.
+static void ShowHolidayPopup(PopupNotifier &notifier, const QString &title, const QString &name)
+{
+    const HolidayPopupContent popup = MakeHolidayPopup(title, name);
+    if (!popup.isEmpty())
+        notifier.showPopup(popup.title, popup.text, popup.size, popup.linkTarget);
+}
+
+// Every time the window becomes visible: after its creation, and again when
+// it comes back from the lock screen or the notification area.
+void TFrmMain::FormShow()
+{
+    const DateLine line = BuildDateLine(m_clock->now().date());
+    for (const QString &festival : line.festivals)
+        ShowHolidayPopup(*m_popups, QString::fromUtf8(kHolidayPopupTitle), festival);
+    ui->pnlDate->setText(line.text);
+    ui->pnlDate->setToolTip(line.text);
+    RunStartupSequence();
+    emit windowShown();
+}
+
 void TFrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        emit windowShown();
+    if (event->spontaneous())
+        return;
+    // After the window is on the screen, so that the messages and the
+    // waiting of the start-up sequence appear over a painted window.
+    QTimer::singleShot(0, this, &TFrmMain::FormShow);
 }
 
 void TFrmMain::closeEvent(QCloseEvent *event)

@@ -7,7 +7,10 @@
 
 #include <memory>
 
+class Clock;
 class DesktopIntegration;
+class PopupNotifier;
+class TBCS_API;
 class QAction;
 class QMenu;
 class QNetworkAccessManager;
@@ -60,6 +63,23 @@ public:
     QString clientVersion() const { return m_clientVersion; }
     bool exitConfirmed() const { return m_exitConfirmed; }
     DesktopIntegration *desktop() const { return m_desktop; }
+    // The desktop popups (festival and reminder notices).
+    PopupNotifier *popupNotifier() const { return m_popups; }
+
+    // The clock the date line is built from; the system's by default. It must
+    // outlive the window.
+    void setClock(const Clock *clock);
+
+    // The gateway client the window's queries go through (the data module's).
+    void setGateway(TBCS_API *api) { m_api = api; }
+
+    // The account queries and version check after a login (also after
+    // "切换用户" and from EnsureOnline): fills the account line.
+    void RunStartupSequence();
+    // "余额查询": queries the balance again and redraws the account line.
+    void mniGetBalanceClick();
+    // Redraws lblDisplay from the session's account values.
+    void showAccountLine();
 
     // Exit: asks "是否确定退出系统？"; on OK compacts the database and closes
     // the window for good. Returns false when the user cancelled.
@@ -84,19 +104,35 @@ private:
     void setUpDesktop();
     void fetchTipPage();
     void onTipPageFinished(QNetworkReply *reply);
+    void FormShow();
     void tmrNowTimeTimer();
     void N11Click();
     void N8Click();
     void N35Click();
     void showContextMenu(QWidget *view, const QString &menuName, const QPoint &position);
 
+    void showWarning(const QString &text, const QString &caption = QStringLiteral("提示"));
+    void showError(const QString &text);
+    bool confirm(const QString &text);
+
     std::unique_ptr<Ui::TFrmMain> ui;
+    TBCS_API *m_api = nullptr;
     DesktopIntegration *m_desktop = nullptr;
+    PopupNotifier *m_popups = nullptr;
+    const Clock *m_clock = nullptr;
     QNetworkAccessManager *m_network = nullptr;
     QTimer tmrNowTime;
     QString m_clientVersion;
     bool m_exitConfirmed = false;
 };
+
+// The main window of the run; nullptr before it is created.
+TFrmMain *FrmMain();
+
+// The online check before anything that needs the gateway: when the program
+// is offline, shows the login dialog and, after a login, runs the main
+// window's start-up sequence. Returns the online flag afterwards.
+bool EnsureOnline();
 
 template <typename Receiver, typename Handler>
 void TFrmMain::enableCommand(const QString &objectName, Receiver *receiver, Handler handler)

@@ -1,0 +1,187 @@
+// Sending benchmark: the whole pipeline for 100 000 ticked numbers with a
+// one-page text against the gateway simulator, compared with its floor
+// measured in the same run (the same inserts in one transaction, plus the
+// same exchanges alone); and the import of a 1 000 000-line number file.
+// Prints its figures; the goals are in the lines it prints.
+
+#include "sending/NumberImport.h"
+#include "sending/RecipientList.h"
+#include "sending/SmsSender.h"
+
+#include "GatewaySimulator.h"
+#include "app/AppDatabase.h"
+#include "gateway/BCS_API.h"
+#include "gateway/SubmitPage.h"
+#include "platform/db/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kNumbers = 100000;
+
+QStringList numbers(int count)
+{
+    QStringList list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        list.append(QString::number(13800000000LL + i));
+    return list;
+}
+
+bool openCopy(Database &db, const QString &folder, const QString &name)
+{
+    const QString file = folder + QLatin1Char('/') + name;
+    QFile::remove(file);
+    if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb"), file))
+        return false;
+    QString error;
+    if (!db.open(file, AppDatabase::key(), Database::OpenMode::Existing, &error)) {
+        std::fprintf(stderr, "open: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+double pipeline(const QString &folder, TBCS_API &api)
+{
+    Database db;
+    if (!openCopy(db, folder, QStringLiteral("pipeline.mdb")))
+        return -1;
+    RecipientList list;
+    list.assign(numbers(kNumbers), true);
+    MessageOptions options;
+    options.text = QStringLiteral("您好，本周六上午九点开会，请准时参加。");
+    AccountLimits limits;
+    limits.balancePoints = 100000000;
+    limits.mobilePageChars = 70;
+    SmsSender sender(db, api);
+    QElapsedTimer timer;
+    timer.start();
+    const SendResult result = sender.send(list, {}, options, limits, {}, [&](SendAccount &account) {
+        account.name = QStringLiteral("bench");
+        account.password = QStringLiteral("bench");
+        account.limits = limits;
+        return true;
+    });
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (result.sent != kNumbers)
+        std::fprintf(stderr, "pipeline: %d sent, %d failed\n", result.sent, result.failed);
+    return ms;
+}
+
+double floorInserts(const QString &folder)
+{
+    Database db;
+    if (!openCopy(db, folder, QStringLiteral("floor.mdb")))
+        return -1;
+    const QStringList all = numbers(kNumbers);
+    QElapsedTimer timer;
+    timer.start();
+    Transaction transaction(db);
+    Statement box = db.prepare(
+        QStringLiteral("INSERT INTO MYN_SentBox(ArticleCount,SmsContent,ViceTableSign) VALUES(?,?,?)"));
+    Statement insert =
+        db.prepare(QStringLiteral("INSERT INTO MYN_ViceTableRecord(ViceTableSign,MobilePhone) VALUES(?,?)"));
+    for (int b = 0; b < kNumbers / 1000; ++b) {
+        const QString sign = QUuid::createUuid().toString().toUpper();
+        box.bind(1, 1000).bind(2, QStringLiteral("x")).bind(3, sign);
+        box.exec();
+        box.reset();
+        insert.bind(1, sign);
+        for (int i = b * 1000; i < (b + 1) * 1000; ++i) {
+            insert.bind(2, all.at(i));
+            insert.exec();
+            insert.reset();
+        }
+    }
+    transaction.commit();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double floorExchanges(TBCS_API &api)
+{
+    const QStringList all = numbers(kNumbers);
+    QElapsedTimer timer;
+    timer.start();
+    for (int b = 0; b < kNumbers / 1000; ++b) {
+        TSendSmsResponse response;
+        SubmitPage::Submit(api, QStringLiteral("bench"), QStringLiteral("bench"), all.mid(b * 1000, 1000),
+                           QStringLiteral("您好，本周六上午九点开会，请准时参加。"), false, QString(), response);
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double importMillion(const QString &folder, int *mobiles)
+{
+    const QString file = folder + QStringLiteral("/million.txt");
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            return -1;
+        QByteArray chunk;
+        for (int i = 0; i < 1000000; ++i) {
+            chunk += QByteArray::number(13000000000LL + qint64(i) * 7);
+            chunk += "\r\n";
+        }
+        out.write(chunk);
+    }
+    Database db;
+    if (!openCopy(db, folder, QStringLiteral("import.mdb")))
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    const NumberImportResult result = ImportNumberFile(db, file);
+    RecipientList list;
+    list.assign(result.mobiles, true);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    *mobiles = list.size();
+    if (!result.ok)
+        std::fprintf(stderr, "import: %s\n", qPrintable(result.error));
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    GatewaySimulator sim;
+    QString error;
+    if (!sim.start(0, &error)) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+        return 1;
+    }
+    SimAccount account;
+    account.name = QStringLiteral("bench");
+    account.password = QStringLiteral("bench");
+    account.balancePoints = 1000000000;
+    sim.addAccount(account);
+    TBCS_API api;
+    api.Host = GatewaySimulator::host();
+    api.Port = sim.port();
+
+    const double inserts = floorInserts(folder.path());
+    const double exchanges = floorExchanges(api);
+    const double whole = pipeline(folder.path(), api);
+    const double floor = inserts + exchanges;
+    std::printf("send %d numbers, one page, %d requests\n", kNumbers, kNumbers / 1000);
+    std::printf("  floor: inserts in one transaction %.0f ms + exchanges alone %.0f ms = %.0f ms\n", inserts,
+                exchanges, floor);
+    std::printf("  pipeline (check, file, submit, move per batch): %.0f ms = %.2fx the floor (goal: within 1.5x)\n",
+                whole, whole / floor);
+
+    int mobiles = 0;
+    const double import = importMillion(folder.path(), &mobiles);
+    std::printf("import of a 1 000 000-line number file into the lists: %.0f ms, %d mobile numbers (goal: under "
+                "2000 ms)\n",
+                import, mobiles);
+    return 0;
+}

@@ -1,0 +1,317 @@
+// moyun-cli's sending commands on the database of --home: send (the send
+// window's pipeline), boxes, resend and receive --store.
+// Exit status: 0 when everything was accepted, 2 when the gateway refused
+// or did not answer some of it, 1 when a check stopped the send or the work
+// failed, 64 for a usage error.
+
+#include "cli/SendCommands.h"
+
+#include "cli/GatewayClientSetup.h"
+
+#include "sending/ForbiddenWords.h"
+#include "sending/Inbox.h"
+#include "sending/Mailboxes.h"
+#include "sending/NumberImport.h"
+#include "sending/Numbers.h"
+#include "sending/RecipientList.h"
+#include "sending/Resend.h"
+#include "sending/SmsSender.h"
+
+#include "app/AppDatabase.h"
+#include "app/Session.h"
+#include "gateway/BCS_API.h"
+#include "gateway/BalancePoints.h"
+#include "gateway/ResultCodes.h"
+
+namespace {
+
+int usage(CliContext &context, const char *command, const QString &message)
+{
+    context.err << "moyun-cli " << command << ": " << message << '\n';
+    context.err.flush();
+    return kExitUsage;
+}
+
+int fail(CliContext &context, const char *command, const QString &message)
+{
+    context.err << "moyun-cli " << command << ": " << message << '\n';
+    context.err.flush();
+    return kExitFailure;
+}
+
+bool openDatabase(CliContext &context, const char *command, AppDatabase &database)
+{
+    QString error;
+    if (database.open(&error))
+        return true;
+    fail(context, command, QStringLiteral("cannot open ") + database.file() + QStringLiteral(": ") + error);
+    return false;
+}
+
+// The gateway client and the account of the command line.
+struct Account
+{
+    TBCS_API api;
+    QString name;
+    QString password;
+};
+
+int prepareAccount(CliContext &context, const char *command, Account &account)
+{
+    if (context.account.isEmpty())
+        return usage(context, command, QStringLiteral("--account NAME is needed"));
+    QString error;
+    if (!ConfigureGatewayClient(context, account.api, &error))
+        return usage(context, command, error);
+    account.name = context.account;
+    account.password =
+        context.password("MOYUN_PASSWORD", QStringLiteral("Password for ") + context.account + QStringLiteral(": "));
+    return 0;
+}
+
+void warnQuery(CliContext &context, const char *command, const QString &text)
+{
+    context.err << "moyun-cli " << command << ": " << text << '\n';
+    context.err.flush();
+}
+
+// Logs in and runs the account queries of the start-up sequence, as the main
+// window does after a login: balance, agent, fee (page length), long-message
+// limits. A failed query is reported and the next one runs; a query answered
+// with another code than 0 changes nothing. False when the login fails.
+bool goOnline(CliContext &context, const char *command, Account &account, SendAccount &values)
+{
+    TLoginResponse login;
+    try {
+        account.api.Login(account.name, account.password, login);
+    } catch (const EBCS_Error &e) {
+        warnQuery(context, command, e.Message());
+        return false;
+    }
+    if (login.Result != 0 || login.AccountState != 2) {
+        const auto message = ResultMessageFor(login.Result);
+        warnQuery(context, command,
+                  QStringLiteral("login refused: result %1, account state %2%3")
+                      .arg(login.Result)
+                      .arg(login.AccountState)
+                      .arg(message ? QStringLiteral(" (") + message->text + QLatin1Char(')') : QString()));
+        return false;
+    }
+    Session::LoginName = account.name;
+    Session::LoginPassword = account.password;
+    Session::IsOnline = true;
+
+    try {
+        TQueryBalanceResponse balance;
+        account.api.QueryBalance(account.name, account.password, balance);
+        if (balance.Result == 0) {
+            if (const auto points = BalancePointsFromText(balance.BalanceText))
+                Session::BalancePoints = *points;
+            else
+                warnQuery(context, command, QStringLiteral("the balance text is no number: ") + balance.BalanceText);
+        }
+    } catch (const EBCS_Error &e) {
+        warnQuery(context, command, e.Message());
+    }
+    try {
+        TTagentInfoResponse agent;
+        account.api.GetTagentInfo(account.name, account.password, agent);
+        if (agent.Result == 0)
+            Session::SetAgentInfo(agent.AgentInfo);
+    } catch (const EBCS_Error &e) {
+        warnQuery(context, command, e.Message());
+    }
+    try {
+        TSMSFeeInfoResponse fee;
+        account.api.GetSMSFeeInfo(account.name, account.password, fee);
+        if (fee.Result == 0)
+            Session::MobilePageChars = fee.MobilePageChars;
+    } catch (const EBCS_Error &e) {
+        warnQuery(context, command, e.Message());
+    }
+    try {
+        TLongSmsInfoResponse longInfo;
+        account.api.getLONGSMSINFO(account.name, account.password, longInfo);
+        if (longInfo.Result == 0) {
+            Session::LongSmsMaxChars = longInfo.LongSmsMaxChars;
+            Session::LongSmsFeeChars = longInfo.LongSmsFeeChars;
+        }
+    } catch (const EBCS_Error &e) {
+        warnQuery(context, command, e.Message());
+    }
+    values.name = account.name;
+    values.password = account.password;
+    values.limits.balancePoints = Session::BalancePoints;
+    values.limits.mobilePageChars = Session::MobilePageChars;
+    values.limits.longSmsMaxChars = Session::LongSmsMaxChars;
+    values.limits.longSmsFeeChars = Session::LongSmsFeeChars;
+    return true;
+}
+
+int runSend(CliContext &context, const QStringList &arguments)
+{
+    QStringList rest = arguments;
+    QString to, toFile, text, pattern, at;
+    bool missing = false;
+    const bool hasTo = CliArgs::take(rest, QStringLiteral("--to"), &to, &missing);
+    const bool hasFile = CliArgs::take(rest, QStringLiteral("--to-file"), &toFile, &missing);
+    const bool hasText = CliArgs::take(rest, QStringLiteral("--text"), &text, &missing);
+    const bool numbering = CliArgs::take(rest, QStringLiteral("--page-pattern"), &pattern, &missing);
+    const bool scheduled = CliArgs::take(rest, QStringLiteral("--at"), &at, &missing);
+    const bool longMode = CliArgs::takeFlag(rest, QStringLiteral("--long"));
+    if (missing)
+        return usage(context, "send", QStringLiteral("an option is missing its value"));
+    if (!rest.isEmpty())
+        return usage(context, "send", QStringLiteral("unexpected argument ") + rest.constFirst());
+    if (hasTo == hasFile)
+        return usage(context, "send", QStringLiteral("give either --to N1,N2,... or --to-file FILE"));
+    if (!hasText)
+        return usage(context, "send", QStringLiteral("--text TEXT is needed"));
+
+    MessageOptions options;
+    options.text = text;
+    options.numbering = numbering;
+    options.pattern = pattern;
+    options.longMode = longMode;
+    options.scheduled = scheduled;
+    if (scheduled) {
+        const QStringList parts = at.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        options.scheduleAt = ParseScheduleTime(parts.value(0), parts.value(1));
+        if (parts.size() != 2 || !options.scheduleAt.isValid())
+            return usage(context, "send", QStringLiteral("--at wants \"yyyy-mm-dd hh:mm:ss\", not ") + at);
+    }
+
+    Account account;
+    if (const int status = prepareAccount(context, "send", account))
+        return status;
+    AppDatabase database;
+    if (!openDatabase(context, "send", database))
+        return kExitFailure;
+
+    RecipientList mobiles, phones;
+    if (hasTo) {
+        // Typed numbers: what is neither kind of number is dropped.
+        NumberGatherer gatherer;
+        int dropped = 0;
+        for (const QString &entry : to.split(QLatin1Char(',')))
+            if (!entry.trimmed().isEmpty() && gatherer.add(entry) == NumberGatherer::Dropped)
+                ++dropped;
+        if (dropped)
+            context.err << "moyun-cli send: " << dropped << " entries of --to are no number and were dropped\n";
+        mobiles.assign(gatherer.mobiles(), true);
+        phones.assign(gatherer.phones(), true);
+    } else {
+        const NumberImportResult imported = ImportNumberFile(database.connection(), toFile);
+        if (!imported.ok)
+            return fail(context, "send", QStringLiteral("cannot import ") + toFile + QStringLiteral(": ") +
+                                             imported.error);
+        mobiles.assign(imported.mobiles, true);
+        phones.assign(imported.phones, true);
+        context.err << "moyun-cli send: imported " << mobiles.size() << " mobile and " << phones.size()
+                    << " PHS numbers\n";
+    }
+    context.err.flush();
+
+    SendAccount values;
+    if (!goOnline(context, "send", account, values))
+        return kExitFailure;
+
+    SmsSender sender(database.connection(), account.api);
+    const SendResult result =
+        sender.send(mobiles, phones, options, values.limits, ForbiddenWords::load(ForbiddenWords::defaultFile()),
+                    [&](SendAccount &online) {
+                        online = values;
+                        return true;
+                    });
+    if (!result.ran())
+        return fail(context, "send", result.refusal.message);
+    context.out << result.summary() << '\n';
+    context.out.flush();
+    return result.failed == 0 ? kExitOk : kExitGatewayCode;
+}
+
+int runBoxes(CliContext &context, const QStringList &arguments)
+{
+    if (!arguments.isEmpty())
+        return usage(context, "boxes", QStringLiteral("unexpected argument ") + arguments.constFirst());
+    AppDatabase database;
+    if (!openDatabase(context, "boxes", database))
+        return kExitFailure;
+    try {
+        for (int i = 0; i < kBoxCount; ++i) {
+            const BoxInfo &box = boxInfo(Box(i));
+            context.out << box.table << '\t' << box.name << '\t' << BoxRowCount(database.connection(), box.box)
+                        << '\n';
+        }
+        context.out << "MYN_ViceTableRecord\t"
+                    << database.connection().queryValue(QStringLiteral("select count(*) from MYN_ViceTableRecord"))
+                           .toLongLong()
+                    << '\n';
+    } catch (const DbError &e) {
+        return fail(context, "boxes", e.message());
+    }
+    context.out.flush();
+    return kExitOk;
+}
+
+int runResend(CliContext &context, const QStringList &arguments)
+{
+    const QString which = arguments.value(0);
+    if (arguments.size() != 1 || (which != QLatin1String("outbox") && which != QLatin1String("failed")))
+        return usage(context, "resend", QStringLiteral("say which box: outbox or failed"));
+    const Box box = which == QLatin1String("outbox") ? Box::Out : Box::Failed;
+    Account account;
+    if (const int status = prepareAccount(context, "resend", account))
+        return status;
+    AppDatabase database;
+    if (!openDatabase(context, "resend", database))
+        return kExitFailure;
+    if (BoxRowCount(database.connection(), box) == 0) {
+        context.out << boxInfo(box).name << "中没有短信。\n";
+        context.out.flush();
+        return kExitOk;
+    }
+    SendAccount values;
+    if (!goOnline(context, "resend", account, values))
+        return kExitFailure;
+    ResendTotals totals;
+    try {
+        totals = ResendBox(database.connection(), account.api, values.name, values.password, box);
+    } catch (const DbError &e) {
+        return fail(context, "resend", e.message());
+    }
+    context.out << totals.summary() << '\n';
+    context.out.flush();
+    return totals.refused == 0 ? kExitOk : kExitGatewayCode;
+}
+
+} // namespace
+
+int RunReceiveStore(CliContext &context, const QStringList &arguments)
+{
+    QStringList rest = arguments;
+    CliArgs::takeFlag(rest, QStringLiteral("--store"));
+    if (!rest.isEmpty())
+        return usage(context, "receive", QStringLiteral("unexpected argument ") + rest.constFirst());
+    Account account;
+    if (const int status = prepareAccount(context, "receive", account))
+        return status;
+    AppDatabase database;
+    if (!openDatabase(context, "receive", database))
+        return kExitFailure;
+    const ReceiveResult result = ReceiveIntoInbox(database.connection(), account.api, account.name, account.password);
+    context.out << ReceiveStatusText(result.stored) << '\n';
+    context.out.flush();
+    if (result.failed)
+        return fail(context, "receive", QStringLiteral("the fetch ended on a failed exchange"));
+    if (result.capped)
+        return fail(context, "receive", QStringLiteral("the gateway kept asking to fetch again; stopped"));
+    return kExitOk;
+}
+
+MOYUN_CLI_COMMAND("send",
+                  "(--to N1,N2,... | --to-file FILE) --text TEXT [--page-pattern P] [--long] "
+                  "[--at \"yyyy-mm-dd hh:mm:ss\"]  send through the outbox of --home, as the send window does",
+                  runSend);
+MOYUN_CLI_COMMAND("boxes", " the row count of each box of --home", runBoxes);
+MOYUN_CLI_COMMAND("resend", "outbox|failed  submit every row of the box again", runResend);

@@ -1,0 +1,105 @@
+#include "sending/Mailboxes.h"
+
+#include "app/Schema.h"
+#include "platform/db/Database.h"
+
+#include <QDebug>
+
+namespace {
+
+const BoxInfo kBoxes[kBoxCount] = {
+    {Box::In, QStringLiteral("MYN_InBox"), QStringLiteral("收信箱"), false},
+    {Box::Draft, QStringLiteral("MYN_DraftBox"), QStringLiteral("草稿箱"), true},
+    {Box::Out, QStringLiteral("MYN_OutBox"), QStringLiteral("发信箱"), true},
+    {Box::Sent, QStringLiteral("MYN_SentBox"), QStringLiteral("已发送"), true},
+    {Box::Failed, QStringLiteral("MYN_FailedBox"), QStringLiteral("失败箱"), true},
+};
+
+const QString kBoxColumns = QStringLiteral("ArticleCount,MobilePhone,ClientName,SmsContent,SendTime,ViceTableSign");
+
+} // namespace
+
+const BoxInfo &boxInfo(Box box)
+{
+    return kBoxes[int(box)];
+}
+
+bool boxFromIndex(int index, Box *box)
+{
+    if (index < 0 || index >= kBoxCount)
+        return false;
+    *box = Box(index);
+    return true;
+}
+
+QString BoxNodeText(Box box, qint64 rows)
+{
+    return boxInfo(box).name + QStringLiteral("【") + QString::number(rows) + QStringLiteral("】");
+}
+
+qint64 BoxRowCount(Database &db, Box box)
+{
+    return db.queryValue(QStringLiteral("select count(*) from ") + boxInfo(box).table).toLongLong();
+}
+
+QString ShowBoxSql(Box box)
+{
+    return QStringLiteral("select * from ") + boxInfo(box).table + QStringLiteral(" order by SendTime DESC");
+}
+
+QString ExportBoxSql(Box box)
+{
+    return QStringLiteral("select ArticleCount,MobilePhone,ClientName,SmsContent,SendTime from ") +
+           boxInfo(box).table + QStringLiteral(" order by SendTime DESC");
+}
+
+bool ClearBox(Database &db, Box box, QString *error)
+{
+    const QString table = boxInfo(box).table;
+    try {
+        Transaction transaction(db);
+        if (boxInfo(box).hasSign)
+            db.exec(QStringLiteral("DELETE FROM MYN_ViceTableRecord WHERE ViceTableSign IN "
+                                   "(SELECT trim(ViceTableSign) FROM ") +
+                    table + QStringLiteral(" WHERE ViceTableSign IS NOT NULL)"));
+        db.exec(QStringLiteral("DELETE FROM ") + table);
+        transaction.commit();
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    if (boxInfo(box).hasSign) {
+        bool empty = false;
+        try {
+            empty = db.queryValue(QStringLiteral("select Count(*) from MYN_ViceTableRecord")).toLongLong() == 0;
+        } catch (const DbError &) {
+            empty = false; // an error counts as not empty
+        }
+        if (empty)
+            ResetViceTable(db);
+    }
+    return true;
+}
+
+bool MoveBoxRows(Database &db, Box from, Box to, const QString &column, const QVariant &value, QString *error)
+{
+    const QString source = boxInfo(from).table;
+    const QString target = boxInfo(to).table;
+    try {
+        Transaction transaction(db);
+        db.execute(QStringLiteral("INSERT INTO ") + target + QLatin1Char('(') + kBoxColumns +
+                       QStringLiteral(") SELECT ") + kBoxColumns + QStringLiteral(" FROM ") + source +
+                       QStringLiteral(" WHERE ") + column + QStringLiteral("=?"),
+                   value);
+        db.execute(QStringLiteral("DELETE FROM ") + source + QStringLiteral(" WHERE ") + column + QStringLiteral("=?"),
+                   value);
+        transaction.commit();
+    } catch (const DbError &e) {
+        qWarning() << "moving" << column << value << "from" << source << "to" << target << "failed:" << e.message();
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class Database;
+
+// The five local boxes. The number of a box is its position under the tree's
+// root and its image index.
+enum class Box { In = 0, Draft = 1, Out = 2, Sent = 3, Failed = 4 };
+constexpr int kBoxCount = 5;
+
+struct BoxInfo
+{
+    Box box;
+    QString table;   // MYN_InBox ...
+    QString name;    // 收信箱 ...
+    bool hasSign;    // rows may point to recipients in MYN_ViceTableRecord
+};
+
+const BoxInfo &boxInfo(Box box);
+// The box of a tree position / image index; false for anything else.
+bool boxFromIndex(int index, Box *box);
+
+// The tree node's text: the box name and its row count, 收信箱【12】.
+QString BoxNodeText(Box box, qint64 rows);
+qint64 BoxRowCount(Database &db, Box box);
+
+// The grid's statement for a box, newest first.
+QString ShowBoxSql(Box box);
+// The statement of an export: the five columns the file holds.
+QString ExportBoxSql(Box box);
+
+// Deletes every row of a box; for the boxes with signs also their recipient
+// rows, in one transaction. When no recipient row is left afterwards, the
+// recipient table is re-created empty. True when the box was emptied.
+bool ClearBox(Database &db, Box box, QString *error = nullptr);
+
+// Moves the rows of one box that match column = value into another, in one
+// transaction (copy, then delete). False, with both boxes unchanged, when the
+// database refuses.
+bool MoveBoxRows(Database &db, Box from, Box to, const QString &column, const QVariant &value,
+                 QString *error = nullptr);

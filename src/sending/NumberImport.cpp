@@ -1,0 +1,109 @@
+#include "sending/NumberImport.h"
+
+#include "sending/NumberSet.h"
+
+#include "platform/db/Database.h"
+#include "platform/sheets/SheetModule.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allDigits(QStringView text)
+{
+    for (const QChar c : text)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+bool attachFile(Database &db, SheetAttachment &source, const QString &path, QString *error)
+{
+    if (source.attach(db.handle(), path, QString(), false, error))
+        return true;
+    // The module is registered once per connection, on first use.
+    QString registerError;
+    if (!RegisterSheetModule(db.handle(), &registerError)) {
+        *error = registerError;
+        return false;
+    }
+    return source.attach(db.handle(), path, QString(), false, error);
+}
+
+} // namespace
+
+QStringView NormaliseImported(QStringView value)
+{
+    QStringView text = value.trimmed();
+    if (!text.isEmpty() && allDigits(text)) {
+        qsizetype zeros = 0;
+        while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
+            ++zeros;
+        text = text.mid(zeros);
+    }
+    return text;
+}
+
+ImportedKind ClassifyImported(QStringView value)
+{
+    // Mobile: "1", one of 3, 5, 8, then nine digits.
+    if (value.size() == 11 && value.at(0) == QLatin1Char('1') &&
+        (value.at(1) == QLatin1Char('3') || value.at(1) == QLatin1Char('5') || value.at(1) == QLatin1Char('8')) &&
+        allDigits(value.mid(2)))
+        return ImportedKind::Mobile;
+    // PHS: 10 or 11 digits, not starting with 1 unless with 10.
+    if ((value.size() == 10 || value.size() == 11) && allDigits(value) &&
+        (value.at(0) != QLatin1Char('1') || value.at(1) == QLatin1Char('0')))
+        return ImportedKind::Phs;
+    return ImportedKind::None;
+}
+
+NumberImportResult ImportNumberFile(Database &db, const QString &path)
+{
+    NumberImportResult result;
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        result.error = QStringLiteral("无法读取文件 ") + info.fileName();
+        return result;
+    }
+    if (info.size() == 0) {
+        result.ok = true;
+        return result;
+    }
+
+    SheetAttachment source;
+    QString error;
+    if (!attachFile(db, source, path, &error)) {
+        result.error = error;
+        return result;
+    }
+    NumberSet seen;
+    // A rough row count from the size: about 13 bytes a line.
+    seen.reserve(qsizetype(std::min<qint64>(info.size() / 13 + 16, 4000000)));
+    try {
+        Statement rows = db.prepare(QStringLiteral("SELECT \"F1\" FROM ") + source.tableName());
+        while (rows.step()) {
+            const QString cell = rows.text(0);
+            const QStringView value = NormaliseImported(cell);
+            if (value.isEmpty() || !seen.insert(value))
+                continue;
+            switch (ClassifyImported(value)) {
+            case ImportedKind::Mobile: result.mobiles.append(value.toString()); break;
+            case ImportedKind::Phs: result.phones.append(QLatin1Char('0') + value); break;
+            case ImportedKind::None: break;
+            }
+        }
+    } catch (const DbError &e) {
+        result.error = e.message();
+        result.mobiles.clear();
+        result.phones.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "sending/RecipientList.h"
+
+#include <QAbstractListModel>
+
+// A recipient list as a checkable list model, for lists of any size in a
+// QListView. Every change goes through the model so the view and the counts
+// stay in step; countsChanged() follows each one.
+class RecipientListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit RecipientListModel(QObject *parent = nullptr);
+
+    const RecipientList &list() const { return m_list; }
+    int total() const { return m_list.size(); }
+    int ticked() const { return m_list.tickedCount(); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void assign(const QStringList &numbers, bool ticked);
+    bool prepend(const QString &number, bool ticked);
+    void clear();
+    void tickAll();
+    void tickNone();
+    void invert();
+
+signals:
+    void countsChanged(int total, int ticked);
+
+private:
+    void changedAll();
+
+    RecipientList m_list;
+};

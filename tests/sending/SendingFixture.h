@@ -1,0 +1,111 @@
+#pragma once
+
+#include "sending/Mailboxes.h"
+
+#include "BuildSettings.h"
+#include "gateway/BCS_API.h"
+#include "GatewaySimulator.h"
+#include "platform/db/Database.h"
+#include "support/ScratchHome.h"
+
+#include <QStringList>
+#include <QTest>
+
+// One program folder with the shipped database, one simulator on 127.0.0.1
+// with the account alice, and a gateway client pointed at it; shared by the
+// test cases of a class (opening the database costs time), emptied between
+// them with reset().
+class SendingFixture
+{
+public:
+    const QString account = QStringLiteral("alice");
+    const QString password = QStringLiteral("secret");
+
+    ScratchHome home;
+    Database db;
+    GatewaySimulator sim;
+    TBCS_API api;
+
+    bool setUp()
+    {
+        QString error;
+        if (!db.open(home.file(QStringLiteral("MoYun.mdb")), QByteArray(BuildSettings::DatabasePassword),
+                     Database::OpenMode::Existing, &error)) {
+            qWarning() << "database:" << error;
+            return false;
+        }
+        if (!sim.start(0, &error)) {
+            qWarning() << "simulator:" << error;
+            return false;
+        }
+        api.Host = GatewaySimulator::host();
+        api.Port = sim.port();
+        api.ConnectTimeoutMs = 5000;
+        api.ReadTimeoutMs = 5000;
+        api.WriteTimeoutMs = 5000;
+        reset();
+        return true;
+    }
+
+    // Empty boxes and recipients, a fresh account, no faults, no journal.
+    void reset(qint64 balancePoints = 100000000)
+    {
+        for (int i = 0; i < kBoxCount; ++i)
+            db.exec(QStringLiteral("DELETE FROM ") + boxInfo(Box(i)).table);
+        db.exec(QStringLiteral("DELETE FROM MYN_ViceTableRecord"));
+        SimAccount alice;
+        alice.name = account;
+        alice.password = password;
+        alice.balancePoints = balancePoints;
+        sim.addAccount(alice);
+        sim.setFaults({});
+        sim.clearJournal();
+        api.ReadTimeoutMs = 5000;
+    }
+
+    qint64 rows(Box box) { return BoxRowCount(db, box); }
+    qint64 recipients() { return db.queryValue(QStringLiteral("select count(*) from MYN_ViceTableRecord")).toLongLong(); }
+    qint64 recipients(const QString &sign)
+    {
+        return db.queryValue(QStringLiteral("select count(*) from MYN_ViceTableRecord where ViceTableSign=?"), sign)
+            .toLongLong();
+    }
+    // ArticleCount of the rows of a box in filing order.
+    QList<int> articleCounts(Box box)
+    {
+        QList<int> counts;
+        Statement query = db.prepare(QStringLiteral("select ArticleCount from ") + boxInfo(box).table +
+                                     QStringLiteral(" order by ID"));
+        while (query.step())
+            counts.append(int(query.integer(0)));
+        return counts;
+    }
+    QStringList column(Box box, const QString &name)
+    {
+        QStringList values;
+        Statement query =
+            db.prepare(QStringLiteral("select ") + name + QStringLiteral(" from ") + boxInfo(box).table +
+                       QStringLiteral(" order by ID"));
+        while (query.step())
+            values.append(query.text(0));
+        return values;
+    }
+    // Submit requests the simulator saw (accepted or not).
+    QList<SimJournalEntry> submits()
+    {
+        QList<SimJournalEntry> list;
+        const QList<SimJournalEntry> journal = sim.journal();
+        for (const SimJournalEntry &entry : journal)
+            if (entry.command.startsWith(QLatin1String("Send")))
+                list.append(entry);
+        return list;
+    }
+};
+
+inline QStringList MobileNumbers(int count, qint64 first = 13800000000)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(QString::number(first + i));
+    return list;
+}

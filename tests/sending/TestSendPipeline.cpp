@@ -1,0 +1,314 @@
+// The send pipeline against the gateway simulator over TCP: batches and
+// pages, filing and moving between boxes, refusals and faults, the checks
+// that stop a send, cancelling between batches.
+
+#include "SendingFixture.h"
+
+#include "sending/RecipientList.h"
+#include "sending/SmsSender.h"
+
+#include "platform/Clock.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QSet>
+
+class TestSendPipeline : public QObject
+{
+    Q_OBJECT
+
+    SendingFixture f;
+
+    AccountLimits limits(int balance = 100000000) const
+    {
+        AccountLimits l;
+        l.balancePoints = balance;
+        l.mobilePageChars = 70;
+        l.longSmsMaxChars = 500;
+        l.longSmsFeeChars = 67;
+        return l;
+    }
+    SmsSender::GoOnline online()
+    {
+        return [this](SendAccount &account) {
+            account.name = f.account;
+            account.password = f.password;
+            account.limits = limits(account.limits.balancePoints);
+            return true;
+        };
+    }
+    SendResult send(const RecipientList &mobiles, const RecipientList &phones, const MessageOptions &options,
+                    const ForbiddenWords &words = {}, int balance = 100000000)
+    {
+        SmsSender sender(f.db, f.api);
+        return sender.send(mobiles, phones, options, limits(balance), words, online());
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(f.setUp()); }
+    void init() { f.reset(); }
+
+    void batchesAndPagesOf2500Numbers()
+    {
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(2500), true);
+        MessageOptions options;
+        options.text = QString(150, QChar(0x4f60)); // 70 + 70 + 10: three pages
+        const SendResult result = send(mobiles, {}, options);
+        QVERIFY(result.ran());
+        QCOMPARE(result.requests, 9);
+        QCOMPARE(f.submits().size(), 9);
+        QCOMPARE(result.sent, 7500);
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(f.rows(Box::Out), 0);
+        QCOMPARE(f.articleCounts(Box::Sent), QList<int>({1000, 1000, 1000, 1000, 1000, 1000, 500, 500, 500}));
+        QCOMPARE(f.recipients(), 7500);
+        // Each request carries its batch: 1-1000, 1001-2000, 2001-2500, page by page.
+        const QList<SimJournalEntry> submits = f.submits();
+        const QStringList all = MobileNumbers(2500);
+        for (int r = 0; r < 9; ++r) {
+            const QJsonObject fields = submits.at(r).fields;
+            const int batch = r / 3;
+            const QStringList expected = all.mid(batch * 1000, 1000);
+            QCOMPARE(fields.value(QStringLiteral("numberCount")).toInt(), int(expected.size()));
+            QCOMPARE(fields.value(QStringLiteral("numbers")).toVariant().toStringList(), expected);
+            QCOMPARE(fields.value(QStringLiteral("content")).toString().size(), r % 3 == 2 ? 10 : 70);
+            QCOMPARE(submits.at(r).command, QStringLiteral("SendSms"));
+        }
+        // Every sent row has its own sign, with exactly its numbers recorded.
+        const QStringList signs = f.column(Box::Sent, QStringLiteral("ViceTableSign"));
+        QCOMPARE(QSet<QString>(signs.begin(), signs.end()).size(), 9);
+        for (const QString &sign : signs) {
+            QCOMPARE(sign.size(), 38);
+            QVERIFY(sign.startsWith(QLatin1Char('{')) && sign.endsWith(QLatin1Char('}')));
+        }
+        QCOMPARE(f.recipients(signs.last()), 500);
+        QVERIFY(f.column(Box::Sent, QStringLiteral("MobilePhone")).join(QString()).isEmpty());
+    }
+
+    void untickedEntryAtPosition1000()
+    {
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(1500), true);
+        mobiles.setTicked(999, false);
+        MessageOptions options;
+        options.text = QStringLiteral("通知");
+        const SendResult result = send(mobiles, {}, options);
+        QCOMPARE(result.requests, 2);
+        const QList<SimJournalEntry> submits = f.submits();
+        const QStringList first = submits.at(0).fields.value(QStringLiteral("numbers")).toVariant().toStringList();
+        const QStringList second = submits.at(1).fields.value(QStringLiteral("numbers")).toVariant().toStringList();
+        QCOMPARE(first.size(), 1000);
+        QCOMPARE(first.at(998), mobiles.number(998));
+        QCOMPARE(first.at(999), mobiles.number(1000));
+        QCOMPARE(second.size(), 499);
+        QVERIFY(!first.contains(mobiles.number(999)) && !second.contains(mobiles.number(999)));
+        QCOMPARE(f.articleCounts(Box::Sent), QList<int>({1000, 499}));
+    }
+
+    void summaryCountsNumbersPerPage()
+    {
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(10), true);
+        MessageOptions options;
+        options.text = QString(75, QLatin1Char('a'));
+        options.numbering = true;
+        options.pattern = QStringLiteral("第N页");
+        const SendResult result = send(mobiles, {}, options);
+        QCOMPARE(result.sent, 20);
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 10 条，成功 20 条，失败 0 条。扣费20条。"));
+        QCOMPARE(f.column(Box::Sent, QStringLiteral("SmsContent")),
+                 QStringList({QStringLiteral("第1页") + QString(67, QLatin1Char('a')),
+                              QStringLiteral("第2页") + QString(8, QLatin1Char('a'))}));
+    }
+
+    void phsListUses58CharacterPages()
+    {
+        RecipientList phones;
+        phones.assign({QStringLiteral("03712345678"), QStringLiteral("010123456789")}, true);
+        MessageOptions options;
+        options.text = QString(60, QLatin1Char('p'));
+        options.longMode = true; // PHS pages ignore long-message mode
+        const SendResult result = send({}, phones, options);
+        QCOMPARE(result.requests, 2);
+        QCOMPARE(f.submits().at(0).command, QStringLiteral("SendLongSms"));
+        QCOMPARE(f.submits().at(0).fields.value(QStringLiteral("content")).toString().size(), 58);
+        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 2 条，成功 4 条，失败 0 条。扣费4条。"));
+    }
+
+    void refusalsAndFaultsAreFiledAsFailed_data()
+    {
+        QTest::addColumn<int>("forceResult");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("103 no balance") << 103 << false << 0;
+        QTest::newRow("102 bad login") << 102 << false << 0;
+        QTest::newRow("closes without answer") << -1 << true << 0;
+        QTest::newRow("answers too slowly") << -1 << false << 1500;
+    }
+    void refusalsAndFaultsAreFiledAsFailed()
+    {
+        QFETCH(int, forceResult);
+        QFETCH(bool, close);
+        QFETCH(int, delayMs);
+        SimFaults faults;
+        if (forceResult >= 0)
+            faults.forceResult = forceResult;
+        faults.closeWithoutAnswer = close;
+        faults.answerDelayMs = delayMs;
+        f.sim.setAccountFaults(f.account, faults);
+        f.api.ReadTimeoutMs = 300;
+
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(1200), true);
+        MessageOptions options;
+        options.text = QString(71, QLatin1Char('x')); // two pages
+        const SendResult result = send(mobiles, {}, options);
+        QVERIFY(result.ran());
+        // Every batch and page was tried once: no retry, and the send went on.
+        QCOMPARE(result.requests, 4);
+        QVERIFY(f.sim.waitForJournal(4, 3000));
+        QCOMPARE(f.submits().size(), 4);
+        QCOMPARE(result.sent, 0);
+        QCOMPARE(result.failed, 2400);
+        QCOMPARE(f.rows(Box::Out), 0);
+        QCOMPARE(f.rows(Box::Sent), 0);
+        QCOMPARE(f.articleCounts(Box::Failed), QList<int>({1000, 1000, 200, 200}));
+        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 1200 条，成功 0 条，失败 2400 条。扣费0条。"));
+    }
+
+    void gatewayRefusingOneBatchGoesOn()
+    {
+        // 1500 numbers at 10 points: the balance covers the first batch only.
+        f.sim.setBalancePoints(f.account, 10000);
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(1500), true);
+        MessageOptions options;
+        options.text = QStringLiteral("hello");
+        const SendResult result = send(mobiles, {}, options);
+        QCOMPARE(result.sent, 1000);
+        QCOMPARE(result.failed, 500);
+        QCOMPARE(f.articleCounts(Box::Sent), QList<int>{1000});
+        QCOMPARE(f.articleCounts(Box::Failed), QList<int>{500});
+        QCOMPARE(f.submits().at(1).result, 103);
+    }
+
+    void scheduledSendCarriesItsTimes()
+    {
+        FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(9, 0, 0)));
+        RecipientList mobiles;
+        mobiles.assign({QStringLiteral("13800138000")}, true);
+        MessageOptions options;
+        options.text = QStringLiteral("会议提醒");
+        options.scheduled = true;
+        options.scheduleAt = QDateTime(QDate(2024, 5, 2), QTime(8, 30, 5));
+        SmsSender sender(f.db, f.api);
+        sender.setClock(&clock);
+        const SendResult result = sender.send(mobiles, {}, options, limits(), {}, online());
+        QVERIFY(result.ran());
+        const SimJournalEntry entry = f.submits().value(0);
+        QCOMPARE(entry.command, QStringLiteral("SendTimeSms"));
+        QCOMPARE(entry.fields.value(QStringLiteral("scheduleTime")).toString(), QStringLiteral("20240502083005"));
+        QCOMPARE(entry.fields.value(QStringLiteral("numberCount")).toInt(), 1);
+        QCOMPARE(f.column(Box::Sent, QStringLiteral("SendTime")), QStringList{QStringLiteral("2024-05-02 08:30:05")});
+
+        f.reset();
+        options.longMode = true;
+        sender.send(mobiles, {}, options, limits(), {}, online());
+        QCOMPARE(f.submits().value(0).command, QStringLiteral("SendTimeLongSms"));
+    }
+
+    void unscheduledRowGetsTheFilingTime()
+    {
+        RecipientList mobiles;
+        mobiles.assign({QStringLiteral("13800138000")}, true);
+        MessageOptions options;
+        options.text = QStringLiteral("hi");
+        send(mobiles, {}, options);
+        const QDateTime filed =
+            QDateTime::fromString(f.column(Box::Sent, QStringLiteral("SendTime")).value(0), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(filed.isValid());
+        QVERIFY(qAbs(filed.secsTo(QDateTime::currentDateTime())) < 120);
+    }
+
+    void checksStopBeforeAnythingIsFiled_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("balance");
+        QTest::addColumn<bool>("goesOnline");
+        QTest::addColumn<int>("check");
+        QTest::newRow("forbidden word") << QStringLiteral("开发票") << 100000 << true << int(SendCheck::ForbiddenWord);
+        QTest::newRow("balance") << QStringLiteral("hi") << 29 << true << int(SendCheck::Balance);
+        QTest::newRow("stays offline") << QStringLiteral("hi") << 100000 << false << int(SendCheck::Offline);
+    }
+    void checksStopBeforeAnythingIsFiled()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, balance);
+        QFETCH(bool, goesOnline);
+        QFETCH(int, check);
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(3), true);
+        MessageOptions options;
+        options.text = text;
+        SmsSender sender(f.db, f.api);
+        bool asked = false;
+        const SendResult result = sender.send(
+            mobiles, {}, options, limits(balance), ForbiddenWords::fromLines({QStringLiteral("发票")}),
+            [&](SendAccount &account) {
+                asked = true;
+                account.name = f.account;
+                account.password = f.password;
+                return goesOnline;
+            });
+        QCOMPARE(int(result.refusal.check), check);
+        QCOMPARE(asked, check != int(SendCheck::ForbiddenWord)); // the word check comes before going online
+        QCOMPARE(f.submits().size(), 0);
+        QCOMPARE(f.rows(Box::Out) + f.rows(Box::Sent) + f.rows(Box::Failed), 0);
+        QCOMPARE(f.recipients(), 0);
+    }
+
+    void cancelIsHonouredBetweenBatches()
+    {
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(3500), true);
+        RecipientList phones;
+        phones.assign({QStringLiteral("03712345678")}, true);
+        MessageOptions options;
+        options.text = QString(71, QLatin1Char('c')); // two pages per batch
+        SmsSender sender(f.db, f.api);
+        int calls = 0;
+        sender.setProgress([&](const SendProgress &progress) {
+            ++calls;
+            return progress.position < 2000; // stop after the second batch
+        });
+        const SendResult result = sender.send(mobiles, phones, options, limits(), {}, online());
+        QVERIFY(result.cancelled);
+        QCOMPARE(result.requests, 4); // two batches, both pages of each
+        QCOMPARE(result.sent, 4000);
+        QCOMPARE(f.rows(Box::Out), 0);
+        QCOMPARE(f.rows(Box::Sent), 4);
+        QVERIFY(calls >= 3);
+    }
+
+    void progressWalksTheList()
+    {
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(2100), true);
+        mobiles.setTicked(2099, false);
+        MessageOptions options;
+        options.text = QStringLiteral("p");
+        SmsSender sender(f.db, f.api);
+        QList<int> positions;
+        sender.setProgress([&](const SendProgress &progress) {
+            positions.append(progress.position);
+            return true;
+        });
+        sender.send(mobiles, {}, options, limits(), {}, online());
+        QCOMPARE(positions, QList<int>({0, 1000, 2000, 2100}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSendPipeline)
+#include "TestSendPipeline.moc"
