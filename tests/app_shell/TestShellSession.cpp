@@ -149,13 +149,15 @@ private slots:
         m_sim.addAccount(account());
         m_dm = std::make_unique<TDMMYN>();
         QVERIFY(m_dm->OpenDatabase());
-        m_dm->BCS_API().ConnectTimeoutMs = 5000;
-        m_dm->BCS_API().ReadTimeoutMs = 3000;
-        m_dm->BCS_API().WriteTimeoutMs = 3000;
+        m_dm->BCS_API()->ConnectTimeoutMs = 5000;
+        m_dm->BCS_API()->ReadTimeoutMs = 3000;
+        m_dm->BCS_API()->WriteTimeoutMs = 3000;
         Session::LoginName.clear();
         Session::LoginPassword.clear();
         Session::IsOnline = false;
         Session::ResetAccountValues();
+        Session::AgentInfo.clear();
+        Session::UpdateUrl.clear();
         m_sim.clearJournal();
     }
 
@@ -199,9 +201,9 @@ private slots:
                                               QStringLiteral("GetClientNewVersInfo error")}));
         const auto boxes = DialogScript::shown(ShownDialog::MessageBox);
         for (const ShownDialog &box : boxes) {
-            QCOMPARE(box.kind, int(mbWarning));
+            QCOMPARE(box.kind, int(MsgKind::Warning));
             QCOMPARE(box.caption, QStringLiteral("提示"));
-            QCOMPARE(box.buttons, MsgButtons::Ok);
+            QCOMPARE(box.buttons, MsgButtons::OK);
         }
         // The account line shows what was kept (0 and empty at start).
         QCOMPARE(accountLine(window), QStringLiteral("账户：zhang   余额：0点   "));
@@ -257,7 +259,7 @@ private slots:
         } else {
             QCOMPARE(messageTexts(), QStringList{notice});
             QCOMPARE(DialogScript::last().caption, QStringLiteral("系统提示"));
-            QCOMPARE(DialogScript::last().kind, int(mbWarning));
+            QCOMPARE(DialogScript::last().kind, int(MsgKind::Warning));
         }
         // The account line is already drawn when the version notice is open.
         QVERIFY(accountLine(window).startsWith(QStringLiteral("账户：zhang   余额：100000点")));
@@ -287,7 +289,7 @@ private slots:
         m_sim.setFaults(broken);
         window.command(QStringLiteral("mniGetBalance"))->trigger();
         QCOMPARE(messageTexts(), QStringList{QStringLiteral("查询余额失败！")});
-        QCOMPARE(DialogScript::last().kind, int(mbWarning));
+        QCOMPARE(DialogScript::last().kind, int(MsgKind::Warning));
         QCOMPARE(Session::BalancePoints, 100000);
         QVERIFY(accountLine(window).startsWith(QStringLiteral("账户：zhang   余额：100000点")));
     }

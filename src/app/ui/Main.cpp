@@ -9,12 +9,12 @@
 #include "app/StartupSequence.h"
 #include "gateway/BCS_API.h"
 #include "app/ui/About.h"
+#include "app/ui/DataBaseBackup.h"
 #include "app/ui/EditPassWord.h"
 #include "app/ui/LockSys.h"
 #include "app/ui/Login.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/SkinEngine.h"
-#include "app/ui/SysSet.h"
 #include "platform/ConfigKeys.h"
 #include "platform/ui/SkinChooser.h"
 #include "platform/AppPath.h"
@@ -58,8 +58,8 @@ constexpr int kBoxRootIndex = 5;
 // Commands this window carries out itself; every other command stays
 // disabled until the part that owns it connects it.
 const char *const kShellCommands[] = {"N4",  "btnExit",       "N1", "N11",       "N8",      "N37",    "N35",
-                                      "N5",  "mniGetBalance", "mniChangeUser",   "N6",      "N3",     "btnSysSet",
-                                      "N9",  "btnLockScreen"};
+                                      "N5",  "mniGetBalance", "mniChangeUser",   "N6",
+                                      "N9",  "btnLockScreen", "mniBackup",       "mniResume", "mniDataInitialize"};
 
 // The hourglass while the gateway is asked, restored at every exit.
 class WaitCursor
@@ -145,7 +145,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     initShellResources();
     m_clock = &Clock::system();
     if (DMMYN)
-        m_api = &DMMYN->BCS_API();
+        m_api = DMMYN->BCS_API();
     m_popups = new PopupNotifier(this);
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, true);
@@ -272,8 +272,12 @@ void TFrmMain::setUpCommands()
     connect(ui->mniChangeUser, &QAction::triggered, this, &TFrmMain::mniChangeUserClick);
     connect(ui->N5, &QAction::triggered, this, [] { ShowEditPassWord(); });
     connect(ui->N6, &QAction::triggered, this, &TFrmMain::N6Click);
-    connect(ui->N3, &QAction::triggered, this, [] { ShowSysSet(); });
-    connect(ui->btnSysSet, &QAction::triggered, this, [] { ShowSysSet(); });
+    connect(ui->mniBackup, &QAction::triggered, this, [] { ShowDatabaseBackup(0); });
+    connect(ui->mniResume, &QAction::triggered, this, [] { ShowDatabaseBackup(1); });
+    connect(ui->mniDataInitialize, &QAction::triggered, this, [] {
+        if (DMMYN)
+            DMMYN->InitialiseDatabase();
+    });
     connect(ui->N9, &QAction::triggered, this, &TFrmMain::LockScreenClick);
     connect(ui->btnLockScreen, &QAction::triggered, this, &TFrmMain::LockScreenClick);
 }
@@ -356,6 +360,9 @@ void TFrmMain::setUpDesktop()
 void TFrmMain::fetchTipPage()
 {
     ui->wbService->setOpenLinks(false);
+    // The page sits on the account strip without a box of its own.
+    ui->wbService->setStyleSheet(QStringLiteral("QTextBrowser#wbService { background: transparent; border: none; }"));
+    ui->wbService->viewport()->setAutoFillBackground(false);
     connect(ui->wbService, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { QDesktopServices::openUrl(url); });
     // MOYUN_TIP_PAGE_URL replaces the build's address (empty: no tip page),
     // for a demo against a local service or a machine without internet.
@@ -411,17 +418,17 @@ void TFrmMain::N35Click()
 
 void TFrmMain::showWarning(const QString &text, const QString &caption)
 {
-    ShowMsgBox(text, caption, mbWarning, MsgButtons::Ok);
+    ShowMsgBox(text, caption, MsgKind::Warning, MsgButtons::OK);
 }
 
 void TFrmMain::showError(const QString &text)
 {
-    ShowMsgBox(text, QStringLiteral("提示"), mbError, MsgButtons::Ok);
+    ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
 }
 
 bool TFrmMain::confirm(const QString &text)
 {
-    return ShowMsgBox(text, QStringLiteral("提示"), mbConfirmation, MsgButtons::OkCancel) == mrOk;
+    return ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) == mrOk;
 }
 
 void TFrmMain::showAccountLine()
@@ -503,15 +510,12 @@ void TFrmMain::mniChangeUserClick()
 
 void TFrmMain::LockScreenClick()
 {
-    if (ShowMsgBox(QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"), QStringLiteral("提示"), mbWarning,
+    if (ShowMsgBox(QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"), QStringLiteral("提示"), MsgKind::Warning,
                    MsgButtons::OkCancel)
         != mrOk)
         return;
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *existing : windows) {
-        if (qobject_cast<TLockSysFrm *>(existing))
-            return;
-    }
+    if (TLockSysFrm::current())
+        return;
     hide();
     if (ShowLockScreen())
         show();
