@@ -11,6 +11,7 @@
 
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
+#include "app/ui/SharedDialogs.h"
 #include "app/ui/Main.h"
 #include "platform/Clock.h"
 
@@ -165,7 +166,7 @@ void TfrmSendSms::mmoSmsContentChange()
 
 bool TfrmSendSms::ImportNumberFile(const QString &filter)
 {
-    TPubFileDialog &dialog = DMMYN->PubOpenDialog();
+    TPubFileDialog &dialog = SharedOpenDialog();
     dialog.Filter = filter;
     dialog.FilterIndex = 1;
     if (!dialog.Execute())
@@ -174,15 +175,15 @@ bool TfrmSendSms::ImportNumberFile(const QString &filter)
     DisabledWhile disabled(ui->btnInsertTelsAndPhones);
     m_tels.clear();
     m_phones.clear();
-    const NumberImportResult result = ::ImportNumberFile(DMMYN->ADOConnection(), dialog.FileName);
+    const NumberImportResult result = ::ImportNumberFile(SharedDatabase(), dialog.FileName);
     if (!result.ok) {
         // The lists stay empty; the reason names the file.
-        DMMYN->ShowMsgBox(QStringLiteral("导入失败：") + result.error, QStringLiteral("提示"), mbWarning);
+        Warn(QStringLiteral("导入失败：") + result.error);
         return false;
     }
     m_tels.assign(result.mobiles, true);
     m_phones.assign(result.phones, true);
-    DMMYN->ShowMsgBox(QStringLiteral("导入成功！"), QStringLiteral("提示"), mbInformation);
+    Inform(QStringLiteral("导入成功！"));
     return true;
 }
 
@@ -196,9 +197,9 @@ void TfrmSendSms::btnSendSmsClick()
     const ForbiddenWords words = ForbiddenWords::load(ForbiddenWords::defaultFile());
     const MessageOptions options = messageOptions();
 
-    SmsSender sender(DMMYN->ADOConnection(), DMMYN->BCS_API());
+    SmsSender sender(SharedDatabase(), SharedGateway());
     sender.setExchangeRunner(OffThreadRunner());
-    TProgressDialog &progress = DMMYN->ProgressDialog();
+    TProgressDialog &progress = SharedProgress();
     SendProgress::List current = SendProgress::Phones;
     bool started = false;
     sender.setProgress([&](const SendProgress &step) {
@@ -235,10 +236,10 @@ void TfrmSendSms::btnSendSmsClick()
 
     if (!result.ran()) {
         if (!result.refusal.message.isEmpty())
-            DMMYN->ShowMsgBox(result.refusal.message, QStringLiteral("提示"), result.refusal.kind);
+            ShowKind(result.refusal.message, result.refusal.kind);
         return;
     }
-    DMMYN->ShowMsgBox(result.summary(), QStringLiteral("提示"), mbInformation);
+    Inform(result.summary());
     accept();
 }
 
@@ -252,7 +253,7 @@ void TfrmSendSms::btnSmsPreviewClick()
             return;
         const MessageOptions options = messageOptions();
         if (options.text.trimmed().isEmpty()) {
-            DMMYN->ShowMsgBox(QStringLiteral("请输入短信内容！"), QStringLiteral("提示"), mbConfirmation);
+            AskedToConfirm(QStringLiteral("请输入短信内容！"));
             return;
         }
         auto *preview = new TfrmSmsPreview(this);

@@ -1,6 +1,7 @@
 #include "sending/ui/SendingUi.h"
 
 #include "app/Session.h"
+#include "app/ui/MYNDM.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -48,4 +49,66 @@ SendAccount SessionAccount()
     account.password = Session::LoginPassword;
     account.limits = SessionLimits();
     return account;
+}
+
+Database &SharedDatabase()
+{
+    return DMMYN->ADOConnection();
+}
+
+TBCS_API &SharedGateway()
+{
+    return *DMMYN->BCS_API();
+}
+
+TProgressDialog &SharedProgress()
+{
+    return DMMYN->ProgressDialog();
+}
+
+TPubFileDialog &SharedOpenDialog()
+{
+    return DMMYN->PubOpenDialog();
+}
+
+TPubFileDialog &SharedSaveDialog()
+{
+    return DMMYN->PubSaveDialog();
+}
+
+void ShowKind(const QString &text, int kind)
+{
+    DMMYN->ShowMsgBox(text, QStringLiteral("提示"), kind, MsgButtons::OK);
+}
+
+void Inform(const QString &text)
+{
+    ShowKind(text, MsgKind::Information);
+}
+
+void Warn(const QString &text)
+{
+    ShowKind(text, MsgKind::Warning);
+}
+
+void ReportError(const QString &text)
+{
+    ShowKind(text, MsgKind::Error);
+}
+
+void AskedToConfirm(const QString &text)
+{
+    ShowKind(text, MsgKind::Confirmation);
+}
+
+bool Confirm(const QString &text)
+{
+    return DMMYN->ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) == mrOk;
+}
+
+void FullTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = Qt::ElideNone;
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
 }

@@ -10,6 +10,7 @@
 
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
+#include "app/ui/SharedDialogs.h"
 #include "app/ui/Main.h"
 #include "platform/db/SqlTableModel.h"
 
@@ -18,29 +19,12 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeWidget>
 
 namespace {
 
 constexpr int kRootIndex = 5;
-
-// The message text is drawn whole from the cell's top-left corner, never
-// cut short with an ellipsis.
-class FullTextDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode = Qt::ElideNone;
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
-    }
-};
 
 const char *const kBoxMenuItems[] = {"mniReceiveSms", "mniClearInBox",     "mniClearDraftBox", "mniClearOutBox",
                                      "mniClearSentBox", "mniClearFailedBox", "mniReSend",        "mniExportRecord"};
@@ -131,9 +115,9 @@ void SmsManagePage::showQuery(const QString &sql)
 {
     QTableView *grid = m_window.boxGrid();
     try {
-        m_model->setQuery(DMMYN->ADOConnection(), sql);
+        m_model->setQuery(SharedDatabase(), sql);
     } catch (const DbError &e) {
-        DMMYN->ShowMsgBox(e.message(), QStringLiteral("提示"), mbError);
+        ReportError(e.message());
         return;
     }
     const struct
@@ -144,7 +128,7 @@ void SmsManagePage::showQuery(const QString &sql)
     } columns[] = {{"ArticleCount", "条数", 50},
                    {"MobilePhone", "手机", 110},
                    {"ClientName", "姓名", 90},
-                   {"SmsContent", "短信内容", 420},
+                   {"SmsContent", "短信内容", 380},
                    {"SendTime", "发送时间", 150}};
     for (int column = 0; column < m_model->columnCount(); ++column) {
         grid->setColumnHidden(column, true);
@@ -188,7 +172,7 @@ void SmsManagePage::refreshCounts()
         if (!nodeBox(root->child(i), &box))
             continue;
         try {
-            root->child(i)->setText(0, BoxNodeText(box, BoxRowCount(DMMYN->ADOConnection(), box)));
+            root->child(i)->setText(0, BoxNodeText(box, BoxRowCount(SharedDatabase(), box)));
         } catch (const DbError &e) {
             root->child(i)->setText(0, boxInfo(box).name);
         }
@@ -269,7 +253,7 @@ void SmsManagePage::mniReceiveSmsClick()
     QAction *item = action("mniReceiveSms");
     if (item)
         item->setEnabled(false);
-    const ReceiveResult result = ReceiveIntoInbox(DMMYN->ADOConnection(), DMMYN->BCS_API(), Session::LoginName,
+    const ReceiveResult result = ReceiveIntoInbox(SharedDatabase(), SharedGateway(), Session::LoginName,
                                                   Session::LoginPassword, OffThreadRunner());
     if (item)
         item->setEnabled(true);
@@ -279,10 +263,9 @@ void SmsManagePage::mniReceiveSmsClick()
 
 void SmsManagePage::mniClearInBoxClick()
 {
-    if (DMMYN->ShowMsgBox(QStringLiteral("是否确定清空收信箱？"), QStringLiteral("提示"), mbConfirmation,
-                          MsgButtons::OkCancel) != mrOk)
+    if (!Confirm(QStringLiteral("是否确定清空收信箱？")))
         return;
-    ClearBox(DMMYN->ADOConnection(), Box::In);
+    ClearBox(SharedDatabase(), Box::In);
 }
 
 void SmsManagePage::clearBoxClick(Box box)
@@ -293,13 +276,12 @@ void SmsManagePage::clearBoxClick(Box box)
             texts = &candidate;
     if (!texts)
         return;
-    if (DMMYN->ShowMsgBox(QString::fromUtf8(texts->question), QStringLiteral("提示"), mbConfirmation,
-                          MsgButtons::OkCancel) != mrOk)
+    if (!Confirm(QString::fromUtf8(texts->question)))
         return;
     WaitCursor wait;
     QString error;
-    if (!ClearBox(DMMYN->ADOConnection(), box, &error)) {
-        DMMYN->ShowMsgBox(error, QStringLiteral("提示"), mbError);
+    if (!ClearBox(SharedDatabase(), box, &error)) {
+        ReportError(error);
         return;
     }
     m_window.setStatusText(QString::fromUtf8(texts->done));
@@ -313,7 +295,7 @@ void SmsManagePage::mniExportRecordClick()
         return;
     showQuery(ExportBoxSql(box));
     if (m_model->rowCount() > 0) {
-        TPubFileDialog &dialog = DMMYN->PubSaveDialog();
+        TPubFileDialog &dialog = SharedSaveDialog();
         dialog.Filter = ExportFilter();
         dialog.FilterIndex = 1;
         dialog.DefaultExt.clear();
@@ -321,8 +303,8 @@ void SmsManagePage::mniExportRecordClick()
             const QString file = ExportFileName(dialog.FileName, dialog.FilterIndex);
             WaitCursor wait;
             QString error;
-            if (ExportBox(DMMYN->ADOConnection(), box, file, &error) < 0)
-                DMMYN->ShowMsgBox(error, QStringLiteral("提示"), mbError);
+            if (ExportBox(SharedDatabase(), box, file, &error) < 0)
+                ReportError(error);
         }
     }
     ShowBox();
@@ -362,13 +344,12 @@ void SmsManagePage::mniReSendSmsClick()
     const qint64 id = currentRowId();
     if (id < 0)
         return;
-    if (DMMYN->ShowMsgBox(QStringLiteral("是否确定重新发送短信？"), QStringLiteral("提示"), mbConfirmation,
-                          MsgButtons::OkCancel) != mrOk)
+    if (!Confirm(QStringLiteral("是否确定重新发送短信？")))
         return;
     WaitCursor wait;
     if (!EnsureOnline())
         return;
-    TProgressDialog &progress = DMMYN->ProgressDialog();
+    TProgressDialog &progress = SharedProgress();
     progress.setLabel(TProgressDialog::defaultLabel());
     progress.setRange(0, 3);
     progress.setPosition(0);
@@ -376,11 +357,11 @@ void SmsManagePage::mniReSendSmsClick()
     progress.setPosition(1);
     ResendOutcome outcome;
     try {
-        outcome = ResendRow(DMMYN->ADOConnection(), DMMYN->BCS_API(), Session::LoginName, Session::LoginPassword, box,
+        outcome = ResendRow(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box,
                             id, OffThreadRunner());
     } catch (const DbError &e) {
         progress.Close();
-        DMMYN->ShowMsgBox(e.message(), QStringLiteral("提示"), mbError);
+        ReportError(e.message());
         return;
     }
     progress.setPosition(2);
@@ -388,7 +369,7 @@ void SmsManagePage::mniReSendSmsClick()
     progress.Close();
     ResendTotals totals;
     (outcome.accepted ? totals.accepted : totals.refused) = outcome.numbers;
-    DMMYN->ShowMsgBox(totals.summary(), QStringLiteral("提示"), mbInformation);
+    Inform(totals.summary());
     refreshBalance();
     refreshCounts();
 }
@@ -404,7 +385,7 @@ void SmsManagePage::mniReSendClick()
     if (!EnsureOnline())
         return;
     WaitCursor wait;
-    TProgressDialog &progress = DMMYN->ProgressDialog();
+    TProgressDialog &progress = SharedProgress();
     progress.setLabel(TProgressDialog::defaultLabel());
     progress.setRange(0, m_model->rowCount());
     progress.setPosition(0);
@@ -412,15 +393,15 @@ void SmsManagePage::mniReSendClick()
     ResendTotals totals;
     try {
         totals = ResendBox(
-            DMMYN->ADOConnection(), DMMYN->BCS_API(), Session::LoginName, Session::LoginPassword, box,
+            SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box,
             [&progress](int row, int) { progress.setPosition(row); }, OffThreadRunner());
     } catch (const DbError &e) {
         progress.Close();
-        DMMYN->ShowMsgBox(e.message(), QStringLiteral("提示"), mbError);
+        ReportError(e.message());
         return;
     }
     progress.Close();
-    DMMYN->ShowMsgBox(totals.summary(), QStringLiteral("提示"), mbInformation);
+    Inform(totals.summary());
     refreshBalance();
     refreshCounts();
 }

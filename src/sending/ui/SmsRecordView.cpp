@@ -3,7 +3,9 @@
 #include "ui_SmsRecordView.h"
 
 #include "app/ui/MYNDM.h"
+#include "app/ui/SharedDialogs.h"
 #include "platform/db/SqlTableModel.h"
+#include "sending/ui/SendingUi.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -17,6 +19,9 @@ TfrmSmsRecordView::TfrmSmsRecordView(QWidget *parent)
     ui->bsSkinDBGrid1->horizontalHeader()->setStretchLastSection(true);
     ui->bsSkinDBGrid1->verticalHeader()->hide();
     ui->bsSkinDBGrid1->setWordWrap(false);
+    auto *fullText = new FullTextDelegate(ui->bsSkinDBGrid1);
+    ui->bsSkinDBGrid1->setItemDelegateForColumn(2, fullText);
+    ui->bsSkinDBGrid1->setItemDelegateForColumn(3, fullText);
     connect(ui->bsSkinDBGrid1, &QTableView::clicked, this, &TfrmSmsRecordView::bsSkinDBGrid1CellClick);
     connect(ui->btnSelect, &QPushButton::clicked, this, &TfrmSmsRecordView::btnSelectClick);
     connect(ui->edtMobilePhone, &QLineEdit::returnPressed, this, &TfrmSmsRecordView::btnSelectClick);
@@ -40,12 +45,12 @@ void TfrmSmsRecordView::FormShow()
         return;
     }
     try {
-        m_model->setQuery(DMMYN->ADOConnection(),
+        m_model->setQuery(SharedDatabase(),
                           QStringLiteral("SELECT 1 AS ArticleCount, MobilePhone, ? AS SmsContent, ? AS SendTime "
                                          "FROM MYN_ViceTableRecord WHERE ViceTableSign=? ORDER BY ID"),
                           {SmsText, SendTimeText, Sign});
     } catch (const DbError &e) {
-        DMMYN->ShowMsgBox(e.message(), QStringLiteral("提示"), mbError);
+        ReportError(e.message());
     }
     const QStringList titles{QStringLiteral("条数"), QStringLiteral("手机号"), QStringLiteral("短信内容"),
                              QStringLiteral("发送时间")};
@@ -53,6 +58,7 @@ void TfrmSmsRecordView::FormShow()
         m_model->setHeaderData(column, Qt::Horizontal, titles.at(column));
     ui->bsSkinDBGrid1->resizeColumnToContents(0);
     ui->bsSkinDBGrid1->resizeColumnToContents(1);
+    ui->bsSkinDBGrid1->setColumnWidth(2, 260);
     showCount();
 }
 
