@@ -57,7 +57,9 @@ public:
     QString ProxyPassword;
 
     // Bounds of one exchange, in milliseconds. The connect bound covers the
-    // host lookup, the TCP connect and the proxy handshake. The write bound
+    // TCP connect and the proxy handshake; a host name (Host without a proxy,
+    // ProxyHost) is first looked up by the system resolver, within its own
+    // time-outs (the data module passes addresses). The write bound
     // applies to each of the request's writes, the read bound to each exact
     // read (a response's fixed part, a ReceiveSms head, one message record),
     // however many TCP segments the bytes arrive in.

@@ -215,7 +215,7 @@ void TestSheetWorkbooks::hostile_data()
     QTest::newRow("zip bomb lying about its size") << fixture("hostile-lying-bomb.xlsx") << QString::fromUtf8("zip 炸弹");
     QTest::newRow("entity expansion") << fixture("hostile-dtd.xlsx") << QString::fromUtf8("DTD");
     QTest::newRow("external entity") << fixture("hostile-external-entity.xlsx") << QString::fromUtf8("DTD");
-    QTest::newRow("undeclared entity") << fixture("hostile-undeclared-entity.xlsx") << QString::fromUtf8("不是有效的 XML");
+    QTest::newRow("undeclared entity") << fixture("hostile-undeclared-entity.xlsx") << QString::fromUtf8("未声明的实体引用");
     QTest::newRow("shared string out of range") << fixture("hostile-bad-string.xlsx")
                                                 << QString::fromUtf8("不存在的共享字符串");
     QTest::newRow("column beyond XFD") << fixture("hostile-wide-ref.xlsx") << QString::fromUtf8("16384");

@@ -43,6 +43,15 @@ QString positional(bool negative, const QString &digits, int exponent)
     return text;
 }
 
+// "hh:mm:ss" of a second of the day.
+QString clockText(int second)
+{
+    const char text[8] = {char('0' + second / 36000),      char('0' + second / 3600 % 10), ':',
+                          char('0' + second / 600 % 6),    char('0' + second / 60 % 10),   ':',
+                          char('0' + second % 60 / 10),    char('0' + second % 10)};
+    return QString::fromLatin1(text, 8);
+}
+
 } // namespace
 
 QString fromNumber(double value)
@@ -70,33 +79,92 @@ QString fromNumber(double value)
     return text;
 }
 
-QString fromStoredNumber(QStringView stored)
+namespace {
+
+inline bool isDigit(char c)
 {
-    const QStringView text = stored.trimmed();
+    return c >= '0' && c <= '9';
+}
+
+// A plain decimal ("-12.50") of at most 15 significant digits is already its
+// own shortest exact form once leading and trailing zeros are dropped: no
+// other decimal that short reads as the same double. Digits alone are kept
+// whatever their length. Empty when the text is neither.
+bool plainNumber(QByteArrayView text, QByteArray *out)
+{
     qsizetype i = 0;
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative || text.startsWith(QLatin1Char('+')))
-        i = 1;
-    qsizetype firstDigit = i;
-    bool digitsOnly = i < text.size();
-    for (qsizetype j = i; j < text.size(); ++j)
-        if (!text[j].isDigit() || text[j].unicode() > '9') {
-            digitsOnly = false;
-            break;
-        }
-    if (digitsOnly) {
-        while (firstDigit + 1 < text.size() && text[firstDigit] == QLatin1Char('0'))
-            ++firstDigit;
-        const QStringView digits = text.mid(firstDigit);
-        if (digits == QLatin1String("0"))
-            return QStringLiteral("0");
-        return (negative ? QStringLiteral("-") : QString()) + digits.toString();
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    if (negative || (!text.isEmpty() && text[0] == '+'))
+        ++i;
+    const qsizetype intBegin = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    const qsizetype intEnd = i;
+    qsizetype fracBegin = i;
+    qsizetype fracEnd = i;
+    if (i < text.size() && text[i] == '.') {
+        fracBegin = ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        fracEnd = i;
     }
+    if (i != text.size() || (intEnd == intBegin && fracEnd == fracBegin))
+        return false;
+    qsizetype firstInt = intBegin;
+    while (firstInt < intEnd && text[firstInt] == '0')
+        ++firstInt;
+    while (fracEnd > fracBegin && text[fracEnd - 1] == '0')
+        --fracEnd;
+    qsizetype firstFrac = fracBegin;
+    if (firstInt == intEnd)
+        while (firstFrac < fracEnd && text[firstFrac] == '0')
+            ++firstFrac;
+    out->truncate(0);
+    if (firstInt == intEnd && firstFrac == fracEnd) {
+        out->append('0');
+        return true;
+    }
+    if (fracEnd > fracBegin && (intEnd - firstInt) + (fracEnd - firstFrac) > 15)
+        return false;
+    if (negative)
+        out->append('-');
+    if (firstInt == intEnd)
+        out->append('0');
+    else
+        out->append(text.data() + firstInt, intEnd - firstInt);
+    if (fracEnd > fracBegin) {
+        out->append('.');
+        out->append(text.data() + fracBegin, fracEnd - fracBegin);
+    }
+    return true;
+}
+
+} // namespace
+
+bool plainStoredNumber(QByteArrayView stored, QByteArray *out)
+{
+    return plainNumber(stored.trimmed(), out);
+}
+
+QString fromStoredNumber(QByteArrayView stored)
+{
+    const QByteArrayView text = stored.trimmed();
+    QByteArray plain;
+    if (plainNumber(text, &plain))
+        return QString::fromLatin1(plain);
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)
-        return stored.toString();
+        return QString::fromUtf8(stored);
     return fromNumber(value);
+}
+
+QString fromStoredNumber(QStringView stored)
+{
+    for (const QChar c : stored)
+        if (c.unicode() > 0x7F)
+            return stored.toString();
+    return fromStoredNumber(QByteArrayView(stored.toLatin1()));
 }
 
 QString fromSerialDate(double serial, bool date1904, DateStyle style)
@@ -107,9 +175,8 @@ QString fromSerialDate(double serial, bool date1904, DateStyle style)
     const qint64 seconds = std::llround(serial * 86400.0);
     qint64 days = seconds / 86400;
     const int secondOfDay = int(seconds % 86400);
-    const QTime time = QTime(0, 0).addSecs(secondOfDay);
     if (style == DateStyle::Time && days == 0)
-        return time.toString(QStringLiteral("hh:mm:ss"));
+        return clockText(secondOfDay);
     QDate date;
     if (date1904) {
         date = QDate(1904, 1, 1).addDays(days);
@@ -122,10 +189,21 @@ QString fromSerialDate(double serial, bool date1904, DateStyle style)
     } else {
         date = QDate(1899, 12, 30).addDays(days);
     }
-    QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
-    if (secondOfDay != 0)
-        text += QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
-    return text;
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    char text[20];
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = '-';
+    put(5, month, 2);
+    text[7] = '-';
+    put(8, day, 2);
+    if (secondOfDay == 0)
+        return QString::fromLatin1(text, 10);
+    return QString::fromLatin1(text, 10) + QLatin1Char(' ') + clockText(secondOfDay);
 }
 
 bool isDateFormat(int formatId, QStringView code, bool *timeOnly)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -18,6 +19,10 @@ QString fromNumber(double value);
 // program keeps all its digits); anything else goes through fromNumber.
 // Not a number: the text unchanged.
 QString fromStoredNumber(QStringView stored);
+QString fromStoredNumber(QByteArrayView stored); // the same, from the part's ASCII bytes
+// The fast path of the above: digits, or a plain decimal of at most 15
+// significant digits, written to *out; false for anything else.
+bool plainStoredNumber(QByteArrayView stored, QByteArray *out);
 
 enum class DateStyle { Date, Time };
 // A spreadsheet date serial number as "yyyy-MM-dd", with " hh:mm:ss" when it

@@ -39,6 +39,12 @@ void SheetRow::appendCell(QStringView text)
     closeCell();
 }
 
+void SheetRow::appendCell(QLatin1StringView text)
+{
+    m_text.append(text);
+    closeCell();
+}
+
 void SheetRow::appendCell(QStringDecoder &decoder, const char *bytes, qsizetype length)
 {
     if (length > 0) {

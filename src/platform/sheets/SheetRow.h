@@ -25,6 +25,7 @@ public:
 
     void clear();
     void appendCell(QStringView text);
+    void appendCell(QLatin1StringView text);
     // Decodes bytes straight into the next cell.
     void appendCell(QStringDecoder &decoder, const char *bytes, qsizetype length);
     // Adds empty cells until the row is `width` cells wide.

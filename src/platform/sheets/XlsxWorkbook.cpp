@@ -2,6 +2,7 @@
 
 #include "platform/sheets/CellText.h"
 #include "platform/sheets/XmlPart.h"
+#include "platform/sheets/XmlScanner.h"
 #include "platform/sheets/ZipArchive.h"
 
 #include <QDateTime>
@@ -65,7 +66,7 @@ class XlsxRowReader : public SheetRowReader
 {
 public:
     XlsxRowReader(std::shared_ptr<ZipArchive> zip, std::shared_ptr<const XlsxWorkbook::Shared> shared,
-                  std::unique_ptr<XmlPart> xml, const QString &name)
+                  std::unique_ptr<XmlScanner> xml, const QString &name)
         : m_zip(std::move(zip)), m_shared(std::move(shared)), m_xml(std::move(xml)), m_name(name)
     {
     }
@@ -84,27 +85,30 @@ private:
 
     std::shared_ptr<ZipArchive> m_zip;
     std::shared_ptr<const XlsxWorkbook::Shared> m_shared;
-    std::unique_ptr<XmlPart> m_xml;
+    std::unique_ptr<XmlScanner> m_xml;
     QString m_name;
     bool m_done = false;
 
     // The cell being read.
     int m_column = 0;
-    QString m_type;
+    enum class Type { Number, Shared, Inline, Formula, Bool, Error, Date };
+    Type m_type = Type::Number;
     int m_style = 0;
-    QString m_value;
+    QString m_value; // the text of a string cell
+    QByteArray m_raw; // the stored value of any other cell
+    QByteArray m_number;
     bool m_capture = false;
     bool m_inInline = false;
     int m_phoneticDepth = 0;
     qsizetype m_rowChars = 0;
 };
 
-int columnOf(QStringView reference)
+int columnOf(QByteArrayView reference)
 {
     int column = 0;
     qsizetype i = 0;
     for (; i < reference.size(); ++i) {
-        const char16_t c = reference[i].unicode();
+        const char c = reference[i];
         if (c >= 'A' && c <= 'Z')
             column = column * 26 + (c - 'A' + 1);
         else if (c >= 'a' && c <= 'z')
@@ -123,71 +127,83 @@ bool XlsxRowReader::next(SheetRow *row)
     m_rowChars = 0;
     bool inRow = false;
     while (!m_done) {
-        const Token token = m_xml->next();
-        if (token == Token::Invalid) {
-            if (m_xml->failed()) {
-                m_error = m_xml->error();
-                m_done = true;
-                return false;
-            }
+        const XmlScanner::Token token = m_xml->next();
+        if (token == XmlScanner::Error) {
+            m_error = m_xml->error();
+            m_done = true;
+            return false;
+        }
+        if (token == XmlScanner::End) {
             m_done = true;
             return inRow;
         }
-        if (token == Token::StartElement) {
-            const QStringView name = m_xml->name();
-            if (name == QLatin1String("row")) {
-                inRow = true;
-                m_column = 0;
-                const qint64 number = m_xml->attribute(QLatin1String("r")).toLongLong();
-                m_rowNumber = number > 0 ? number : m_rowNumber + 1;
-            } else if (name == QLatin1String("c") && inRow) {
-                const QStringView reference = m_xml->attribute(QLatin1String("r"));
+        const QByteArrayView name = m_xml->name();
+        if (token == XmlScanner::StartElement) {
+            if (XmlScanner::is(name, "c") && inRow) {
+                const QByteArrayView reference = m_xml->attribute("r");
                 if (!reference.isEmpty()) {
                     const int column = columnOf(reference);
                     if (column >= SheetLimits::kMaxColumns)
                         return fail(QStringLiteral("第 %1 行有超出第 %2 列的单元格“%3”。")
                                         .arg(m_rowNumber)
                                         .arg(SheetLimits::kMaxColumns)
-                                        .arg(reference));
+                                        .arg(QString::fromUtf8(reference)));
                     if (column >= 0)
                         m_column = column;
                 }
-                m_type = m_xml->attribute(QLatin1String("t")).toString();
-                m_style = m_xml->attribute(QLatin1String("s")).toInt();
+                const QByteArrayView type = m_xml->attribute("t");
+                m_type = XmlScanner::is(type, "s")           ? Type::Shared
+                         : XmlScanner::is(type, "inlineStr") ? Type::Inline
+                         : XmlScanner::is(type, "str")       ? Type::Formula
+                         : XmlScanner::is(type, "b")         ? Type::Bool
+                         : XmlScanner::is(type, "e")         ? Type::Error
+                         : XmlScanner::is(type, "d")         ? Type::Date
+                                                             : Type::Number;
+                m_style = int(m_xml->attributeNumber("s", 0));
                 m_value.truncate(0);
+                m_raw.truncate(0);
                 m_capture = false;
                 m_inInline = false;
                 m_phoneticDepth = 0;
-            } else if (name == QLatin1String("v")) {
+            } else if (XmlScanner::is(name, "v")) {
                 m_capture = true;
-            } else if (name == QLatin1String("is")) {
+            } else if (XmlScanner::is(name, "row")) {
+                inRow = true;
+                m_column = 0;
+                const qint64 number = m_xml->attributeNumber("r", 0);
+                m_rowNumber = number > 0 ? number : m_rowNumber + 1;
+            } else if (XmlScanner::is(name, "is")) {
                 m_inInline = true;
-            } else if (name == QLatin1String("rPh")) {
+            } else if (XmlScanner::is(name, "rPh")) {
                 ++m_phoneticDepth;
-            } else if (name == QLatin1String("t") && m_inInline && m_phoneticDepth == 0) {
+            } else if (XmlScanner::is(name, "t") && m_inInline && m_phoneticDepth == 0) {
                 m_capture = true;
             }
-        } else if (token == Token::Characters) {
+        } else if (token == XmlScanner::Text) {
             if (m_capture) {
-                m_value += m_xml->xml().text();
-                if (m_rowChars + m_value.size() > SheetLimits::kMaxRowBytes)
+                const bool text = m_type == Type::Inline || m_type == Type::Formula || m_type == Type::Error;
+                if (!(text ? m_xml->appendText(&m_value) : m_xml->appendTextBytes(&m_raw))) {
+                    m_error = m_xml->error();
+                    m_done = true;
+                    return false;
+                }
+                if (m_rowChars + m_value.size() + m_raw.size() > SheetLimits::kMaxRowBytes)
                     return fail(QStringLiteral("第 %1 行的内容超过 16 MB。").arg(m_rowNumber));
             }
-        } else if (token == Token::EndElement) {
-            const QStringView name = m_xml->name();
-            if (name == QLatin1String("v") || name == QLatin1String("t")) {
+        } else if (token == XmlScanner::EndElement) {
+            if (XmlScanner::is(name, "v") || XmlScanner::is(name, "t")) {
                 m_capture = false;
-            } else if (name == QLatin1String("rPh")) {
-                --m_phoneticDepth;
-            } else if (name == QLatin1String("is")) {
-                m_inInline = false;
-            } else if (name == QLatin1String("c") && inRow) {
+            } else if (XmlScanner::is(name, "c") && inRow) {
                 if (!finishCell(row))
                     return false;
                 ++m_column;
-            } else if (name == QLatin1String("row")) {
+            } else if (XmlScanner::is(name, "row")) {
                 return true;
-            } else if (name == QLatin1String("sheetData")) {
+            } else if (XmlScanner::is(name, "rPh")) {
+                --m_phoneticDepth;
+            } else if (XmlScanner::is(name, "is")) {
+                m_inInline = false;
+            } else if (XmlScanner::is(name, "sheetData")) {
                 m_done = true;
                 return inRow;
             }
@@ -202,36 +218,53 @@ bool XlsxRowReader::finishCell(SheetRow *row)
         return fail(QStringLiteral("第 %1 行的单元格超过 %2 列。").arg(m_rowNumber).arg(SheetLimits::kMaxColumns));
     if (m_column < row->size())
         return true; // a cell out of order or repeated: the first one counts
-    if (m_value.isEmpty())
+    if (m_value.isEmpty() && m_raw.isEmpty())
         return true;
     const XlsxWorkbook::Shared &shared = *m_shared;
     row->padTo(m_column);
-    if (m_type == QLatin1String("s")) {
-        bool ok = false;
-        const qulonglong index = QStringView(m_value).trimmed().toULongLong(&ok);
+    const QByteArrayView raw = QByteArrayView(m_raw).trimmed();
+    switch (m_type) {
+    case Type::Shared: {
+        qulonglong index = 0;
+        bool ok = !raw.isEmpty() && raw.size() < 12;
+        for (const char c : raw) {
+            ok = ok && c >= '0' && c <= '9';
+            index = index * 10 + qulonglong(c - '0');
+        }
         if (!ok || index >= shared.stringEnds.size())
-            return fail(QStringLiteral("第 %1 行引用了不存在的共享字符串“%2”。").arg(m_rowNumber).arg(m_value));
+            return fail(QStringLiteral("第 %1 行引用了不存在的共享字符串“%2”。").arg(m_rowNumber).arg(QString::fromUtf8(raw)));
         const quint32 begin = index == 0 ? 0 : shared.stringEnds[size_t(index) - 1];
         row->appendCell(QStringView(shared.text).mid(begin, shared.stringEnds[size_t(index)] - begin));
-    } else if (m_type == QLatin1String("inlineStr") || m_type == QLatin1String("str")) {
+        break;
+    }
+    case Type::Inline:
+    case Type::Formula:
         decodeEscapes(&m_value);
         row->appendCell(m_value);
-    } else if (m_type == QLatin1String("b")) {
-        row->appendCell(CellText::fromBool(isTrue(QStringView(m_value).trimmed())));
-    } else if (m_type == QLatin1String("e")) {
+        break;
+    case Type::Error:
         row->appendCell(m_value);
-    } else if (m_type == QLatin1String("d")) {
-        row->appendCell(fromIsoDate(m_value));
-    } else {
+        break;
+    case Type::Bool:
+        row->appendCell(CellText::fromBool(raw == "1" || raw == "true"));
+        break;
+    case Type::Date:
+        row->appendCell(fromIsoDate(QString::fromUtf8(raw)));
+        break;
+    case Type::Number: {
         const quint8 kind =
             m_style >= 0 && size_t(m_style) < shared.styleKinds.size() ? shared.styleKinds[size_t(m_style)] : 0;
         bool ok = false;
-        const double number = kind ? QStringView(m_value).trimmed().toDouble(&ok) : 0;
+        const double number = kind ? raw.toDouble(&ok) : 0;
         if (kind && ok)
             row->appendCell(CellText::fromSerialDate(number, shared.date1904,
                                                      kind == 2 ? CellText::DateStyle::Time : CellText::DateStyle::Date));
+        else if (CellText::plainStoredNumber(raw, &m_number))
+            row->appendCell(QLatin1StringView(m_number));
         else
-            row->appendCell(CellText::fromStoredNumber(m_value));
+            row->appendCell(CellText::fromStoredNumber(raw));
+        break;
+    }
     }
     m_rowChars += row->cell(row->size() - 1).size();
     if (m_rowChars > SheetLimits::kMaxRowBytes)
@@ -386,32 +419,43 @@ bool XlsxWorkbook::loadStrings(Shared *shared, QString *error) const
     std::unique_ptr<ZipArchive::Entry> stream = m_zip->open(m_stringsPart, kMaxStringsBytes, error);
     if (!stream)
         return false;
-    XmlPart xml(std::move(stream), m_path, m_stringsPart);
+    XmlScanner xml(std::move(stream), m_path, m_stringsPart);
     bool capture = false;
     int phonetic = 0;
     bool inItem = false;
-    for (Token token; (token = xml.next()) != Token::Invalid;) {
-        if (token == Token::StartElement) {
-            if (xml.name() == QLatin1String("si")) {
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::End)
+            return true;
+        if (token == XmlScanner::Error) {
+            *error = xml.error();
+            return false;
+        }
+        const QByteArrayView name = xml.name();
+        if (token == XmlScanner::StartElement) {
+            if (XmlScanner::is(name, "si")) {
                 inItem = true;
-            } else if (xml.name() == QLatin1String("rPh")) {
+            } else if (XmlScanner::is(name, "rPh")) {
                 ++phonetic;
-            } else if (xml.name() == QLatin1String("t") && inItem && phonetic == 0) {
+            } else if (XmlScanner::is(name, "t") && inItem && phonetic == 0) {
                 capture = true;
             }
-        } else if (token == Token::Characters && capture) {
-            if (shared->text.size() + xml.xml().text().size() > kMaxStringChars) {
+        } else if (token == XmlScanner::Text && capture) {
+            if (!xml.appendText(&shared->text)) {
+                *error = xml.error();
+                return false;
+            }
+            if (shared->text.size() > kMaxStringChars) {
                 *error = fileError(m_path, QStringLiteral("的共享字符串表超过 %1 个字符，超出可读取的范围。")
                                                .arg(kMaxStringChars));
                 return false;
             }
-            shared->text += xml.xml().text();
-        } else if (token == Token::EndElement) {
-            if (xml.name() == QLatin1String("t")) {
+        } else if (token == XmlScanner::EndElement) {
+            if (XmlScanner::is(name, "t")) {
                 capture = false;
-            } else if (xml.name() == QLatin1String("rPh")) {
+            } else if (XmlScanner::is(name, "rPh")) {
                 --phonetic;
-            } else if (xml.name() == QLatin1String("si")) {
+            } else if (XmlScanner::is(name, "si")) {
                 inItem = false;
                 if (shared->stringEnds.size() >= size_t(kMaxStrings)) {
                     *error = fileError(m_path, QStringLiteral("的共享字符串超过 %1 个，超出可读取的范围。").arg(kMaxStrings));
@@ -429,11 +473,6 @@ bool XlsxWorkbook::loadStrings(Shared *shared, QString *error) const
             }
         }
     }
-    if (xml.failed()) {
-        *error = xml.error();
-        return false;
-    }
-    return true;
 }
 
 bool XlsxWorkbook::loadStyles(Shared *shared, QString *error) const
@@ -501,6 +540,6 @@ std::unique_ptr<SheetRowReader> XlsxWorkbook::rows(int index, QString *error) co
     std::unique_ptr<ZipArchive::Entry> stream = m_zip->open(m_sheetParts.at(index), kMaxSheetBytes, error);
     if (!stream)
         return nullptr;
-    auto xml = std::make_unique<XmlPart>(std::move(stream), m_path, m_sheetParts.at(index));
+    auto xml = std::make_unique<XmlScanner>(std::move(stream), m_path, m_sheetParts.at(index));
     return std::make_unique<XlsxRowReader>(m_zip, m_shared, std::move(xml), m_path);
 }
