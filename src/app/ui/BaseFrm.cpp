@@ -1,0 +1,55 @@
+#include "app/ui/BaseFrm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+TfrmBase::TfrmBase(QWidget *parent) : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TfrmBase::removeBorderIcons()
+{
+    setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint
+                                      | Qt::WindowContextHelpButtonHint | Qt::WindowSystemMenuHint))
+                   | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void TfrmBase::showEvent(QShowEvent *event)
+{
+    if (!m_centred) {
+        m_centred = true;
+        QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            adjustSize();
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmBase::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        QWidget *focus = focusWidget();
+        if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
+            button->click();
+            return;
+        }
+        if (qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QTextEdit *>(focus)) {
+            QDialog::keyPressEvent(event);
+            return;
+        }
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
