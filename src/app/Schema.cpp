@@ -183,7 +183,8 @@ int UpgradeDataVersion(Database &db)
     if (!ColumnExists(db, kClientInfo, QStringLiteral("IsCnCalendar")))
         db.exec(QStringLiteral("ALTER TABLE MYN_ClientInfo ADD COLUMN IsCnCalendar BOOLEAN DEFAULT 0"));
     if (!ColumnExists(db, kClientInfo, QStringLiteral("CnCalendar")))
-        db.exec(QStringLiteral("ALTER TABLE MYN_ClientInfo ADD COLUMN CnCalendar TEXT CHECK (length(CnCalendar) <= 30)"));
+        db.exec(QStringLiteral("ALTER TABLE MYN_ClientInfo ADD COLUMN CnCalendar TEXT COLLATE NOCASE "
+                               "CHECK (length(CnCalendar) <= 30)"));
     if (!TableExists(db, QStringLiteral("MYN_WakeDefine")))
         createTable(db, QStringLiteral("MYN_WakeDefine"));
 

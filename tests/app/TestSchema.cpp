@@ -97,6 +97,7 @@ private slots:
     void openingAMissingDatabaseDoesNotCreateIt();
     void textLimits_data();
     void textLimits();
+    void textsCompareWithoutCase();
 
 private:
     ScratchHome *m_home = nullptr;
@@ -402,6 +403,24 @@ void TestSchema::textLimits()
     const QString insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + column + QStringLiteral(") VALUES (?)");
     db.execute(insert, QString(limit, QChar(0x58a8)));
     QVERIFY_THROWS_EXCEPTION(DbError, db.execute(insert, QString(limit + 1, QLatin1Char('1'))));
+}
+
+void TestSchema::textsCompareWithoutCase()
+{
+    Database &db = m_shipped->connection();
+    Transaction transaction(db); // nothing of it stays
+    db.execute(QStringLiteral("INSERT INTO MYN_GroupInfo (GroupName) VALUES (?)"), QStringLiteral("Friends"));
+    db.execute(QStringLiteral("INSERT INTO MYN_GroupInfo (GroupName) VALUES (?)"), QStringLiteral("FRIENDS"));
+    // A name given in another case finds the group, as the duplicate check expects.
+    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_GroupInfo WHERE GroupName = ?"),
+                           QStringLiteral("friends")).toInt(), 2);
+    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(DISTINCT GroupName) FROM MYN_GroupInfo")).toInt(), 1);
+    // The lunar birthday column added by the upgrade compares the same way.
+    const QString file = m_home->file(QStringLiteral("v1case.mdb"));
+    QVERIFY(makeDatabase(file, m_version1Sql));
+    AppDatabase app(file);
+    QVERIFY(app.open());
+    QVERIFY(tableSql(app.connection(), QStringLiteral("MYN_ClientInfo")).contains(QLatin1String("CnCalendar TEXT COLLATE NOCASE")));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

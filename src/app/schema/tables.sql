@@ -5,41 +5,42 @@
 -- Every statement belongs to the table named in the "-- table:" line above
 -- it. Conventions: yes/no columns are BOOLEAN holding 0/1; dates are DATE
 -- holding "yyyy-MM-dd" text; text limits the program relies on are CHECK
--- constraints.
+-- constraints; texts compare, group and sort without regard to the case of
+-- Latin letters (COLLATE NOCASE), as the program's statements expect.
 
 -- table: MYN_DataVersion
 CREATE TABLE MYN_DataVersion (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    DataVersion TEXT CHECK (length(DataVersion) <= 50),
-    LastUpDate TEXT CHECK (length(LastUpDate) <= 50)
+    DataVersion TEXT COLLATE NOCASE CHECK (length(DataVersion) <= 50),
+    LastUpDate TEXT COLLATE NOCASE CHECK (length(LastUpDate) <= 50)
 );
 
 -- table: MYN_ClientInfo
 CREATE TABLE MYN_ClientInfo (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     GroupID INTEGER DEFAULT 0,
-    ClientName TEXT,
-    Sex TEXT,
+    ClientName TEXT COLLATE NOCASE,
+    Sex TEXT COLLATE NOCASE,
     Birthday DATE,
-    ClientNationalID TEXT,
-    MobilePhone TEXT,
-    TelPhone TEXT,
-    ClientQQ TEXT,
-    ClientMSN TEXT,
-    ClientEmail TEXT,
-    ClientAddress TEXT,
-    CompanyName TEXT,
-    ClientDept TEXT,
-    ClientDuty TEXT,
-    CompanyPhone TEXT,
-    CompanyFax TEXT,
-    CompanyEmail TEXT,
-    CompanyWeb TEXT,
-    CompanyAddress TEXT,
-    CompanyPostalCode TEXT,
-    Remark TEXT,
-    CustomFieldStr0 TEXT, CustomFieldStr1 TEXT, CustomFieldStr2 TEXT, CustomFieldStr3 TEXT,
-    CustomFieldStr4 TEXT, CustomFieldStr5 TEXT, CustomFieldStr6 TEXT, CustomFieldStr7 TEXT,
+    ClientNationalID TEXT COLLATE NOCASE,
+    MobilePhone TEXT COLLATE NOCASE,
+    TelPhone TEXT COLLATE NOCASE,
+    ClientQQ TEXT COLLATE NOCASE,
+    ClientMSN TEXT COLLATE NOCASE,
+    ClientEmail TEXT COLLATE NOCASE,
+    ClientAddress TEXT COLLATE NOCASE,
+    CompanyName TEXT COLLATE NOCASE,
+    ClientDept TEXT COLLATE NOCASE,
+    ClientDuty TEXT COLLATE NOCASE,
+    CompanyPhone TEXT COLLATE NOCASE,
+    CompanyFax TEXT COLLATE NOCASE,
+    CompanyEmail TEXT COLLATE NOCASE,
+    CompanyWeb TEXT COLLATE NOCASE,
+    CompanyAddress TEXT COLLATE NOCASE,
+    CompanyPostalCode TEXT COLLATE NOCASE,
+    Remark TEXT COLLATE NOCASE,
+    CustomFieldStr0 TEXT COLLATE NOCASE, CustomFieldStr1 TEXT COLLATE NOCASE, CustomFieldStr2 TEXT COLLATE NOCASE, CustomFieldStr3 TEXT COLLATE NOCASE,
+    CustomFieldStr4 TEXT COLLATE NOCASE, CustomFieldStr5 TEXT COLLATE NOCASE, CustomFieldStr6 TEXT COLLATE NOCASE, CustomFieldStr7 TEXT COLLATE NOCASE,
     CustomFieldInt0 INTEGER DEFAULT 0, CustomFieldInt1 INTEGER DEFAULT 0,
     CustomFieldInt2 INTEGER DEFAULT 0, CustomFieldInt3 INTEGER DEFAULT 0,
     CustomFieldInt4 INTEGER DEFAULT 0, CustomFieldInt5 INTEGER DEFAULT 0,
@@ -51,22 +52,22 @@ CREATE TABLE MYN_ClientInfo (
     CustomFieldBL4 BOOLEAN DEFAULT 0, CustomFieldBL5 BOOLEAN DEFAULT 0,
     CustomFieldBL6 BOOLEAN DEFAULT 0, CustomFieldBL7 BOOLEAN DEFAULT 0,
     IsCnCalendar BOOLEAN DEFAULT 0,
-    CnCalendar TEXT CHECK (length(CnCalendar) <= 30)
+    CnCalendar TEXT COLLATE NOCASE CHECK (length(CnCalendar) <= 30)
 );
 CREATE INDEX MYN_ClientInfo_GroupID ON MYN_ClientInfo (GroupID);
 
 -- table: MYN_GroupInfo
 CREATE TABLE MYN_GroupInfo (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    GroupName TEXT,
+    GroupName TEXT COLLATE NOCASE,
     ParentID INTEGER DEFAULT 0
 );
 
 -- table: MYN_CustomFields
 CREATE TABLE MYN_CustomFields (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    AFieldName TEXT,
-    AFieldCaption TEXT,
+    AFieldName TEXT COLLATE NOCASE,
+    AFieldCaption TEXT COLLATE NOCASE,
     AFieldType INTEGER DEFAULT 0,
     BasicField BOOLEAN DEFAULT 0,
     ADisplayWidth INTEGER DEFAULT 100
@@ -76,7 +77,7 @@ CREATE TABLE MYN_CustomFields (
 CREATE TABLE MYN_ViewInfo (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     FieldID INTEGER,
-    ViewName TEXT,
+    ViewName TEXT COLLATE NOCASE,
     Display BOOLEAN DEFAULT 0,
     DisplayOrder INTEGER DEFAULT 0
 );
@@ -85,23 +86,23 @@ CREATE INDEX MYN_ViewInfo_ViewName ON MYN_ViewInfo (ViewName);
 -- table: MYN_SmsLibrary
 CREATE TABLE MYN_SmsLibrary (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    SmsContent TEXT CHECK (length(SmsContent) <= 255),
+    SmsContent TEXT COLLATE NOCASE CHECK (length(SmsContent) <= 255),
     GroupID INTEGER DEFAULT 0
 );
 
 -- table: MYN_SmsGroup
 CREATE TABLE MYN_SmsGroup (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    GroupName TEXT CHECK (length(GroupName) <= 20),
+    GroupName TEXT COLLATE NOCASE CHECK (length(GroupName) <= 20),
     ParentID INTEGER DEFAULT 0
 );
 
 -- table: MYN_WakeDefine
 CREATE TABLE MYN_WakeDefine (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    AFieldCaption TEXT CHECK (length(AFieldCaption) <= 255),
-    AFieldName TEXT CHECK (length(AFieldName) <= 255),
-    RemindContent TEXT CHECK (length(RemindContent) <= 255),
+    AFieldCaption TEXT COLLATE NOCASE CHECK (length(AFieldCaption) <= 255),
+    AFieldName TEXT COLLATE NOCASE CHECK (length(AFieldName) <= 255),
+    RemindContent TEXT COLLATE NOCASE CHECK (length(RemindContent) <= 255),
     IgnoreYear BOOLEAN DEFAULT 0,
     IgnoreMonth BOOLEAN DEFAULT 0,
     ShowSendSms BOOLEAN DEFAULT 0
@@ -111,32 +112,32 @@ CREATE TABLE MYN_WakeDefine (
 CREATE TABLE MYN_InBox (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     ArticleCount INTEGER DEFAULT 1,
-    MobilePhone TEXT,
-    ClientName TEXT,
-    SmsContent TEXT,
-    SendTime TEXT DEFAULT (datetime('now', 'localtime'))
+    MobilePhone TEXT COLLATE NOCASE,
+    ClientName TEXT COLLATE NOCASE,
+    SmsContent TEXT COLLATE NOCASE,
+    SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime'))
 );
 
 -- table: MYN_DraftBox
 CREATE TABLE MYN_DraftBox (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     ArticleCount INTEGER DEFAULT 1,
-    MobilePhone TEXT,
-    ClientName TEXT,
-    SmsContent TEXT,
-    SendTime TEXT DEFAULT (datetime('now', 'localtime')),
-    ViceTableSign TEXT
+    MobilePhone TEXT COLLATE NOCASE,
+    ClientName TEXT COLLATE NOCASE,
+    SmsContent TEXT COLLATE NOCASE,
+    SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
+    ViceTableSign TEXT COLLATE NOCASE
 );
 
 -- table: MYN_OutBox
 CREATE TABLE MYN_OutBox (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     ArticleCount INTEGER DEFAULT 1,
-    MobilePhone TEXT,
-    ClientName TEXT,
-    SmsContent TEXT,
-    SendTime TEXT DEFAULT (datetime('now', 'localtime')),
-    ViceTableSign TEXT
+    MobilePhone TEXT COLLATE NOCASE,
+    ClientName TEXT COLLATE NOCASE,
+    SmsContent TEXT COLLATE NOCASE,
+    SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
+    ViceTableSign TEXT COLLATE NOCASE
 );
 CREATE INDEX MYN_OutBox_ViceTableSign ON MYN_OutBox (ViceTableSign);
 
@@ -144,28 +145,28 @@ CREATE INDEX MYN_OutBox_ViceTableSign ON MYN_OutBox (ViceTableSign);
 CREATE TABLE MYN_SentBox (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     ArticleCount INTEGER DEFAULT 1,
-    MobilePhone TEXT,
-    ClientName TEXT,
-    SmsContent TEXT,
-    SendTime TEXT DEFAULT (datetime('now', 'localtime')),
-    ViceTableSign TEXT
+    MobilePhone TEXT COLLATE NOCASE,
+    ClientName TEXT COLLATE NOCASE,
+    SmsContent TEXT COLLATE NOCASE,
+    SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
+    ViceTableSign TEXT COLLATE NOCASE
 );
 
 -- table: MYN_FailedBox
 CREATE TABLE MYN_FailedBox (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     ArticleCount INTEGER DEFAULT 1,
-    MobilePhone TEXT,
-    ClientName TEXT,
-    SmsContent TEXT,
-    SendTime TEXT DEFAULT (datetime('now', 'localtime')),
-    ViceTableSign TEXT
+    MobilePhone TEXT COLLATE NOCASE,
+    ClientName TEXT COLLATE NOCASE,
+    SmsContent TEXT COLLATE NOCASE,
+    SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
+    ViceTableSign TEXT COLLATE NOCASE
 );
 
 -- table: MYN_ViceTableRecord
 CREATE TABLE MYN_ViceTableRecord (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    ViceTableSign TEXT CHECK (length(ViceTableSign) <= 50),
-    MobilePhone TEXT CHECK (length(MobilePhone) <= 15)
+    ViceTableSign TEXT COLLATE NOCASE CHECK (length(ViceTableSign) <= 50),
+    MobilePhone TEXT COLLATE NOCASE CHECK (length(MobilePhone) <= 15)
 );
 CREATE INDEX MYN_ViceTableRecord_ViceTableSign ON MYN_ViceTableRecord (ViceTableSign);
