@@ -18,9 +18,10 @@
 #include "sending/SmsSender.h"
 
 #include "app/AppDatabase.h"
+#include "app/LoginRules.h"
 #include "app/Session.h"
+#include "app/StartupSequence.h"
 #include "gateway/BCS_API.h"
-#include "gateway/BalancePoints.h"
 #include "gateway/ResultCodes.h"
 
 namespace {
@@ -75,10 +76,24 @@ void warnQuery(CliContext &context, const char *command, const QString &text)
     context.err.flush();
 }
 
+// Reports the start-up queries on stderr.
+class QueryListener : public StartupSequenceListener
+{
+public:
+    QueryListener(CliContext &context, const char *command) : m_context(context), m_command(command) {}
+    void statusText(const QString &) override {}
+    void queryFailed(const QString &errorText) override { warnQuery(m_context, m_command, errorText); }
+    void manualUpgradeNotice(const QString &) override {}
+    bool runUpdater(const QString &) override { return false; }
+
+private:
+    CliContext &m_context;
+    const char *m_command;
+};
+
 // Logs in and runs the account queries of the start-up sequence, as the main
-// window does after a login: balance, agent, fee (page length), long-message
-// limits. A failed query is reported and the next one runs; a query answered
-// with another code than 0 changes nothing. False when the login fails.
+// window does after a login (balance, agent, fee, long-message limits); the
+// answers become the session's account values. False when the login fails.
 bool goOnline(CliContext &context, const char *command, Account &account, SendAccount &values)
 {
     TLoginResponse login;
@@ -88,57 +103,38 @@ bool goOnline(CliContext &context, const char *command, Account &account, SendAc
         warnQuery(context, command, e.Message());
         return false;
     }
-    if (login.Result != 0 || login.AccountState != 2) {
+    if (login.Result != 0) {
         const auto message = ResultMessageFor(login.Result);
         warnQuery(context, command,
-                  QStringLiteral("login refused: result %1, account state %2%3")
+                  QStringLiteral("login refused: result %1%2")
                       .arg(login.Result)
-                      .arg(login.AccountState)
                       .arg(message ? QStringLiteral(" (") + message->text + QLatin1Char(')') : QString()));
+        return false;
+    }
+    const AccountStateOutcome state = accountStateOutcome(login.AccountState);
+    if (!state.loggedIn || !state.goesOnline) {
+        warnQuery(context, command,
+                  state.refusal.isEmpty() ? QStringLiteral("the account cannot send") : state.refusal);
         return false;
     }
     Session::LoginName = account.name;
     Session::LoginPassword = account.password;
     Session::IsOnline = true;
 
+    AccountValues queried;
+    QueryListener listener(context, command);
     try {
-        TQueryBalanceResponse balance;
-        account.api.QueryBalance(account.name, account.password, balance);
-        if (balance.Result == 0) {
-            if (const auto points = BalancePointsFromText(balance.BalanceText))
-                Session::BalancePoints = *points;
-            else
-                warnQuery(context, command, QStringLiteral("the balance text is no number: ") + balance.BalanceText);
-        }
-    } catch (const EBCS_Error &e) {
-        warnQuery(context, command, e.Message());
+        RunAccountQueries(account.api, true, account.name, account.password, queried, listener);
+    } catch (const BalanceConversionError &e) {
+        warnQuery(context, command, e.message());
+        return false;
     }
-    try {
-        TTagentInfoResponse agent;
-        account.api.GetTagentInfo(account.name, account.password, agent);
-        if (agent.Result == 0)
-            Session::SetAgentInfo(agent.AgentInfo);
-    } catch (const EBCS_Error &e) {
-        warnQuery(context, command, e.Message());
-    }
-    try {
-        TSMSFeeInfoResponse fee;
-        account.api.GetSMSFeeInfo(account.name, account.password, fee);
-        if (fee.Result == 0)
-            Session::MobilePageChars = fee.MobilePageChars;
-    } catch (const EBCS_Error &e) {
-        warnQuery(context, command, e.Message());
-    }
-    try {
-        TLongSmsInfoResponse longInfo;
-        account.api.getLONGSMSINFO(account.name, account.password, longInfo);
-        if (longInfo.Result == 0) {
-            Session::LongSmsMaxChars = longInfo.LongSmsMaxChars;
-            Session::LongSmsFeeChars = longInfo.LongSmsFeeChars;
-        }
-    } catch (const EBCS_Error &e) {
-        warnQuery(context, command, e.Message());
-    }
+    Session::BalancePoints = queried.BalancePoints;
+    Session::MobilePageChars = queried.MobilePageChars;
+    Session::LongSmsMaxChars = queried.LongSmsMaxChars;
+    Session::LongSmsFeeChars = queried.LongSmsFeeChars;
+    Session::SetAgentInfo(queried.AgentInfo);
+
     values.name = account.name;
     values.password = account.password;
     values.limits.balancePoints = Session::BalancePoints;

@@ -1,0 +1,275 @@
+#include "sending/ui/SendSms.h"
+
+#include "ui_SendSms.h"
+
+#include "sending/ForbiddenWords.h"
+#include "sending/NumberImport.h"
+#include "sending/Numbers.h"
+#include "sending/SmsSender.h"
+#include "sending/ui/SendingUi.h"
+#include "sending/ui/SmsPreview.h"
+
+#include "app/Session.h"
+#include "app/ui/MYNDM.h"
+#include "app/ui/SharedDialogs.h"
+#include "app/ui/Main.h"
+#include "platform/Clock.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+const QString kTelsFormat = QStringLiteral("手机号码 共%1个 选择%2个");
+const QString kPhonesFormat = QStringLiteral("小灵通号码 共%1个 选择%2个");
+
+// Restores a button however a command ends.
+class DisabledWhile
+{
+public:
+    explicit DisabledWhile(QWidget *widget) : m_widget(widget) { m_widget->setEnabled(false); }
+    ~DisabledWhile()
+    {
+        if (m_widget)
+            m_widget->setEnabled(true);
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+} // namespace
+
+TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSendSms>())
+{
+    ui->setupUi(this);
+    removeBorderIcons();
+
+    ui->lstTels->setModel(&m_tels);
+    ui->lstPhones->setModel(&m_phones);
+    wireList(m_tels, ui->lstTels, ui->lblTelsAll, ui->lblTelsNone, ui->lblTelsInvert, ui->btnTelsClear);
+    wireList(m_phones, ui->lstPhones, ui->lblPhonesAll, ui->lblPhonesNone, ui->lblPhonesInvert,
+             ui->btnPhonesClear);
+    connect(&m_tels, &RecipientListModel::countsChanged, this, &TfrmSendSms::showListCounts);
+    connect(&m_phones, &RecipientListModel::countsChanged, this, &TfrmSendSms::showListCounts);
+
+    auto *importMenu = new QMenu(ui->btnInsertTelsAndPhones);
+    importMenu->addAction(ui->mniTxtInsert);
+    importMenu->addAction(ui->mniExcelInsert);
+    importMenu->addAction(ui->mniCSVInsert);
+    ui->btnInsertTelsAndPhones->setMenu(importMenu);
+    connect(ui->mniTxtInsert, &QAction::triggered, this,
+            [this] { ImportNumberFile(QStringLiteral("文本文件(*.txt)|*.txt")); });
+    connect(ui->mniCSVInsert, &QAction::triggered, this,
+            [this] { ImportNumberFile(QStringLiteral("CSV(逗号分隔)(*.csv)|*.csv")); });
+
+    connect(ui->btnAddTelNo, &QPushButton::clicked, this, &TfrmSendSms::btnAddTelNoClick);
+    connect(ui->edtAddTelNo, &QLineEdit::returnPressed, this, &TfrmSendSms::btnAddTelNoClick);
+    connect(ui->mmoSmsContent, &QPlainTextEdit::textChanged, this, &TfrmSendSms::mmoSmsContentChange);
+    connect(ui->bsSkinButton12, &QPushButton::clicked, ui->mmoSmsContent, &QPlainTextEdit::clear);
+    connect(ui->btnSendSms, &QPushButton::clicked, this, &TfrmSendSms::btnSendSmsClick);
+    connect(ui->btnSmsPreview, &QPushButton::clicked, this, &TfrmSendSms::btnSmsPreviewClick);
+    connect(ui->bsSkinButton6, &QPushButton::clicked, this, &QDialog::reject);
+
+    ui->edtSendDate->setDate(Clock::system().now().date());
+    ui->edtSendTime->setTime(QTime(0, 0, 0));
+    ui->cbbSmsConPage->setCurrentIndex(0);
+    showListCounts();
+}
+
+TfrmSendSms::~TfrmSendSms() = default;
+
+void TfrmSendSms::wireList(RecipientListModel &model, QListView *view, QLabel *all, QLabel *none, QLabel *invert,
+                           QWidget *clear)
+{
+    view->setUniformItemSizes(true);
+    connect(all, &QLabel::linkActivated, this, [&model] { model.tickAll(); });
+    connect(none, &QLabel::linkActivated, this, [&model] { model.tickNone(); });
+    connect(invert, &QLabel::linkActivated, this, [&model] { model.invert(); });
+    connect(static_cast<QPushButton *>(clear), &QPushButton::clicked, this, [&model] { model.clear(); });
+}
+
+void TfrmSendSms::showEvent(QShowEvent *event)
+{
+    TfrmBase::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TfrmSendSms::FormShow()
+{
+    ui->lblSmsFeeInfo->setText(QStringLiteral("手机号码接收字数：") + QString::number(Session::MobilePageChars) +
+                               QStringLiteral("字\n小灵通号码接收字数：58字"));
+    ui->checkBox_longsms->setEnabled(Session::LongSmsMaxChars != 0);
+    ui->lbl_longsmstip->setText(QStringLiteral("(长短信总长度") + QString::number(Session::LongSmsMaxChars) +
+                                QStringLiteral("字，每") + QString::number(Session::LongSmsFeeChars) +
+                                QStringLiteral("字计1条短信费用)"));
+    if (!InitialTels.isEmpty())
+        m_tels.assign(SplitNumbers(InitialTels), true);
+    if (!InitialPhones.isEmpty())
+        m_phones.assign(SplitNumbers(InitialPhones), true);
+    if (!InitialContent.isEmpty())
+        ui->mmoSmsContent->setPlainText(InitialContent);
+    mmoSmsContentChange();
+    ui->edtAddTelNo->setFocus();
+}
+
+MessageOptions TfrmSendSms::messageOptions() const
+{
+    MessageOptions options;
+    options.text = ui->mmoSmsContent->toPlainText();
+    options.numbering = ui->ChkUsePage->isChecked();
+    options.pattern = ui->cbbSmsConPage->currentText();
+    options.longMode = ui->checkBox_longsms->isEnabled() && ui->checkBox_longsms->isChecked();
+    options.scheduled = ui->CheckBoxTimeSms->isChecked();
+    options.scheduleAt = QDateTime(ui->edtSendDate->date(), ui->edtSendTime->time());
+    return options;
+}
+
+void TfrmSendSms::btnAddTelNoClick()
+{
+    const QString number = ui->edtAddTelNo->text().trimmed();
+    if (!number.isEmpty()) {
+        if (IsMobileNumber(number))
+            m_tels.prepend(number, true);
+        else if (IsPhsNumber(number))
+            m_phones.prepend(number, true);
+    }
+    ui->edtAddTelNo->clear();
+    ui->edtAddTelNo->setFocus();
+}
+
+void TfrmSendSms::showListCounts()
+{
+    ui->lblTelsDisplay->setText(kTelsFormat.arg(m_tels.total()).arg(m_tels.ticked()));
+    ui->lblPhonesDisplay->setText(kPhonesFormat.arg(m_phones.total()).arg(m_phones.ticked()));
+    mmoSmsContentChange();
+}
+
+void TfrmSendSms::mmoSmsContentChange()
+{
+    const QString text = ui->mmoSmsContent->toPlainText();
+    const PageCounts pages = CountPages(text, Session::IsOnline, Session::MobilePageChars);
+    const qsizetype length = text.trimmed().size();
+    ui->lblSmsConDisplay->setText(QStringLiteral("短信内容%1字，手机%2条，小灵通%3条。")
+                                      .arg(length)
+                                      .arg(pages.mobilePages)
+                                      .arg(pages.phsPages));
+    const qint64 mobile = qint64(m_tels.ticked()) * pages.mobilePages;
+    const qint64 phs = qint64(m_phones.ticked()) * pages.phsPages;
+    ui->lblSmsCountDisplay->setText(
+        QStringLiteral("共记%1条短信：手机%2条　小灵通%3条").arg(mobile + phs).arg(mobile).arg(phs));
+}
+
+bool TfrmSendSms::ImportNumberFile(const QString &filter)
+{
+    TPubFileDialog &dialog = SharedOpenDialog();
+    dialog.Filter = filter;
+    dialog.FilterIndex = 1;
+    if (!dialog.Execute())
+        return false;
+    WaitCursor wait;
+    DisabledWhile disabled(ui->btnInsertTelsAndPhones);
+    m_tels.clear();
+    m_phones.clear();
+    const NumberImportResult result = ::ImportNumberFile(SharedDatabase(), dialog.FileName);
+    if (!result.ok) {
+        // The lists stay empty; the reason names the file.
+        Warn(QStringLiteral("导入失败：") + result.error);
+        return false;
+    }
+    m_tels.assign(result.mobiles, true);
+    m_phones.assign(result.phones, true);
+    Inform(QStringLiteral("导入成功！"));
+    return true;
+}
+
+void TfrmSendSms::btnSendSmsClick()
+{
+    if (m_sending)
+        return;
+    m_sending = true;
+    WaitCursor wait;
+    DisabledWhile disabled(ui->btnSendSms);
+    const ForbiddenWords words = ForbiddenWords::load(ForbiddenWords::defaultFile());
+    const MessageOptions options = messageOptions();
+
+    SmsSender sender(SharedDatabase(), SharedGateway());
+    sender.setExchangeRunner(OffThreadRunner());
+    TProgressDialog &progress = SharedProgress();
+    SendProgress::List current = SendProgress::Phones;
+    bool started = false;
+    sender.setProgress([&](const SendProgress &step) {
+        if (!started || step.list != current) {
+            // A new list: the dialog starts again with the list's size.
+            started = true;
+            current = step.list;
+            progress.setLabel(TProgressDialog::defaultLabel());
+            progress.setRange(0, step.total);
+            progress.setPosition(0);
+            progress.Show();
+        }
+        progress.setPosition(step.position);
+        if (step.position >= step.total)
+            progress.Close();
+        return !progress.isCancelled();
+    });
+
+    // The lists and the text stay as they are while the send runs.
+    ui->grpNumbers->setEnabled(false);
+    ui->mmoSmsContent->setReadOnly(true);
+    const SendResult result =
+        sender.send(m_tels.list(), m_phones.list(), options, SessionLimits(), words, [](SendAccount &account) {
+            if (!EnsureOnline())
+                return false;
+            account = SessionAccount();
+            return true;
+        });
+    if (progress.isShown())
+        progress.Close();
+    ui->grpNumbers->setEnabled(true);
+    ui->mmoSmsContent->setReadOnly(false);
+    m_sending = false;
+
+    if (!result.ran()) {
+        if (!result.refusal.message.isEmpty())
+            ShowKind(result.refusal.message, result.refusal.kind);
+        return;
+    }
+    Inform(result.summary());
+    accept();
+}
+
+void TfrmSendSms::btnSmsPreviewClick()
+{
+    WaitCursor wait;
+    bool confirmed = false;
+    {
+        DisabledWhile disabled(ui->btnSmsPreview);
+        if (m_tels.total() == 0 && m_phones.total() == 0)
+            return;
+        const MessageOptions options = messageOptions();
+        if (options.text.trimmed().isEmpty()) {
+            AskedToConfirm(QStringLiteral("请输入短信内容！"));
+            return;
+        }
+        auto *preview = new TfrmSmsPreview(this);
+        preview->fill(m_tels.list(), PreviewPages(options, Session::MobilePageChars),
+                      options.scheduled ? BoxScheduleTime(options.scheduleAt) : QString());
+        confirmed = ShowSmsPreview(preview);
+    }
+    if (confirmed)
+        btnSendSmsClick();
+}
+
+bool ShowSendSms(const QString &mobiles, const QString &phones, const QString &content, QWidget *parent)
+{
+    auto *window = new TfrmSendSms(parent);
+    window->InitialTels = mobiles;
+    window->InitialPhones = phones;
+    window->InitialContent = content;
+    return window->exec() == QDialog::Accepted;
+}

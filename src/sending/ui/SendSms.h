@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/ui/BaseFrm.h"
+#include "sending/SendPlan.h"
+#include "sending/ui/RecipientListModel.h"
+
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QListView;
+
+namespace Ui {
+class TfrmSendSms;
+}
+
+// The ordinary send window: two recipient lists with check marks, the text,
+// page numbering, scheduled and long-message sending, and the send pipeline.
+class TfrmSendSms : public TfrmBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSendSms(QWidget *parent = nullptr);
+    ~TfrmSendSms() override;
+
+    // Handed in by the opener before the window is shown.
+    QString InitialTels;
+    QString InitialPhones;
+    QString InitialContent;
+
+    RecipientListModel &tels() { return m_tels; }
+    RecipientListModel &phones() { return m_phones; }
+    // The message options of the controls.
+    MessageOptions messageOptions() const;
+
+    // The commands, also for tests.
+    void btnAddTelNoClick();
+    void btnSendSmsClick();
+    void btnSmsPreviewClick();
+    // "Txt导入" and "CSV文件导入": the shared open dialog, then the import.
+    bool ImportNumberFile(const QString &filter);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void wireList(RecipientListModel &model, QListView *view, QLabel *all, QLabel *none, QLabel *invert,
+                  QWidget *clear);
+    void mmoSmsContentChange();
+    void showListCounts();
+
+    std::unique_ptr<Ui::TfrmSendSms> ui;
+    RecipientListModel m_tels;
+    RecipientListModel m_phones;
+    bool m_shown = false;
+    bool m_sending = false;
+};
+
+// Creates the window with the three texts, shows it modally and frees it;
+// true when it closed after a completed send.
+bool ShowSendSms(const QString &mobiles, const QString &phones, const QString &content, QWidget *parent = nullptr);

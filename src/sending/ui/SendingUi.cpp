@@ -1,0 +1,114 @@
+#include "sending/ui/SendingUi.h"
+
+#include "app/Session.h"
+#include "app/ui/MYNDM.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <thread>
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+ExchangeRunner OffThreadRunner()
+{
+    return [](const std::function<void()> &exchange) {
+        QEventLoop loop;
+        std::thread worker([&] {
+            exchange();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+    };
+}
+
+AccountLimits SessionLimits()
+{
+    AccountLimits limits;
+    limits.balancePoints = Session::BalancePoints;
+    limits.mobilePageChars = Session::MobilePageChars;
+    limits.longSmsMaxChars = Session::LongSmsMaxChars;
+    limits.longSmsFeeChars = Session::LongSmsFeeChars;
+    return limits;
+}
+
+SendAccount SessionAccount()
+{
+    SendAccount account;
+    account.name = Session::LoginName;
+    account.password = Session::LoginPassword;
+    account.limits = SessionLimits();
+    return account;
+}
+
+Database &SharedDatabase()
+{
+    return DMMYN->ADOConnection();
+}
+
+TBCS_API &SharedGateway()
+{
+    return *DMMYN->BCS_API();
+}
+
+TProgressDialog &SharedProgress()
+{
+    return DMMYN->ProgressDialog();
+}
+
+TPubFileDialog &SharedOpenDialog()
+{
+    return DMMYN->PubOpenDialog();
+}
+
+TPubFileDialog &SharedSaveDialog()
+{
+    return DMMYN->PubSaveDialog();
+}
+
+void ShowKind(const QString &text, int kind)
+{
+    DMMYN->ShowMsgBox(text, QStringLiteral("提示"), kind, MsgButtons::OK);
+}
+
+void Inform(const QString &text)
+{
+    ShowKind(text, MsgKind::Information);
+}
+
+void Warn(const QString &text)
+{
+    ShowKind(text, MsgKind::Warning);
+}
+
+void ReportError(const QString &text)
+{
+    ShowKind(text, MsgKind::Error);
+}
+
+void AskedToConfirm(const QString &text)
+{
+    ShowKind(text, MsgKind::Confirmation);
+}
+
+bool Confirm(const QString &text)
+{
+    return DMMYN->ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) == mrOk;
+}
+
+void FullTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = Qt::ElideNone;
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+}

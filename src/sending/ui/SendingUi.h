@@ -1,0 +1,62 @@
+#pragma once
+
+#include "sending/ExchangeRunner.h"
+#include "sending/SendPlan.h"
+#include "sending/SmsSender.h"
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+// Pieces the sending windows share.
+
+// The hourglass while a command runs; restored however it ends.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Runs a gateway exchange on a worker thread while the GUI thread keeps
+// handling its events (painting, the progress dialog's buttons); returns
+// when the exchange is over. The exchange is bounded by the client's own
+// time-outs.
+ExchangeRunner OffThreadRunner();
+
+// Cells whose text is drawn whole from the cell's top-left corner, never
+// cut short with an ellipsis (message texts, send times).
+class FullTextDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+class Database;
+class TBCS_API;
+class TProgressDialog;
+class TPubFileDialog;
+
+// The data module's shared objects and dialogs, as the sending windows use them.
+Database &SharedDatabase();
+TBCS_API &SharedGateway();
+TProgressDialog &SharedProgress();
+TPubFileDialog &SharedOpenDialog();
+TPubFileDialog &SharedSaveDialog();
+// The shared message box with the caption "提示" and the OK button.
+void Inform(const QString &text);                 // information
+void Warn(const QString &text);                   // warning
+void ReportError(const QString &text);            // error
+void AskedToConfirm(const QString &text);         // a confirmation with OK only
+void ShowKind(const QString &text, int kind);     // 0 warning, 2 information, 3 confirmation
+// A confirmation with OK and Cancel; true for OK.
+bool Confirm(const QString &text);
+
+// The account values of the session, for a send.
+AccountLimits SessionLimits();
+SendAccount SessionAccount();

@@ -1,0 +1,446 @@
+#include "sending/ui/SmsManagePage.h"
+
+#include "sending/BoxExport.h"
+#include "sending/Inbox.h"
+#include "sending/Numbers.h"
+#include "sending/Resend.h"
+#include "sending/ui/SendSms.h"
+#include "sending/ui/SendingUi.h"
+#include "sending/ui/SmsRecordView.h"
+
+#include "app/Session.h"
+#include "app/ui/MYNDM.h"
+#include "app/ui/SharedDialogs.h"
+#include "app/ui/Main.h"
+#include "platform/db/SqlTableModel.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kRootIndex = 5;
+
+const char *const kBoxMenuItems[] = {"mniReceiveSms", "mniClearInBox",     "mniClearDraftBox", "mniClearOutBox",
+                                     "mniClearSentBox", "mniClearFailedBox", "mniReSend",        "mniExportRecord"};
+
+struct ClearTexts
+{
+    Box box;
+    const char *command;
+    const char *question;
+    const char *done;
+};
+const ClearTexts kClearTexts[] = {
+    {Box::Draft, "mniClearDraftBox", "是否确定清空草稿箱？", "成功清空草稿箱！"},
+    {Box::Out, "mniClearOutBox", "是否确定清空发信箱？", "成功清空发信箱！"},
+    {Box::Sent, "mniClearSentBox", "是否确定清空已发短信？", "成功清空已发短信！"},
+    {Box::Failed, "mniClearFailedBox", "是否确定清空失败箱？", "成功清空失败箱！"},
+};
+
+// The box a tree node stands for; false for the root (or no node).
+bool nodeBox(const QTreeWidgetItem *item, Box *box)
+{
+    if (!item)
+        return false;
+    const int index = item->data(0, Qt::UserRole).toInt();
+    return index != kRootIndex && boxFromIndex(index, box);
+}
+
+} // namespace
+
+SmsManagePage::SmsManagePage(TFrmMain &window) : QObject(&window), m_window(window), m_model(new SqlTableModel(this))
+{
+    QTableView *grid = m_window.boxGrid();
+    grid->setModel(m_model);
+    m_fullText = new FullTextDelegate(grid);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSortingEnabled(true);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+
+    connect(m_window.boxTree(), &QTreeWidget::itemClicked, this, &SmsManagePage::ShowBox);
+    connect(m_window.boxTree(), &QTreeWidget::currentItemChanged, this, &SmsManagePage::ShowBox);
+    connect(grid, &QTableView::clicked, this, &SmsManagePage::bsSkinDBGrid2CellClick);
+    connect(&m_window, &TFrmMain::windowShown, this, &SmsManagePage::showInbox);
+
+    if (QMenu *menu = m_window.popupMenu(QStringLiteral("pmnSmsManage")))
+        connect(menu, &QMenu::aboutToShow, this, &SmsManagePage::pmnSmsManagePopup);
+    if (QMenu *menu = m_window.popupMenu(QStringLiteral("pmnSmsRecord")))
+        connect(menu, &QMenu::aboutToShow, this, &SmsManagePage::pmnSmsRecordPopup);
+
+    m_window.enableCommand(QStringLiteral("mniReceiveSms"), this, &SmsManagePage::mniReceiveSmsClick);
+    m_window.enableCommand(QStringLiteral("mniClearInBox"), this, &SmsManagePage::mniClearInBoxClick);
+    for (const ClearTexts &texts : kClearTexts) {
+        const Box box = texts.box;
+        m_window.enableCommand(QString::fromLatin1(texts.command), this, [this, box] { clearBoxClick(box); });
+    }
+    m_window.enableCommand(QStringLiteral("mniExportRecord"), this, &SmsManagePage::mniExportRecordClick);
+    m_window.enableCommand(QStringLiteral("mniShowSmsRecordLst"), this, &SmsManagePage::mniShowSmsRecordLstClick);
+    m_window.enableCommand(QStringLiteral("mniTurnSend"), this, &SmsManagePage::mniTurnSendClick);
+    m_window.enableCommand(QStringLiteral("mniReSendSms"), this, &SmsManagePage::mniReSendSmsClick);
+    m_window.enableCommand(QStringLiteral("mniReSend"), this, &SmsManagePage::mniReSendClick);
+    m_window.enableCommand(QStringLiteral("btnSmsSend"), this, &SmsManagePage::btnSmsSendClick);
+    m_window.enableCommand(QStringLiteral("mniMainSendSms"), this, &SmsManagePage::btnSmsSendClick);
+    m_window.enableCommand(QStringLiteral("mniSendSms"), this, &SmsManagePage::mniSendSmsClick);
+    m_window.enableCommand(QStringLiteral("mniSms"), this, &SmsManagePage::mniSendSmsClick);
+}
+
+QAction *SmsManagePage::action(const char *name) const
+{
+    return m_window.command(QString::fromLatin1(name));
+}
+
+bool SmsManagePage::selectedBox(Box *box) const
+{
+    return nodeBox(m_window.boxTree()->currentItem(), box);
+}
+
+qint64 SmsManagePage::currentRowId() const
+{
+    const QModelIndex current = m_window.boxGrid()->currentIndex();
+    if (!current.isValid() || m_model->fieldIndex(QStringLiteral("ID")) < 0)
+        return -1;
+    return m_model->value(current.row(), QStringLiteral("ID")).toLongLong();
+}
+
+void SmsManagePage::showQuery(const QString &sql)
+{
+    QTableView *grid = m_window.boxGrid();
+    try {
+        m_model->setQuery(SharedDatabase(), sql);
+    } catch (const DbError &e) {
+        ReportError(e.message());
+        return;
+    }
+    const struct
+    {
+        const char *field;
+        const char *title;
+        int width;
+    } columns[] = {{"ArticleCount", "条数", 50},
+                   {"MobilePhone", "手机", 110},
+                   {"ClientName", "姓名", 90},
+                   {"SmsContent", "短信内容", 380},
+                   {"SendTime", "发送时间", 150}};
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        grid->setColumnHidden(column, true);
+        grid->setItemDelegateForColumn(column, nullptr);
+    }
+    for (const auto &column : columns) {
+        const int index = m_model->fieldIndex(QString::fromLatin1(column.field));
+        if (index < 0)
+            continue;
+        m_model->setHeaderData(index, Qt::Horizontal, QString::fromUtf8(column.title));
+        grid->setColumnHidden(index, false);
+        grid->setColumnWidth(index, column.width);
+    }
+    const int content = m_model->fieldIndex(QStringLiteral("SmsContent"));
+    if (content >= 0)
+        grid->setItemDelegateForColumn(content, m_fullText);
+    // Visual order: the five columns as the grid names them.
+    QHeaderView *header = grid->horizontalHeader();
+    int visual = 0;
+    for (const auto &column : columns) {
+        const int index = m_model->fieldIndex(QString::fromLatin1(column.field));
+        if (index >= 0)
+            header->moveSection(header->visualIndex(index), visual++);
+    }
+}
+
+void SmsManagePage::showInbox()
+{
+    showQuery(ShowBoxSql(Box::In));
+    refreshCounts();
+}
+
+void SmsManagePage::refreshCounts()
+{
+    QTreeWidget *tree = m_window.boxTree();
+    if (tree->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i) {
+        Box box;
+        if (!nodeBox(root->child(i), &box))
+            continue;
+        try {
+            root->child(i)->setText(0, BoxNodeText(box, BoxRowCount(SharedDatabase(), box)));
+        } catch (const DbError &e) {
+            root->child(i)->setText(0, boxInfo(box).name);
+        }
+    }
+}
+
+void SmsManagePage::ShowBox()
+{
+    Box box;
+    if (!selectedBox(&box))
+        return;
+    showQuery(ShowBoxSql(box));
+    m_window.boxTree()->currentItem()->setText(0, BoxNodeText(box, m_model->rowCount()));
+    refreshCounts();
+}
+
+void SmsManagePage::bsSkinDBGrid2CellClick()
+{
+    const QModelIndex current = m_window.boxGrid()->currentIndex();
+    if (!m_model->isOpen() || m_model->rowCount() == 0 || !current.isValid())
+        return;
+    m_window.messageText()->setPlainText(
+        m_model->value(current.row(), QStringLiteral("SmsContent")).toString().trimmed());
+}
+
+void SmsManagePage::refreshBalance()
+{
+    m_window.mniGetBalanceClick();
+}
+
+void SmsManagePage::pmnSmsManagePopup()
+{
+    for (const char *name : kBoxMenuItems)
+        if (QAction *item = action(name))
+            item->setVisible(false);
+    Box box;
+    if (!selectedBox(&box))
+        return;
+    auto show = [this](const char *name) {
+        if (QAction *item = action(name))
+            item->setVisible(true);
+    };
+    switch (box) {
+    case Box::In: show("mniReceiveSms"); show("mniClearInBox"); break;
+    case Box::Draft: show("mniClearDraftBox"); break;
+    case Box::Out: show("mniClearOutBox"); show("mniReSend"); break;
+    case Box::Sent: show("mniClearSentBox"); break;
+    case Box::Failed: show("mniClearFailedBox"); show("mniReSend"); break;
+    }
+    show("mniExportRecord");
+}
+
+void SmsManagePage::pmnSmsRecordPopup()
+{
+    Box box;
+    if (!selectedBox(&box))
+        return; // the root: the menu stays as it was
+    QAction *record = action("mniShowSmsRecordLst");
+    QAction *forward = action("mniTurnSend");
+    QAction *resend = action("mniReSendSms");
+    for (QAction *item : {record, forward, resend})
+        if (item)
+            item->setVisible(false);
+    auto show = [](QAction *item) {
+        if (item)
+            item->setVisible(true);
+    };
+    show(forward);
+    if (box != Box::In)
+        show(record);
+    if (box == Box::Out || box == Box::Failed)
+        show(resend);
+}
+
+void SmsManagePage::mniReceiveSmsClick()
+{
+    WaitCursor wait;
+    QAction *item = action("mniReceiveSms");
+    if (item)
+        item->setEnabled(false);
+    const ReceiveResult result = ReceiveIntoInbox(SharedDatabase(), SharedGateway(), Session::LoginName,
+                                                  Session::LoginPassword, OffThreadRunner());
+    if (item)
+        item->setEnabled(true);
+    m_window.setStatusText(ReceiveStatusText(result.stored));
+    refreshCounts();
+}
+
+void SmsManagePage::mniClearInBoxClick()
+{
+    if (!Confirm(QStringLiteral("是否确定清空收信箱？")))
+        return;
+    ClearBox(SharedDatabase(), Box::In);
+}
+
+void SmsManagePage::clearBoxClick(Box box)
+{
+    const ClearTexts *texts = nullptr;
+    for (const ClearTexts &candidate : kClearTexts)
+        if (candidate.box == box)
+            texts = &candidate;
+    if (!texts)
+        return;
+    if (!Confirm(QString::fromUtf8(texts->question)))
+        return;
+    WaitCursor wait;
+    QString error;
+    if (!ClearBox(SharedDatabase(), box, &error)) {
+        ReportError(error);
+        return;
+    }
+    m_window.setStatusText(QString::fromUtf8(texts->done));
+    ShowBox();
+}
+
+void SmsManagePage::mniExportRecordClick()
+{
+    Box box;
+    if (!selectedBox(&box))
+        return;
+    showQuery(ExportBoxSql(box));
+    if (m_model->rowCount() > 0) {
+        TPubFileDialog &dialog = SharedSaveDialog();
+        dialog.Filter = ExportFilter();
+        dialog.FilterIndex = 1;
+        dialog.DefaultExt.clear();
+        if (dialog.Execute()) {
+            const QString file = ExportFileName(dialog.FileName, dialog.FilterIndex);
+            WaitCursor wait;
+            QString error;
+            if (ExportBox(SharedDatabase(), box, file, &error) < 0)
+                ReportError(error);
+        }
+    }
+    ShowBox();
+}
+
+void SmsManagePage::mniShowSmsRecordLstClick()
+{
+    const QModelIndex current = m_window.boxGrid()->currentIndex();
+    if (!m_model->isOpen() || m_model->rowCount() == 0 || !current.isValid() ||
+        m_model->fieldIndex(QStringLiteral("ViceTableSign")) < 0)
+        return;
+    const QVariant sign = m_model->value(current.row(), QStringLiteral("ViceTableSign"));
+    if (sign.isNull())
+        return;
+    ShowSmsRecordView(sign.toString().trimmed(),
+                      m_model->value(current.row(), QStringLiteral("SmsContent")).toString().trimmed(),
+                      m_model->value(current.row(), QStringLiteral("SendTime")).toString().trimmed(), &m_window);
+}
+
+void SmsManagePage::mniTurnSendClick()
+{
+    const QModelIndex current = m_window.boxGrid()->currentIndex();
+    if (m_model->rowCount() == 0 || !current.isValid())
+        return;
+    const QVariant text = m_model->value(current.row(), QStringLiteral("SmsContent"));
+    if (text.isNull())
+        return;
+    if (ShowSendSms(QString(), QString(), text.toString().trimmed(), &m_window))
+        refreshBalance();
+}
+
+void SmsManagePage::mniReSendSmsClick()
+{
+    Box box;
+    if (m_model->rowCount() == 0 || !selectedBox(&box) || (box != Box::Out && box != Box::Failed))
+        return;
+    const qint64 id = currentRowId();
+    if (id < 0)
+        return;
+    if (!Confirm(QStringLiteral("是否确定重新发送短信？")))
+        return;
+    WaitCursor wait;
+    if (!EnsureOnline())
+        return;
+    TProgressDialog &progress = SharedProgress();
+    progress.setLabel(TProgressDialog::defaultLabel());
+    progress.setRange(0, 3);
+    progress.setPosition(0);
+    progress.Show();
+    progress.setPosition(1);
+    ResendOutcome outcome;
+    try {
+        outcome = ResendRow(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box,
+                            id, OffThreadRunner());
+    } catch (const DbError &e) {
+        progress.Close();
+        ReportError(e.message());
+        return;
+    }
+    progress.setPosition(2);
+    progress.setPosition(3);
+    progress.Close();
+    ResendTotals totals;
+    (outcome.accepted ? totals.accepted : totals.refused) = outcome.numbers;
+    Inform(totals.summary());
+    refreshBalance();
+    refreshCounts();
+}
+
+void SmsManagePage::mniReSendClick()
+{
+    Box box;
+    if (!selectedBox(&box) || (box != Box::Out && box != Box::Failed))
+        return;
+    showQuery(ShowBoxSql(box));
+    if (m_model->rowCount() == 0)
+        return;
+    if (!EnsureOnline())
+        return;
+    WaitCursor wait;
+    TProgressDialog &progress = SharedProgress();
+    progress.setLabel(TProgressDialog::defaultLabel());
+    progress.setRange(0, m_model->rowCount());
+    progress.setPosition(0);
+    progress.Show();
+    ResendTotals totals;
+    try {
+        totals = ResendBox(
+            SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box,
+            [&progress](int row, int) { progress.setPosition(row); }, OffThreadRunner());
+    } catch (const DbError &e) {
+        progress.Close();
+        ReportError(e.message());
+        return;
+    }
+    progress.Close();
+    Inform(totals.summary());
+    refreshBalance();
+    refreshCounts();
+}
+
+void SmsManagePage::btnSmsSendClick()
+{
+    if (ShowSendSms(QString(), QString(), QString(), &m_window))
+        refreshBalance();
+    refreshCounts();
+}
+
+void SmsManagePage::mniSendSmsClick()
+{
+    // The contact grid's selected rows, once the contact page shows its query.
+    QTableView *contacts = m_window.contactGrid();
+    auto *model = qobject_cast<SqlTableModel *>(contacts->model());
+    if (!model || !model->isOpen() || model->rowCount() == 0 || !contacts->selectionModel() ||
+        model->fieldIndex(QStringLiteral("MobilePhone")) < 0)
+        return;
+    QModelIndexList rows = contacts->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    NumberGatherer gatherer;
+    {
+        WaitCursor wait;
+        for (const QModelIndex &row : rows) {
+            const QVariant phone = model->value(row.row(), QStringLiteral("MobilePhone"));
+            if (!phone.isNull())
+                gatherer.add(phone.toString());
+        }
+    }
+    if (gatherer.isEmpty())
+        return;
+    if (ShowSendSms(JoinNumbers(gatherer.mobiles()), JoinNumbers(gatherer.phones()), QString(), &m_window))
+        refreshBalance();
+}
+
+QObject *CreateSmsManagePage(TFrmMain &window)
+{
+    return new SmsManagePage(window);
+}

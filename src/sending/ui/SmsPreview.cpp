@@ -1,0 +1,62 @@
+#include "sending/ui/SmsPreview.h"
+
+#include "ui_SmsPreview.h"
+
+#include "sending/RecipientList.h"
+
+#include "platform/TextCodec.h"
+
+#include <QHeaderView>
+
+TfrmSmsPreview::TfrmSmsPreview(QWidget *parent) : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSmsPreview>())
+{
+    ui->setupUi(this);
+    removeBorderIcons();
+    ui->lvSms->header()->setStretchLastSection(false);
+    ui->lvSms->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+    connect(ui->lvSms, &QTreeWidget::currentItemChanged, this, &TfrmSmsPreview::lvSmsClick);
+    connect(ui->btnSend, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmSmsPreview::~TfrmSmsPreview() = default;
+
+void TfrmSmsPreview::fill(const RecipientList &mobiles, const QStringList &pages, const QString &sendTime)
+{
+    ui->lvSms->clear();
+    QList<QTreeWidgetItem *> items;
+    const int count = std::min(mobiles.size(), kPreviewNumbers);
+    for (int row = 0; row < count; ++row) {
+        for (const QString &page : pages) {
+            const QString sent = TextCodec::fromGbk(TextCodec::toGbk(page));
+            auto *item = new QTreeWidgetItem(QStringList{QStringLiteral("1"), mobiles.number(row), sent, sendTime});
+            item->setData(2, Qt::UserRole, sent);
+            items.append(item);
+        }
+    }
+    ui->lvSms->addTopLevelItems(items);
+    for (int column : {0, 1, 3})
+        ui->lvSms->resizeColumnToContents(column);
+}
+
+int TfrmSmsPreview::rowCount() const
+{
+    return ui->lvSms->topLevelItemCount();
+}
+
+QString TfrmSmsPreview::pageText(int row) const
+{
+    const QTreeWidgetItem *item = ui->lvSms->topLevelItem(row);
+    return item ? item->data(2, Qt::UserRole).toString() : QString();
+}
+
+void TfrmSmsPreview::lvSmsClick()
+{
+    if (const QTreeWidgetItem *item = ui->lvSms->currentItem())
+        ui->mmoSmsCon->setPlainText(item->data(2, Qt::UserRole).toString());
+}
+
+bool ShowSmsPreview(TfrmSmsPreview *preview)
+{
+    return preview->exec() == QDialog::Accepted;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/ui/BaseFrm.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class RecipientList;
+
+namespace Ui {
+class TfrmSmsPreview;
+}
+
+// What a send will submit: for the first numbers of the mobile list, one row
+// per number and page, each page as the gateway will receive it (a character
+// the wire's GBK cannot carry shows as "?").
+class TfrmSmsPreview : public TfrmBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPreviewNumbers = 100;
+
+    explicit TfrmSmsPreview(QWidget *parent = nullptr);
+    ~TfrmSmsPreview() override;
+
+    // The first kPreviewNumbers entries of the list (ticked or not), each
+    // with every page; sendTime is shown for a scheduled send.
+    void fill(const RecipientList &mobiles, const QStringList &pages, const QString &sendTime);
+    int rowCount() const;
+    QString pageText(int row) const;
+
+private:
+    void lvSmsClick();
+
+    std::unique_ptr<Ui::TfrmSmsPreview> ui;
+};
+
+// Shows the filled preview modally and frees it; true after "发送[&O]".
+bool ShowSmsPreview(TfrmSmsPreview *preview);

@@ -1,0 +1,95 @@
+#include "sending/ui/SmsRecordView.h"
+
+#include "ui_SmsRecordView.h"
+
+#include "app/ui/MYNDM.h"
+#include "app/ui/SharedDialogs.h"
+#include "platform/db/SqlTableModel.h"
+#include "sending/ui/SendingUi.h"
+
+#include <QDebug>
+#include <QHeaderView>
+
+TfrmSmsRecordView::TfrmSmsRecordView(QWidget *parent)
+    : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSmsRecordView>()), m_model(new SqlTableModel(this))
+{
+    ui->setupUi(this);
+    removeBorderIcons();
+    ui->bsSkinDBGrid1->setModel(m_model);
+    ui->bsSkinDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    ui->bsSkinDBGrid1->verticalHeader()->hide();
+    ui->bsSkinDBGrid1->setWordWrap(false);
+    auto *fullText = new FullTextDelegate(ui->bsSkinDBGrid1);
+    ui->bsSkinDBGrid1->setItemDelegateForColumn(2, fullText);
+    ui->bsSkinDBGrid1->setItemDelegateForColumn(3, fullText);
+    connect(ui->bsSkinDBGrid1, &QTableView::clicked, this, &TfrmSmsRecordView::bsSkinDBGrid1CellClick);
+    connect(ui->btnSelect, &QPushButton::clicked, this, &TfrmSmsRecordView::btnSelectClick);
+    connect(ui->edtMobilePhone, &QLineEdit::returnPressed, this, &TfrmSmsRecordView::btnSelectClick);
+}
+
+TfrmSmsRecordView::~TfrmSmsRecordView() = default;
+
+void TfrmSmsRecordView::showEvent(QShowEvent *event)
+{
+    TfrmBase::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TfrmSmsRecordView::FormShow()
+{
+    if (Sign.isEmpty()) {
+        showCount();
+        return;
+    }
+    try {
+        m_model->setQuery(SharedDatabase(),
+                          QStringLiteral("SELECT 1 AS ArticleCount, MobilePhone, ? AS SmsContent, ? AS SendTime "
+                                         "FROM MYN_ViceTableRecord WHERE ViceTableSign=? ORDER BY ID"),
+                          {SmsText, SendTimeText, Sign});
+    } catch (const DbError &e) {
+        ReportError(e.message());
+    }
+    const QStringList titles{QStringLiteral("条数"), QStringLiteral("手机号"), QStringLiteral("短信内容"),
+                             QStringLiteral("发送时间")};
+    for (int column = 0; column < titles.size() && column < m_model->columnCount(); ++column)
+        m_model->setHeaderData(column, Qt::Horizontal, titles.at(column));
+    ui->bsSkinDBGrid1->resizeColumnToContents(0);
+    ui->bsSkinDBGrid1->resizeColumnToContents(1);
+    ui->bsSkinDBGrid1->setColumnWidth(2, 260);
+    showCount();
+}
+
+void TfrmSmsRecordView::showCount()
+{
+    ui->lblDisplay->setText(QStringLiteral("短信条数：") + QString::number(m_model->rowCount()));
+}
+
+void TfrmSmsRecordView::bsSkinDBGrid1CellClick()
+{
+    const QModelIndex current = ui->bsSkinDBGrid1->currentIndex();
+    if (!current.isValid())
+        return;
+    const QVariant text = m_model->value(current.row(), QStringLiteral("SmsContent"));
+    if (!text.isNull())
+        ui->mmoSmsCon->setPlainText(text.toString().trimmed());
+}
+
+void TfrmSmsRecordView::btnSelectClick()
+{
+    m_model->clearFilter();
+    const QString number = ui->edtMobilePhone->text().trimmed();
+    if (!number.isEmpty())
+        m_model->setFilterEquals(QStringLiteral("MobilePhone"), number);
+}
+
+bool ShowSmsRecordView(const QString &sign, const QString &text, const QString &sendTime, QWidget *parent)
+{
+    auto *viewer = new TfrmSmsRecordView(parent);
+    viewer->Sign = sign;
+    viewer->SmsText = text;
+    viewer->SendTimeText = sendTime;
+    return viewer->exec() == QDialog::Accepted;
+}

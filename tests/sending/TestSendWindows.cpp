@@ -1,0 +1,562 @@
+// The sending windows with the data module's dialogs scripted and the
+// simulator over TCP: the send window's lists, labels, checks, import,
+// preview and send; the message page of the main window (box counts,
+// clearing, export, resend, popups); the record viewer. Each window is also
+// rendered to a PNG in the test's folder (MOYUN_SCREENSHOTS keeps copies).
+
+#include "SendingFixture.h"
+
+#include "sending/ui/SendSms.h"
+#include "sending/ui/SmsManagePage.h"
+#include "sending/ui/SmsPreview.h"
+#include "sending/ui/SmsRecordView.h"
+
+#include "app/Session.h"
+#include "app/ui/MYNDM.h"
+#include "app/ui/Main.h"
+#include "app/ui/SharedDialogs.h"
+#include "platform/TextCodec.h"
+#include "platform/db/SqlTableModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+class TestSendWindows : public QObject
+{
+    Q_OBJECT
+
+    ScratchHome *m_home = nullptr;
+    TDMMYN *m_dm = nullptr;
+    GatewaySimulator m_sim;
+    const QString m_account = QStringLiteral("alice");
+    const QString m_password = QStringLiteral("secret");
+
+    Database &db() { return m_dm->ADOConnection(); }
+    qint64 rows(Box box) { return BoxRowCount(db(), box); }
+    qint64 recipients()
+    {
+        return db().queryValue(QStringLiteral("select count(*) from MYN_ViceTableRecord")).toLongLong();
+    }
+    QList<ShownDialog> messages() { return DialogScript::shown(ShownDialog::MessageBox); }
+    QString lastMessage() { return messages().isEmpty() ? QString() : messages().last().text; }
+    int submits()
+    {
+        int count = 0;
+        for (const SimJournalEntry &entry : m_sim.journal())
+            count += entry.command.startsWith(QLatin1String("Send")) ? 1 : 0;
+        return count;
+    }
+    void fileRow(Box box, int count, const QString &text, const QString &sendTime, const QString &sign)
+    {
+        db().execute(QStringLiteral("INSERT INTO ") + boxInfo(box).table +
+                         QStringLiteral("(ArticleCount,SmsContent,SendTime,ViceTableSign) VALUES(?,?,?,?)"),
+                     count, text, sendTime, sign.isEmpty() ? QVariant() : QVariant(sign));
+        Transaction transaction(db());
+        Statement insert =
+            db().prepare(QStringLiteral("INSERT INTO MYN_ViceTableRecord(ViceTableSign,MobilePhone) VALUES(?,?)"));
+        if (!sign.isEmpty())
+            for (const QString &number : MobileNumbers(count)) {
+                insert.bind(1, sign).bind(2, number);
+                insert.exec();
+                insert.reset();
+            }
+        transaction.commit();
+    }
+    template <typename T>
+    T *child(QWidget *window, const char *name)
+    {
+        T *found = window->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qWarning() << "no control" << name;
+        return found;
+    }
+    void screenshot(QWidget *window, const QString &name)
+    {
+        window->resize(window->sizeHint().expandedTo(window->size()));
+        const QString file = m_home->file(name + QStringLiteral(".png"));
+        QVERIFY(window->grab().save(file));
+        const QString keep = qEnvironmentVariable("MOYUN_SCREENSHOTS");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QFile::remove(keep + QLatin1Char('/') + name + QStringLiteral(".png"));
+            QFile::copy(file, keep + QLatin1Char('/') + name + QStringLiteral(".png"));
+        }
+    }
+    void online()
+    {
+        Session::LoginName = m_account;
+        Session::LoginPassword = m_password;
+        Session::IsOnline = true;
+        Session::BalancePoints = 10000000;
+        Session::MobilePageChars = 70;
+        Session::LongSmsMaxChars = 500;
+        Session::LongSmsFeeChars = 67;
+    }
+    QTreeWidgetItem *boxNode(TFrmMain &window, Box box)
+    {
+        return window.boxTree()->topLevelItem(0)->child(int(box));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_sim.start());
+        qputenv("MOYUN_GATEWAY", QStringLiteral("127.0.0.1:%1").arg(m_sim.port()).toLatin1());
+        m_home = new ScratchHome();
+        DialogScript::enable();
+        m_dm = new TDMMYN;
+        QVERIFY(m_dm->OpenDatabase());
+        SharedGatewayForTests();
+    }
+    void SharedGatewayForTests()
+    {
+        TBCS_API &api = *m_dm->BCS_API();
+        api.Host = GatewaySimulator::host();
+        api.Port = m_sim.port();
+        api.ReadTimeoutMs = 3000;
+    }
+    void cleanupTestCase()
+    {
+        delete m_dm;
+        DialogScript::disable();
+        delete m_home;
+    }
+    void init()
+    {
+        for (int i = 0; i < kBoxCount; ++i)
+            db().exec(QStringLiteral("DELETE FROM ") + boxInfo(Box(i)).table);
+        db().exec(QStringLiteral("DELETE FROM MYN_ViceTableRecord"));
+        SimAccount alice;
+        alice.name = m_account;
+        alice.password = m_password;
+        alice.balancePoints = 100000000;
+        m_sim.addAccount(alice);
+        m_sim.clearJournal();
+        DialogScript::clearShown();
+        online();
+        QFile::remove(m_home->file(QStringLiteral("blackdict.txt")));
+    }
+
+    void typedNumbersGoToTheirList()
+    {
+        TfrmSendSms window;
+        window.show();
+        auto *edit = child<QLineEdit>(&window, "edtAddTelNo");
+        for (const char *typed : {" 13800138000 ", "03712345678", "hello", "13800138000", "14000000000", ""}) {
+            edit->setText(QString::fromLatin1(typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+            QVERIFY(edit->text().isEmpty());
+        }
+        edit->setText(QStringLiteral("13900139000"));
+        QTest::mouseClick(child<QPushButton>(&window, "btnAddTelNo"), Qt::LeftButton);
+        QCOMPARE(window.tels().list().numbers(),
+                 QStringList({QStringLiteral("13900139000"), QStringLiteral("13800138000")})); // at the top
+        QCOMPARE(window.phones().list().numbers(), QStringList{QStringLiteral("03712345678")});
+        QCOMPARE(child<QLabel>(&window, "lblTelsDisplay")->text(), QStringLiteral("手机号码 共2个 选择2个"));
+        QCOMPARE(child<QLabel>(&window, "lblPhonesDisplay")->text(), QStringLiteral("小灵通号码 共1个 选择1个"));
+        QVERIFY(edit->hasFocus() || !QApplication::focusWidget());
+    }
+
+    void listActionsKeepTheCounts()
+    {
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(5).join(QLatin1Char(','));
+        window.InitialPhones = QStringLiteral("03712345678,03712345679");
+        window.show();
+        auto *label = child<QLabel>(&window, "lblTelsDisplay");
+        QCOMPARE(label->text(), QStringLiteral("手机号码 共5个 选择5个"));
+        emit child<QLabel>(&window, "lblTelsNone")->linkActivated(QStringLiteral("none"));
+        QCOMPARE(label->text(), QStringLiteral("手机号码 共5个 选择0个"));
+        window.tels().setData(window.tels().index(1), Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(label->text(), QStringLiteral("手机号码 共5个 选择1个"));
+        emit child<QLabel>(&window, "lblTelsInvert")->linkActivated(QStringLiteral("invert"));
+        QCOMPARE(label->text(), QStringLiteral("手机号码 共5个 选择4个"));
+        QVERIFY(!window.tels().list().isTicked(1));
+        emit child<QLabel>(&window, "lblTelsAll")->linkActivated(QStringLiteral("all"));
+        QCOMPARE(label->text(), QStringLiteral("手机号码 共5个 选择5个"));
+        QTest::mouseClick(child<QPushButton>(&window, "btnPhonesClear"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(&window, "lblPhonesDisplay")->text(), QStringLiteral("小灵通号码 共0个 选择0个"));
+        QCOMPARE(label->text(), QStringLiteral("手机号码 共5个 选择5个")); // each list its own counter
+    }
+
+    void countersFollowTheText()
+    {
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(3).join(QLatin1Char(','));
+        window.InitialPhones = QStringLiteral("03712345678");
+        window.show();
+        QCOMPARE(child<QLabel>(&window, "lblSmsFeeInfo")->text(),
+                 QStringLiteral("手机号码接收字数：70字\n小灵通号码接收字数：58字"));
+        QCOMPARE(child<QLabel>(&window, "lbl_longsmstip")->text(), QStringLiteral("(长短信总长度500字，每67字计1条短信费用)"));
+        child<QPlainTextEdit>(&window, "mmoSmsContent")->setPlainText(QStringLiteral(" ") + QString(71, QChar(0x5b57)));
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(), QStringLiteral("短信内容71字，手机2条，小灵通2条。"));
+        QCOMPARE(child<QLabel>(&window, "lblSmsCountDisplay")->text(),
+                 QStringLiteral("共记8条短信：手机6条　小灵通2条"));
+        Session::IsOnline = false;
+        child<QPlainTextEdit>(&window, "mmoSmsContent")->setPlainText(QStringLiteral("abc"));
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(), QStringLiteral("短信内容3字，手机0条，小灵通0条。"));
+        screenshot(&window, QStringLiteral("SendSms"));
+    }
+
+    void longModeNeedsALimit()
+    {
+        Session::LongSmsMaxChars = 0;
+        TfrmSendSms window;
+        window.show();
+        QVERIFY(!child<QCheckBox>(&window, "checkBox_longsms")->isEnabled());
+        // The buttons of windows that are not part of this program yet.
+        for (const char *name : {"btnOpenSmsLibrary", "btnSavetoLibrary", "bsSkinButton5"})
+            QVERIFY2(!child<QWidget>(&window, name)->isEnabled(), name);
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("mniExcelInsert"))->isEnabled());
+    }
+
+    void sendOf2500NumbersInThreePages()
+    {
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(2500).join(QLatin1Char(','));
+        window.InitialContent = QString(150, QChar(0x4f60));
+        window.show();
+        window.btnSendSmsClick();
+        QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 2500 条，成功 7500 条，失败 0 条。扣费7500条。"));
+        QCOMPARE(messages().last().kind, 2);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(submits(), 9);
+        QCOMPARE(rows(Box::Sent), 9);
+        QCOMPARE(rows(Box::Out), 0);
+        // The progress dialog walked the list to its end.
+        const QList<ShownDialog> progress = DialogScript::shown(ShownDialog::Progress);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().result, 2500);
+    }
+
+    void checksShowTheirMessages_data()
+    {
+        QTest::addColumn<QString>("tels");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("no numbers") << QString() << QStringLiteral("x") << QStringLiteral("请导入手机号！") << 3;
+        QTest::newRow("empty text") << QStringLiteral("13800138000") << QStringLiteral("  ")
+                                    << QStringLiteral("请输入短信内容！") << 3;
+        QTest::newRow("forbidden word") << QStringLiteral("13800138000") << QStringLiteral("开发票")
+                                        << QStringLiteral("内容有非法字符【发票】") << 0;
+        QTest::newRow("balance") << MobileNumbers(200).join(QLatin1Char(',')) << QStringLiteral("x")
+                                 << QStringLiteral("账号余额不足，请联系客服充值！") << 2;
+    }
+    void checksShowTheirMessages()
+    {
+        QFETCH(QString, tels);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(int, kind);
+        QFile words(m_home->file(QStringLiteral("blackdict.txt")));
+        QVERIFY(words.open(QIODevice::WriteOnly));
+        words.write(TextCodec::toGbk(QStringLiteral("赌\r\n发票\r\n")));
+        words.close();
+        Session::BalancePoints = 1999;
+        TfrmSendSms window;
+        window.InitialTels = tels;
+        window.InitialContent = text;
+        window.show();
+        window.btnSendSmsClick();
+        QCOMPARE(lastMessage(), message);
+        QCOMPARE(messages().last().kind, kind);
+        QVERIFY(window.isVisible()); // the window stays open
+        QCOMPARE(submits(), 0);
+        QVERIFY(child<QPushButton>(&window, "btnSendSms")->isEnabled());
+    }
+
+    void offlineStopsWithoutAMessage()
+    {
+        Session::IsOnline = false;
+        TfrmSendSms window;
+        window.InitialTels = QStringLiteral("13800138000");
+        window.InitialContent = QStringLiteral("hi");
+        window.show();
+        window.btnSendSmsClick();
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(submits(), 0);
+    }
+
+    void cancelStopsBetweenBatches()
+    {
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(3000).join(QLatin1Char(','));
+        window.InitialContent = QStringLiteral("取消测试");
+        window.show();
+        DialogScript::cancelProgressAt(1000);
+        window.btnSendSmsClick();
+        QCOMPARE(submits(), 1);
+        QCOMPARE(rows(Box::Sent), 1);
+        QCOMPARE(rows(Box::Out), 0);
+        QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 3000 条，成功 1000 条，失败 0 条。扣费1000条。"));
+    }
+
+    void importFillsBothLists()
+    {
+        const QString file = m_home->file(QStringLiteral("numbers.csv"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("\xEF\xBB\xBF" "13800138000\r\n3712345678\r\n13800138000\r\nabc\r\n\r\n15912345678\r\n");
+        out.close();
+        TfrmSendSms window;
+        window.show();
+        window.tels().assign({QStringLiteral("13000000000")}, true);
+        DialogScript::queueOpenFileName(file);
+        QVERIFY(window.ImportNumberFile(QStringLiteral("CSV(逗号分隔)(*.csv)|*.csv")));
+        QCOMPARE(DialogScript::shown(ShownDialog::OpenFile).last().filter, QStringLiteral("CSV(逗号分隔)(*.csv)|*.csv"));
+        QCOMPARE(window.tels().list().numbers(),
+                 QStringList({QStringLiteral("13800138000"), QStringLiteral("15912345678")}));
+        QCOMPARE(window.phones().list().numbers(), QStringList{QStringLiteral("03712345678")});
+        QCOMPARE(window.tels().ticked(), 2);
+        QCOMPARE(child<QLabel>(&window, "lblTelsDisplay")->text(), QStringLiteral("手机号码 共2个 选择2个"));
+        QCOMPARE(lastMessage(), QStringLiteral("导入成功！"));
+        QVERIFY(child<QWidget>(&window, "btnInsertTelsAndPhones")->isEnabled());
+
+        // A file the text source cannot read: both lists empty, and why.
+        QFile binary(m_home->file(QStringLiteral("bad.txt")));
+        QVERIFY(binary.open(QIODevice::WriteOnly));
+        binary.write(QByteArray(2000, '\0'));
+        binary.close();
+        DialogScript::queueOpenFileName(binary.fileName());
+        QVERIFY(!window.ImportNumberFile(QStringLiteral("文本文件(*.txt)|*.txt")));
+        QCOMPARE(window.tels().total(), 0);
+        QCOMPARE(window.phones().total(), 0);
+        QVERIFY(lastMessage().startsWith(QStringLiteral("导入失败：")));
+
+        // Cancelling the file dialog changes nothing.
+        window.tels().assign({QStringLiteral("13000000000")}, true);
+        DialogScript::queueOpenFileName(QString());
+        QVERIFY(!window.ImportNumberFile(QStringLiteral("文本文件(*.txt)|*.txt")));
+        QCOMPARE(window.tels().total(), 1);
+    }
+
+    void previewShowsWhatWillBeSent()
+    {
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(150).join(QLatin1Char(','));
+        window.show();
+        child<QCheckBox>(&window, "ChkUsePage")->setChecked(true);
+        child<QComboBox>(&window, "cbbSmsConPage")->setCurrentText(QStringLiteral("(N)"));
+        // A character GBK cannot carry (a Thai letter) arrives as "?".
+        child<QPlainTextEdit>(&window, "mmoSmsContent")->setPlainText(QStringLiteral("价格\u0e01") + QString(70, QLatin1Char('x')));
+        TfrmSmsPreview filled;
+        filled.fill(window.tels().list(), PreviewPages(window.messageOptions(), 70), QStringLiteral("2024-06-01 08:00:00"));
+        QCOMPARE(filled.rowCount(), 200); // the first 100 numbers, two pages each
+        QCOMPARE(filled.pageText(0), QStringLiteral("(1)价格?") + QString(64, QLatin1Char('x')));
+        QCOMPARE(filled.pageText(1), QStringLiteral("(2)") + QString(6, QLatin1Char('x')));
+        filled.show();
+        screenshot(&filled, QStringLiteral("SmsPreview"));
+
+        // Confirming the preview runs the send.
+        QTimer::singleShot(0, this, [] {
+            if (auto *dialog = qobject_cast<TfrmSmsPreview *>(QApplication::activeModalWidget()))
+                dialog->findChild<QPushButton *>(QStringLiteral("btnSend"))->click();
+        });
+        window.btnSmsPreviewClick();
+        QCOMPARE(submits(), 2); // 150 numbers are one batch; the text is two pages
+        QVERIFY(lastMessage().startsWith(QStringLiteral("本次共发送短信 150 条")));
+    }
+
+    void messagePageCountsClearsAndExports()
+    {
+        fileRow(Box::Failed, 2, QStringLiteral("a"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{F1}"));
+        fileRow(Box::Failed, 3, QStringLiteral("b"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{F2}"));
+        fileRow(Box::Failed, 1, QStringLiteral("c"), QStringLiteral("2024-06-03 08:00:00"), QStringLiteral("{F3}"));
+        fileRow(Box::Sent, 4, QStringLiteral("已发出的通知"), QStringLiteral("2024-06-04 08:00:00"), QStringLiteral("{S1}"));
+        TFrmMain window;
+        window.setGateway(m_dm->BCS_API());
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Failed));
+        QCOMPARE(boxNode(window, Box::Failed)->text(0), QStringLiteral("失败箱【3】"));
+        QCOMPARE(boxNode(window, Box::Sent)->text(0), QStringLiteral("已发送【1】"));
+        QCOMPARE(page->model().rowCount(), 3);
+        QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("c")); // newest first
+        QTableView *grid = window.boxGrid();
+        QVERIFY(grid->isColumnHidden(page->model().fieldIndex(QStringLiteral("ID"))));
+        QCOMPARE(page->model().headerData(page->model().fieldIndex(QStringLiteral("ArticleCount")), Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("条数"));
+
+        // The tree popup shows what the failed box offers.
+        page->pmnSmsManagePopup();
+        for (const char *name : {"mniClearFailedBox", "mniReSend", "mniExportRecord"})
+            QVERIFY2(window.command(QString::fromLatin1(name))->isVisible(), name);
+        for (const char *name : {"mniReceiveSms", "mniClearInBox", "mniClearOutBox", "mniClearSentBox"})
+            QVERIFY2(!window.command(QString::fromLatin1(name))->isVisible(), name);
+        page->pmnSmsRecordPopup();
+        for (const char *name : {"mniShowSmsRecordLst", "mniTurnSend", "mniReSendSms"})
+            QVERIFY2(window.command(QString::fromLatin1(name))->isVisible(), name);
+
+        // Cancelling the question keeps the box; OK empties it with its recipients.
+        DialogScript::queueMsgBoxAnswer(mrCancel);
+        window.command(QStringLiteral("mniClearFailedBox"))->trigger();
+        QCOMPARE(rows(Box::Failed), 3);
+        QCOMPARE(lastMessage(), QStringLiteral("是否确定清空失败箱？"));
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        window.command(QStringLiteral("mniClearFailedBox"))->trigger();
+        QCOMPARE(rows(Box::Failed), 0);
+        QCOMPARE(boxNode(window, Box::Failed)->text(0), QStringLiteral("失败箱【0】"));
+        QCOMPARE(recipients(), 4); // the sent box keeps its recipients
+
+        // Export of the sent box to a name without extension, first file type.
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Sent));
+        const QString chosen = m_home->file(QStringLiteral("sent-export"));
+        DialogScript::queueSaveFileName(chosen);
+        window.command(QStringLiteral("mniExportRecord"))->trigger();
+        QCOMPARE(DialogScript::shown(ShownDialog::SaveFile).last().filter, QStringLiteral("Excel文件|*.xls|文本文件|*.txt"));
+        QFile exported(chosen + QStringLiteral(".xls"));
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QString text = TextCodec::fromGbk(exported.readAll());
+        QVERIFY(text.startsWith(QStringLiteral("条数\t手机\t姓名\t短信内容\t发送时间\r")));
+        QVERIFY(text.contains(QStringLiteral("4\t\t\t已发出的通知\t2024-06-04 08:00:00\r\n")));
+        // Cancelling the save dialog still leaves the whole box with all its columns.
+        DialogScript::queueSaveFileName(QString());
+        window.command(QStringLiteral("mniExportRecord"))->trigger();
+        QVERIFY(page->model().fieldIndex(QStringLiteral("ID")) >= 0);
+        QVERIFY(page->model().fieldIndex(QStringLiteral("ViceTableSign")) >= 0);
+        QCOMPARE(page->model().rowCount(), 1);
+
+        window.resize(1000, 640);
+        window.show();
+        window.boxGrid()->setCurrentIndex(page->model().index(0, page->model().fieldIndex(QStringLiteral("SmsContent"))));
+        emit window.boxGrid()->clicked(window.boxGrid()->currentIndex());
+        QCOMPARE(window.messageText()->toPlainText(), QStringLiteral("已发出的通知"));
+        auto *pages = window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentIndex(1);
+        screenshot(&window, QStringLiteral("MainSmsManage"));
+    }
+
+    void inboxIsClearedWithoutTouchingRecipients()
+    {
+        fileRow(Box::Sent, 2, QStringLiteral("s"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{S}"));
+        db().exec(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent) VALUES('13800138000','收到')"));
+        TFrmMain window;
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        window.boxTree()->setCurrentItem(boxNode(window, Box::In));
+        QCOMPARE(page->model().rowCount(), 1);
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        window.command(QStringLiteral("mniClearInBox"))->trigger();
+        QCOMPARE(rows(Box::In), 0);
+        QCOMPARE(recipients(), 2);
+        QCOMPARE(page->model().rowCount(), 1); // the grid is not refreshed
+    }
+
+    void receiveFillsTheInbox()
+    {
+        for (int i = 0; i < 12; ++i)
+            m_sim.addInboxMessage(m_account, {QStringLiteral("回复"), QStringLiteral("20250301093000"),
+                                              QStringLiteral("13800138000")});
+        TFrmMain window;
+        CreateSmsManagePage(window);
+        window.boxTree()->setCurrentItem(boxNode(window, Box::In));
+        window.command(QStringLiteral("mniReceiveSms"))->trigger();
+        QCOMPARE(rows(Box::In), 12);
+        QVERIFY(window.command(QStringLiteral("mniReceiveSms"))->isEnabled());
+        auto *status = window.findChild<QLabel *>(QStringLiteral("pnlDisplay"));
+        if (status)
+            QCOMPARE(status->text(), QStringLiteral("共接收短信12条！"));
+    }
+
+    void resendRowAndBox()
+    {
+        fileRow(Box::Failed, 300, QStringLiteral("补发"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{R1}"));
+        fileRow(Box::Failed, 20, QStringLiteral("再补发"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{R2}"));
+        TFrmMain window;
+        window.setGateway(m_dm->BCS_API());
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Failed));
+        // The current row is the newest: 20 recipients.
+        window.boxGrid()->setCurrentIndex(page->model().index(0, 1));
+        DialogScript::queueMsgBoxAnswer(mrCancel);
+        window.command(QStringLiteral("mniReSendSms"))->trigger();
+        QCOMPARE(submits(), 0);
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        window.command(QStringLiteral("mniReSendSms"))->trigger();
+        QCOMPARE(submits(), 1);
+        const QList<ShownDialog> shown = messages();
+        QVERIFY(std::any_of(shown.begin(), shown.end(), [](const ShownDialog &d) {
+            return d.text == QStringLiteral("本次共发送短信 20 条，成功 20 条，失败 0 条。扣费20条。");
+        }));
+        QCOMPARE(rows(Box::Failed), 1);
+        QCOMPARE(rows(Box::Sent), 1);
+
+        // The whole box, without a question.
+        DialogScript::clearShown();
+        window.command(QStringLiteral("mniReSend"))->trigger();
+        QCOMPARE(submits(), 2);
+        const QList<ShownDialog> after = messages();
+        QVERIFY(std::any_of(after.begin(), after.end(), [](const ShownDialog &d) {
+            return d.text == QStringLiteral("本次共发送短信 300 条，成功 300 条，失败 0 条。扣费300条。");
+        }));
+        QCOMPARE(rows(Box::Failed), 0);
+        QCOMPARE(recipients(), 320);
+    }
+
+    void recordViewListsTheRecipients()
+    {
+        fileRow(Box::Sent, 3, QStringLiteral("三人"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{V}"));
+        TfrmSmsRecordView viewer;
+        viewer.Sign = QStringLiteral("{V}");
+        viewer.SmsText = QStringLiteral("三人");
+        viewer.SendTimeText = QStringLiteral("2024-06-01 08:00:00");
+        viewer.show();
+        QCOMPARE(child<QLabel>(&viewer, "lblDisplay")->text(), QStringLiteral("短信条数：3"));
+        QCOMPARE(viewer.model().value(2, QStringLiteral("MobilePhone")).toString(), MobileNumbers(3).at(2));
+        QCOMPARE(viewer.model().value(0, QStringLiteral("ArticleCount")).toInt(), 1);
+        QCOMPARE(viewer.model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("三人"));
+        child<QLineEdit>(&viewer, "edtMobilePhone")->setText(MobileNumbers(3).at(1));
+        viewer.btnSelectClick();
+        QCOMPARE(viewer.model().rowCount(), 1);
+        screenshot(&viewer, QStringLiteral("SmsRecordView"));
+        child<QLineEdit>(&viewer, "edtMobilePhone")->clear();
+        viewer.btnSelectClick();
+        QCOMPARE(viewer.model().rowCount(), 3);
+
+        TfrmSmsRecordView empty;
+        empty.Sign = QStringLiteral("{NOBODY}");
+        empty.show();
+        QCOMPARE(child<QLabel>(&empty, "lblDisplay")->text(), QStringLiteral("短信条数：0"));
+        QCOMPARE(empty.model().rowCount(), 0);
+    }
+
+    void contactPopupGathersSelectedNumbers()
+    {
+        db().exec(QStringLiteral("INSERT INTO MYN_ClientInfo(GroupID,ClientName,MobilePhone) VALUES "
+                                 "(0,'a','13800138000'),(0,'b',' 13800138000'),(0,'c','03712345678'),"
+                                 "(0,'d','no'),(0,'e',NULL)"));
+        TFrmMain window;
+        CreateSmsManagePage(window);
+        auto *contacts = new SqlTableModel(window.contactGrid());
+        contacts->setQuery(db(), QStringLiteral("select * from MYN_ClientInfo order by ID"));
+        window.contactGrid()->setModel(contacts);
+        window.contactGrid()->selectAll();
+        QString tels, phones;
+        QTimer::singleShot(0, this, [&] {
+            if (auto *send = qobject_cast<TfrmSendSms *>(QApplication::activeModalWidget())) {
+                tels = send->tels().list().numbers().join(QLatin1Char(','));
+                phones = send->phones().list().numbers().join(QLatin1Char(','));
+                send->reject();
+            }
+        });
+        window.command(QStringLiteral("mniSendSms"))->trigger();
+        QCOMPARE(tels, QStringLiteral("13800138000"));
+        QCOMPARE(phones, QStringLiteral("03712345678"));
+    }
+};
+
+QTEST_MAIN(TestSendWindows)
+#include "TestSendWindows.moc"
