@@ -23,7 +23,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 bool save(QWidget *window, const QString &folder, const QString &name)
 {

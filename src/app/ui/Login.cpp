@@ -10,7 +10,8 @@
 #include <QApplication>
 #include <QTimer>
 
-namespace {
+namespace
+{
 constexpr int kAutoLoginDelayMs = 200;
 
 QString linkText(const QString &text)
