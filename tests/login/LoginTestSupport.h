@@ -15,8 +15,7 @@
 // A program folder of its own, the gateway simulator on a free loopback port,
 // the data module pointed at it, and the shared dialogs scripted: every
 // message box is recorded instead of shown.
-struct LoginEnvironment
-{
+struct LoginEnvironment {
     static constexpr const char *Account = "alice";
     static constexpr const char *Password = "secret1";
 
@@ -87,8 +86,7 @@ inline QStringList shownMessages()
     return texts;
 }
 
-template <typename T>
-T *child(QWidget *window, const char *name)
+template <typename T> T *child(QWidget *window, const char *name)
 {
     T *found = window->findChild<T *>(QString::fromLatin1(name));
     if (!found)

@@ -29,7 +29,10 @@ class TestLoginDialog : public QObject
         child<QLineEdit>(&dialog, "EdtPassWord")->setText(password);
     }
 
-    static void clickLogin(TFrmLogin &dialog) { QTest::mouseClick(child<QPushButton>(&dialog, "btnLogin"), Qt::LeftButton); }
+    static void clickLogin(TFrmLogin &dialog)
+    {
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnLogin"), Qt::LeftButton);
+    }
 
 private slots:
     void layoutHasTheNamedControls()
@@ -140,8 +143,8 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no account") << QStringLiteral("   ") << QStringLiteral("x") << QStringLiteral("请选择登录账号！")
-                                    << QStringLiteral("edtUserName");
+        QTest::newRow("no account") << QStringLiteral("   ") << QStringLiteral("x")
+                                    << QStringLiteral("请选择登录账号！") << QStringLiteral("edtUserName");
         QTest::newRow("no password") << QStringLiteral("alice") << QStringLiteral("  ")
                                      << QStringLiteral("请输入登录密码！") << QStringLiteral("EdtPassWord");
     }

@@ -135,10 +135,9 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::newRow("no authentication") << QStringList() << QString() << QString();
-        QTest::newRow("user and password")
-            << QStringList{QStringLiteral("-u"), QStringLiteral("proxyuser"), QStringLiteral("-P"),
-                           QStringLiteral("proxypass")}
-            << QStringLiteral("proxyuser") << QStringLiteral("proxypass");
+        QTest::newRow("user and password") << QStringList{QStringLiteral("-u"), QStringLiteral("proxyuser"),
+                                                          QStringLiteral("-P"), QStringLiteral("proxypass")}
+                                           << QStringLiteral("proxyuser") << QStringLiteral("proxypass");
     }
 
     void proxyTestThroughMicrosocks()
@@ -179,7 +178,7 @@ private slots:
 
         TLoginResponse response;
         env.dm->BCS_API()->Login(QString::fromLatin1(LoginEnvironment::Account),
-                                QString::fromLatin1(LoginEnvironment::Password), response);
+                                 QString::fromLatin1(LoginEnvironment::Password), response);
         QCOMPARE(response.Result, 0);
         QCOMPARE(lastPeer(env), QString::fromLatin1(Microsocks::OutgoingAddress));
     }
@@ -205,7 +204,7 @@ private slots:
 
         TLoginResponse response;
         env.dm->BCS_API()->Login(QString::fromLatin1(LoginEnvironment::Account),
-                                QString::fromLatin1(LoginEnvironment::Password), response);
+                                 QString::fromLatin1(LoginEnvironment::Password), response);
         QCOMPARE(response.Result, 0);
         QCOMPARE(lastPeer(env), QStringLiteral("127.0.0.1"));
     }
@@ -215,13 +214,16 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no address") << QStringLiteral("  ") << QStringLiteral("1080") << QStringLiteral("请输入代理地址！");
+        QTest::newRow("no address") << QStringLiteral("  ") << QStringLiteral("1080")
+                                    << QStringLiteral("请输入代理地址！");
         QTest::newRow("no port") << QStringLiteral("127.0.0.1") << QStringLiteral(" ")
                                  << QStringLiteral("请输入代理服务器端口！");
-        QTest::newRow("port not a number") << QStringLiteral("127.0.0.1") << QStringLiteral("socks")
-                                           << QStringLiteral("“socks”不是有效的端口号，端口须是 1 到 65535 之间的整数！");
-        QTest::newRow("port out of range") << QStringLiteral("127.0.0.1") << QStringLiteral("70000")
-                                           << QStringLiteral("“70000”不是有效的端口号，端口须是 1 到 65535 之间的整数！");
+        QTest::newRow("port not a number")
+            << QStringLiteral("127.0.0.1") << QStringLiteral("socks")
+            << QStringLiteral("“socks”不是有效的端口号，端口须是 1 到 65535 之间的整数！");
+        QTest::newRow("port out of range")
+            << QStringLiteral("127.0.0.1") << QStringLiteral("70000")
+            << QStringLiteral("“70000”不是有效的端口号，端口须是 1 到 65535 之间的整数！");
     }
 
     void proxyInputIsCheckedBeforeAnythingIsSent()

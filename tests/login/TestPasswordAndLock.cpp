@@ -54,8 +54,8 @@ class TestPasswordAndLock : public QObject
     static bool isMostly(const QColor &shown, Qt::GlobalColor expected)
     {
         const QColor want(expected);
-        return qAbs(shown.red() - want.red()) < 16 && qAbs(shown.green() - want.green()) < 16
-               && qAbs(shown.blue() - want.blue()) < 16;
+        return qAbs(shown.red() - want.red()) < 16 && qAbs(shown.green() - want.green()) < 16 &&
+               qAbs(shown.blue() - want.blue()) < 16;
     }
 
     static bool unlock(TLockSysFrm &lock, const QString &password)
@@ -81,9 +81,9 @@ private slots:
                                 << QStringLiteral("请输入新的密码！") << QStringLiteral("EdtNewPassWord");
         QTest::newRow("five letters") << QStringLiteral("secret1") << QStringLiteral("abcde") << QStringLiteral("abcde")
                                       << QStringLiteral("密码长度不得小于六位！") << QStringLiteral("EdtNewPassWord");
-        QTest::newRow("Chinese five bytes") << QStringLiteral("secret1") << QStringLiteral("墨云1")
-                                            << QStringLiteral("墨云1") << QStringLiteral("密码长度不得小于六位！")
-                                            << QStringLiteral("EdtNewPassWord");
+        QTest::newRow("Chinese five bytes")
+            << QStringLiteral("secret1") << QStringLiteral("墨云1") << QStringLiteral("墨云1")
+            << QStringLiteral("密码长度不得小于六位！") << QStringLiteral("EdtNewPassWord");
         QTest::newRow("no confirmation") << QStringLiteral("secret1") << QStringLiteral("abcdef") << QString()
                                          << QStringLiteral("请输入密码校验！") << QStringLiteral("EdtCheckout");
         QTest::newRow("differ") << QStringLiteral("secret1") << QStringLiteral("abcdef") << QStringLiteral("abcdeF")
@@ -340,8 +340,8 @@ private slots:
         QCOMPARE(lock.isShowAnimationRunning(), animates);
         if (animates) {
             QTest::qWait(40);
-            const bool partlyShown = !lock.mask().isEmpty() || lock.windowOpacity() < 1.0
-                                     || lock.pos() != QGuiApplication::primaryScreen()->geometry().topLeft();
+            const bool partlyShown = !lock.mask().isEmpty() || lock.windowOpacity() < 1.0 ||
+                                     lock.pos() != QGuiApplication::primaryScreen()->geometry().topLeft();
             QVERIFY(partlyShown);
         }
         QTRY_VERIFY(!lock.isShowAnimationRunning());

@@ -18,8 +18,7 @@
 #include <QTimer>
 
 // Every folder the shell helpers use points into the scratch home.
-struct XdgHome
-{
+struct XdgHome {
     QByteArray saved[3];
     static constexpr const char *Variables[3] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS"};
 
@@ -54,8 +53,7 @@ class TestSysSet : public QObject
 
     // Opens the dialog, lets the test set it up, presses the button, and
     // returns what ShowSysSet returned.
-    template <typename Setup>
-    static bool runDialog(Setup setup, const char *button = "btnOK")
+    template <typename Setup> static bool runDialog(Setup setup, const char *button = "btnOK")
     {
         QTimer::singleShot(0, [setup, button] {
             QWidget *dialog = QApplication::activeModalWidget();
@@ -93,7 +91,7 @@ private slots:
         QCOMPARE(box(dialog, "CRboxQuickLaunch")->text(), QStringLiteral("创建快速启动栏快捷方式"));
         QCOMPARE(box(dialog, "chkBirthdayRemind")->text(), QStringLiteral("生日提醒"));
         QVERIFY(box(dialog, "chkBirthdayRemind")->isChecked()); // reminders are on by default
-        dialog->close(); // frees itself
+        dialog->close();                                        // frees itself
         QTRY_VERIFY(guard.isNull());
     }
 

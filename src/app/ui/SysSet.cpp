@@ -12,7 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 const QString kDescription = QStringLiteral("墨云");
 
@@ -97,8 +98,8 @@ bool TfrmSysSet::applyShortcuts(QString *error)
 {
     if (ui->CRboxAutoRun->isChecked()) {
         const bool runValueWritten =
-            machineAutostartWritable()
-            && CreateShortcut(executable(), QString(), shortcutIn(MachineAutostartFolder()), kDescription);
+            machineAutostartWritable() &&
+            CreateShortcut(executable(), QString(), shortcutIn(MachineAutostartFolder()), kDescription);
         if (!runValueWritten && !createShortcut(CommonStartupFolder(), error))
             return false;
     } else {
