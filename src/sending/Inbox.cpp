@@ -8,14 +8,14 @@
 #include <algorithm>
 
 ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &account, const QString &password,
-                               const ExchangeRunner &runner)
+                               ExchangeWaiter *waiter)
 {
     ReceiveResult result;
     while (result.rounds < kMaxReceiveRounds) {
         QStringList contents, times, senders;
         bool done = false;
         bool failed = false;
-        RunExchange(runner, [&] {
+        ExchangeThread(waiter).run([&] {
             try {
                 done = api.ReceiveSms(account, password, contents, times, senders);
             } catch (const EBCS_Error &) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sending/ExchangeRunner.h"
+#include "sending/ExchangeThread.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ constexpr int kMaxReceiveRounds = 10000;
 // failed exchange ends the loop silently; what was stored stays. A message
 // the database refuses is skipped and not counted.
 ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &account, const QString &password,
-                               const ExchangeRunner &runner = {});
+                               ExchangeWaiter *waiter = nullptr);
 
 // The status text after a fetch.
 QString ReceiveStatusText(int stored);
