@@ -77,6 +77,21 @@ struct LoginEnvironment {
     }
 };
 
+// Drops the warnings that only say the offscreen platform cannot shape or
+// fade a window, and those of message boxes answered by default, so that a
+// failure stands out in the test's output. Call it from initTestCase().
+inline void QuietTestOutput()
+{
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (type == QtWarningMsg && (text.startsWith(QLatin1String("This plugin does not support")) ||
+                                     text.startsWith(QLatin1String("DialogScript: no answer queued"))))
+            return;
+        if (previous)
+            previous(type, context, text);
+    });
+}
+
 // The texts of the message boxes shown since the last clear.
 inline QStringList shownMessages()
 {

@@ -35,6 +35,8 @@ class TestLoginDialog : public QObject
     }
 
 private slots:
+    void initTestCase() { QuietTestOutput(); }
+
     void layoutHasTheNamedControls()
     {
         LoginEnvironment env;

@@ -50,6 +50,8 @@ class TestNetSet : public QObject
     }
 
 private slots:
+    void initTestCase() { QuietTestOutput(); }
+
     void opensWithTheStoredSettings()
     {
         LoginEnvironment env;

@@ -66,6 +66,7 @@ class TestPasswordAndLock : public QObject
     }
 
 private slots:
+    void initTestCase() { QuietTestOutput(); }
     void init() { DialogScript::clearShown(); }
 
     void refusedBeforeAnythingIsSent_data()
@@ -274,6 +275,26 @@ private slots:
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(panel, &leave);
         QCOMPARE(panel->width(), TLockSysFrm::PanelNarrowWidth);
+    }
+
+    void keyboardOpensThePanel()
+    {
+        LoginEnvironment env;
+        Session::LoginPassword = QStringLiteral("pw");
+        TLockSysFrm lock;
+        lock.setAnimationTimes(0, 0);
+        lock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lock));
+        auto *password = child<QLineEdit>(&lock, "EdtPassWord");
+        QVERIFY(!password->isVisible());
+        QTest::keyClick(&lock, Qt::Key_P); // the window itself has the keyboard while the panel is narrow
+        QCOMPARE(child<QFrame>(&lock, "bsSkinPanel1")->width(), TLockSysFrm::PanelWideWidth);
+        QVERIFY(password->isVisible());
+        QCOMPARE(QApplication::focusWidget(), password);
+        QTest::keyClick(password, Qt::Key_W);
+        QCOMPARE(password->text(), QStringLiteral("pw"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QVERIFY(lock.isUnlocked());
     }
 
     void picturesChangeInTurn()

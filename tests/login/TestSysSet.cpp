@@ -67,6 +67,8 @@ class TestSysSet : public QObject
     }
 
 private slots:
+    void initTestCase() { QuietTestOutput(); }
+
     void pagesAndControls()
     {
         LoginEnvironment env;

@@ -278,6 +278,13 @@ void TLockSysFrm::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Without a mouse the keyboard opens the panel too: the key pressed goes
+    // on into the password box.
+    if (!m_panelWide && !m_unlocked) {
+        setPanelWide(true);
+        QCoreApplication::sendEvent(ui->EdtPassWord, event);
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
