@@ -4,7 +4,8 @@
 add_library(moyun_options INTERFACE)
 target_compile_features(moyun_options INTERFACE cxx_std_17)
 target_compile_options(moyun_options INTERFACE
-    -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wshadow=local -Wformat=2)
+    -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
     target_compile_options(moyun_options INTERFACE -Werror)
 endif()

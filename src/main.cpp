@@ -5,12 +5,41 @@
 #include "platform/ui/WindowActivation.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 
 #ifdef MOYUN_HAVE_APP_UI
 #include "app/ui/Startup.h"
 #endif
 
 #include <cstdio>
+
+namespace
+{
+
+// With MOYUN_DEBUG_WINDOWS set, every window shown and every hand-over from
+// a second instance is reported on stderr (tests that run the real program
+// watch for these lines).
+class WindowReporter : public QObject
+{
+public:
+    static bool enabled() { return qEnvironmentVariableIsSet("MOYUN_DEBUG_WINDOWS"); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            report("shown", static_cast<QWidget *>(watched));
+        return false;
+    }
+
+    static void report(const char *what, const QWidget *window)
+    {
+        std::fprintf(stderr, "moyun: %s %s\n", what, window ? qPrintable(window->objectName()) : "nothing");
+        std::fflush(stderr);
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -21,7 +50,14 @@ int main(int argc, char *argv[])
     SingleInstance guard;
     if (!guard.claim())
         return 0;
-    QObject::connect(&guard, &SingleInstance::activationRequested, &app, [] { BringApplicationToFront(); });
+    QObject::connect(&guard, &SingleInstance::activationRequested, &app, [] {
+        QWidget *front = BringApplicationToFront();
+        if (WindowReporter::enabled())
+            WindowReporter::report("brought to the front:", front);
+    });
+    WindowReporter reporter;
+    if (WindowReporter::enabled())
+        app.installEventFilter(&reporter);
 
     MemoryTrimmer trimmer;
 

@@ -14,9 +14,18 @@
 #include "gateway/SubmitPage.h"
 #include "platform/db/Database.h"
 
-#include <QCoreApplication>
+#include "sending/ui/SendSms.h"
+
+#include "app/Session.h"
+#include "app/ui/MYNDM.h"
+#include "app/ui/SharedDialogs.h"
+
+#include <QApplication>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -149,9 +158,72 @@ double importMillion(const QString &folder, int *mobiles)
 
 } // namespace
 
+// The send window sending kNumbers numbers while a 1 ms timer measures the
+// longest gap between two of its ticks: how long the event loop stalled.
+double windowStall(double *sendMs, QString *summary)
+{
+    DialogScript::enable();
+    Session::LoginName = QStringLiteral("bench");
+    Session::LoginPassword = QStringLiteral("bench");
+    Session::IsOnline = true;
+    Session::BalancePoints = 100000000;
+    Session::MobilePageChars = 70;
+
+    // The window frees itself when it closes after the send.
+    QPointer<TfrmSendSms> window = new TfrmSendSms;
+    window->tels().assign(numbers(kNumbers), true);
+    window->InitialContent = QStringLiteral("您好，本周六上午九点开会，请准时参加。");
+    window->show();
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    QTimer::singleShot(0, window, [&] {
+        clock.start();
+        last = 0;
+        ticker.start();
+        window->btnSendSmsClick();
+        *sendMs = double(clock.nsecsElapsed()) / 1e6;
+        // The gap up to the send's end counts as well.
+        longest = std::max(longest, clock.nsecsElapsed() - last);
+        ticker.stop();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    delete window;
+    const QList<ShownDialog> shown = DialogScript::shown(ShownDialog::MessageBox);
+    *summary = shown.isEmpty() ? QString() : shown.last().text;
+    DialogScript::disable();
+    return double(longest) / 1e6;
+}
+
+// The window's import: the shared open dialog, the file, both lists filled.
+double windowImport(const QString &file, int *entries)
+{
+    DialogScript::enable();
+    auto *window = new TfrmSendSms;
+    DialogScript::queueOpenFileName(file);
+    QElapsedTimer timer;
+    timer.start();
+    window->ImportNumberFile(QStringLiteral("文本文件(*.txt)|*.txt"));
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    *entries = window->tels().total() + window->phones().total();
+    delete window;
+    DialogScript::disable();
+    return ms;
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir folder;
     GatewaySimulator sim;
     QString error;
@@ -178,10 +250,33 @@ int main(int argc, char *argv[])
     std::printf("  pipeline (check, file, submit, move per batch): %.0f ms = %.2fx the floor (goal: within 1.5x)\n",
                 whole, whole / floor);
 
+    double sendMs = 0;
+    QString summary;
+    // The windows' program folder, with the data module on it.
+    const QString home = folder.path() + QStringLiteral("/window/");
+    QDir().mkpath(home);
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb"),
+                home + QStringLiteral("MoYun.mdb"));
+    qputenv("MOYUN_HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral(".config")).toLocal8Bit());
+    DialogScript::enable();
+    TDMMYN dm;
+    if (!dm.OpenDatabase())
+        return 1;
+    dm.BCS_API()->Host = GatewaySimulator::host();
+    dm.BCS_API()->Port = sim.port();
+    const double stall = windowStall(&sendMs, &summary);
+    std::printf("send window, %d numbers: %.0f ms; longest event-loop stall %.1f ms (goal: under 100 ms)\n  %s\n",
+                kNumbers, sendMs, stall, qPrintable(summary));
+
     int mobiles = 0;
     const double import = importMillion(folder.path(), &mobiles);
-    std::printf("import of a 1 000 000-line number file into the lists: %.0f ms, %d mobile numbers (goal: under "
+    std::printf("import of a 1 000 000-line number file (core, into a list): %.0f ms, %d mobile numbers\n", import,
+                mobiles);
+    int entries = 0;
+    const double windowMs = windowImport(folder.path() + QStringLiteral("/million.txt"), &entries);
+    std::printf("import of the same file through the send window into both lists: %.0f ms, %d entries (goal: under "
                 "2000 ms)\n",
-                import, mobiles);
+                windowMs, entries);
     return 0;
 }

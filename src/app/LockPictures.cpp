@@ -9,8 +9,8 @@ QStringList lockScreenPictures(const QString &folder)
     QStringList pictures;
     const QDir dir(folder);
     for (const char *pattern : {"*.bmp", "*.jpg"}) {
-        const QFileInfoList files = dir.entryInfoList({QString::fromLatin1(pattern)}, QDir::Files,
-                                                      QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList files =
+            dir.entryInfoList({QString::fromLatin1(pattern)}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo &file : files)
             pictures << file.absoluteFilePath();
     }

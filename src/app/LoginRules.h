@@ -4,14 +4,14 @@
 
 // What the login dialog does with the account state the gateway gives back
 // with an accepted login (result code 0).
-struct AccountStateOutcome
-{
+struct AccountStateOutcome {
     bool loggedIn = false;   // the dialog closes confirmed
     bool goesOnline = false; // IsOnline becomes true; otherwise it keeps its value
     QString refusal;         // shown when the login is refused
 };
 
-namespace AccountState {
+namespace AccountState
+{
 constexpr int NotActivated = 1;
 constexpr int InService = 2;
 constexpr int Disabled = 3;
@@ -23,8 +23,7 @@ AccountStateOutcome accountStateOutcome(int accountState);
 // The remembered login of Config.ini: the login dialog fills itself from it
 // and writes it back after a successful login; the system settings dialog
 // carries it through unchanged.
-struct LoginSettings
-{
+struct LoginSettings {
     QString userName;
     bool savePassword = false;
     bool autoLogin = false;

@@ -4,7 +4,8 @@
 #include "platform/ConfigKeys.h"
 #include "platform/IniFile.h"
 
-namespace {
+namespace
+{
 
 QString storedText(ConfigKey key, const QString &defaultValue = QString())
 {
@@ -36,11 +37,11 @@ NetSettings NetSettings::loadProxyFields()
 
 bool NetSettings::save(QString *error) const
 {
-    return Config::setText(ConfigKey::NetType, QString::number(type), error)
-           && Config::setText(ConfigKey::NetAddress, address.trimmed(), error)
-           && Config::setText(ConfigKey::NetPort, port.trimmed(), error)
-           && Config::setText(ConfigKey::NetUserName, userName.trimmed(), error)
-           && Config::setSecret(ConfigKey::NetPassword, password.trimmed(), error);
+    return Config::setText(ConfigKey::NetType, QString::number(type), error) &&
+           Config::setText(ConfigKey::NetAddress, address.trimmed(), error) &&
+           Config::setText(ConfigKey::NetPort, port.trimmed(), error) &&
+           Config::setText(ConfigKey::NetUserName, userName.trimmed(), error) &&
+           Config::setSecret(ConfigKey::NetPassword, password.trimmed(), error);
 }
 
 void NetSettings::applyProxyTo(TBCS_API &client, int proxyPort) const

@@ -6,8 +6,7 @@ class TBCS_API;
 
 // The [NetSet] section of Config.ini as the network settings dialog shows and
 // saves it: how the gateway is reached, directly or through a SOCKS5 proxy.
-struct NetSettings
-{
+struct NetSettings {
     enum Type { Direct = 0, Socks5 = 1 };
 
     int type = Direct;

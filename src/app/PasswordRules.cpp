@@ -2,7 +2,8 @@
 
 #include "platform/TextCodec.h"
 
-namespace {
+namespace
+{
 PasswordChangeCheck refuse(PasswordChangeCheck::Field field, const QString &message)
 {
     PasswordChangeCheck check;

@@ -4,8 +4,7 @@
 
 // The checks of the change-password dialog, in the order it makes them.
 // Every text is taken trimmed.
-struct PasswordChangeCheck
-{
+struct PasswordChangeCheck {
     enum Field { None, Former, New, Checkout };
 
     Field focus = None; // the box that gets the focus when refused

@@ -28,7 +28,7 @@ bool FitsShortContent(const QString &text)
 }
 
 ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                        qint64 id, const ExchangeRunner &runner)
+                        qint64 id, ExchangeWaiter *waiter)
 {
     ResendOutcome outcome;
     QString sign, phone, content, sendTime;
@@ -67,7 +67,7 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
     const QString schedule = ResendScheduleTime(sendTime, timeIsNull);
     const bool asLong = !FitsShortContent(content);
     TSendSmsResponse response;
-    RunExchange(runner, [&] {
+    ExchangeThread(waiter).run([&] {
         try {
             const QString listText = sign.isEmpty() ? phone : SubmitPage::JoinNumbers(numbers);
             if (asLong)
@@ -89,7 +89,7 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
 }
 
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                       const std::function<void(int, int)> &progress, const ExchangeRunner &runner)
+                       const std::function<void(int, int)> &progress, ExchangeWaiter *waiter)
 {
     QList<qint64> ids;
     {
@@ -103,7 +103,7 @@ ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, cons
     for (int i = 0; i < ids.size(); ++i) {
         if (progress)
             progress(i + 1, int(ids.size()));
-        const ResendOutcome outcome = ResendRow(db, api, account, password, box, ids.at(i), runner);
+        const ResendOutcome outcome = ResendRow(db, api, account, password, box, ids.at(i), waiter);
         (outcome.accepted ? totals.accepted : totals.refused) += outcome.numbers;
     }
     return totals;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sending/ExchangeRunner.h"
+#include "sending/ExchangeThread.h"
 #include "sending/Mailboxes.h"
 
 #include <QString>
@@ -38,9 +38,9 @@ bool FitsShortContent(const QString &text);
 // outbox row moves to the failed box, a failed-box row stays. The recipient
 // rows stay with the sign.
 ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                        qint64 id, const ExchangeRunner &runner = {});
+                        qint64 id, ExchangeWaiter *waiter = nullptr);
 
 // Every row of the outbox or the failed box, newest first. progress gets
 // (row number, row count) before each row.
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                       const std::function<void(int, int)> &progress = {}, const ExchangeRunner &runner = {});
+                       const std::function<void(int, int)> &progress = {}, ExchangeWaiter *waiter = nullptr);

@@ -74,23 +74,30 @@ bool SmsSender::sendList(SendProgress::List which, const RecipientList &list, co
     }
 
     // The batches are planned up front, so the lists may change while the
-    // window pumps events during the send without touching what is sent.
+    // window handles events during the send without touching what is sent.
     const std::vector<Batch> batches = PlanBatches(list);
-    PendingMove pending;
+    ExchangeThread exchanges(m_waiter);
+    InFlight inFlight;
+    auto finishList = [&] {
+        if (inFlight.active) {
+            finishExchange(exchanges, inFlight, &result);
+            moveAnswered(inFlight);
+            inFlight = {};
+        }
+    };
     for (const Batch &batch : batches) {
         for (const QString &page : pages) {
             const QString sign = newSign();
-            fileBatch(batch.numbers, sign, page, sendTime, &pending);
+            fileBatch(batch.numbers, sign, page, sendTime, &exchanges, &inFlight, &result);
+            inFlight = {sign, int(batch.numbers.size()), true, 1};
+            startExchange(exchanges, inFlight, batch.numbers, page, options, account);
             ++result.requests;
-            const bool accepted = exchangeBatch(batch.numbers, page, options, account);
-            pending = {sign, accepted};
-            (accepted ? result.sent : result.failed) += int(batch.numbers.size());
         }
         const bool last = &batch == &batches.back();
         if (last)
-            flush(pending);
+            finishList();
         if (!report(last ? list.size() : batch.lastPosition) && !last) {
-            flush(pending);
+            finishList();
             result.cancelled = true;
             return false;
         }
@@ -100,35 +107,49 @@ bool SmsSender::sendList(SendProgress::List which, const RecipientList &list, co
     return true;
 }
 
-void SmsSender::flush(PendingMove &pending)
+void SmsSender::startExchange(ExchangeThread &exchanges, InFlight &inFlight, const QStringList &numbers,
+                              const QString &page, const MessageOptions &options, const SendAccount &account)
 {
-    if (pending.sign.isEmpty())
-        return;
-    MoveBoxRows(m_db, Box::Out, pending.accepted ? Box::Sent : Box::Failed, QStringLiteral("ViceTableSign"),
-                pending.sign);
-    pending = {};
+    const QString schedule = options.scheduled ? WireScheduleTime(options.scheduleAt) : QString();
+    int *result = &inFlight.result;
+    TBCS_API *api = &m_api;
+    const bool longMode = options.longMode;
+    exchanges.start([=] {
+        TSendSmsResponse response;
+        try {
+            SubmitPage::Submit(*api, account.name, account.password, numbers, page, longMode, schedule, response);
+        } catch (const EBCS_Error &) {
+            response.Result = 1;
+        }
+        *result = response.Result;
+    });
+}
+
+void SmsSender::finishExchange(ExchangeThread &exchanges, InFlight &inFlight, SendResult *result)
+{
+    exchanges.wait();
+    (inFlight.result == 0 ? result->sent : result->failed) += inFlight.size;
+}
+
+void SmsSender::moveAnswered(const InFlight &inFlight)
+{
+    MoveBoxRows(m_db, Box::Out, inFlight.result == 0 ? Box::Sent : Box::Failed, QStringLiteral("ViceTableSign"),
+                inFlight.sign);
 }
 
 bool SmsSender::fileToOutBox(const QStringList &numbers, const QString &sign, const QString &page,
                              const QString &sendTime)
 {
-    return fileBatch(numbers, sign, page, sendTime, nullptr);
+    return fileBatch(numbers, sign, page, sendTime, nullptr, nullptr, nullptr);
 }
 
 bool SmsSender::fileBatch(const QStringList &numbers, const QString &sign, const QString &page,
-                          const QString &sendTime, PendingMove *pending)
+                          const QString &sendTime, ExchangeThread *exchanges, InFlight *inFlight, SendResult *result)
 {
+    const bool waits = exchanges && inFlight && inFlight->active;
+    bool answered = false;
     try {
         Transaction transaction(m_db);
-        if (pending && !pending->sign.isEmpty()) {
-            const QString target = boxInfo(pending->accepted ? Box::Sent : Box::Failed).table;
-            m_db.execute(QStringLiteral("INSERT INTO ") + target +
-                             QStringLiteral("(ArticleCount,MobilePhone,ClientName,SmsContent,SendTime,ViceTableSign) "
-                                            "SELECT ArticleCount,MobilePhone,ClientName,SmsContent,SendTime,"
-                                            "ViceTableSign FROM MYN_OutBox WHERE ViceTableSign=?"),
-                         pending->sign);
-            m_db.execute(QStringLiteral("DELETE FROM MYN_OutBox WHERE ViceTableSign=?"), pending->sign);
-        }
         if (sendTime.isEmpty())
             m_db.execute(QStringLiteral("INSERT INTO MYN_OutBox(ArticleCount,SmsContent,ViceTableSign) VALUES(?,?,?)"),
                          int(numbers.size()), page, sign);
@@ -144,15 +165,28 @@ bool SmsSender::fileBatch(const QStringList &numbers, const QString &sign, const
             insert.exec();
             insert.reset();
         }
+        if (waits) {
+            // The answer of the one in flight, then its move with this filing.
+            finishExchange(*exchanges, *inFlight, result);
+            answered = true;
+            const QString target = boxInfo(inFlight->result == 0 ? Box::Sent : Box::Failed).table;
+            m_db.execute(QStringLiteral("INSERT INTO ") + target +
+                             QStringLiteral("(ArticleCount,MobilePhone,ClientName,SmsContent,SendTime,ViceTableSign) "
+                                            "SELECT ArticleCount,MobilePhone,ClientName,SmsContent,SendTime,"
+                                            "ViceTableSign FROM MYN_OutBox WHERE ViceTableSign=?"),
+                         inFlight->sign);
+            m_db.execute(QStringLiteral("DELETE FROM MYN_OutBox WHERE ViceTableSign=?"), inFlight->sign);
+        }
         transaction.commit();
-        if (pending)
-            *pending = {};
     } catch (const DbError &e) {
-        // The move goes on its own; the page is still submitted, and the
-        // failure only costs its record.
+        // The answered one moves on its own; this page is still submitted,
+        // and the failure only costs its record.
         qWarning() << "filing" << sign << "in the outbox failed:" << e.message();
-        if (pending)
-            flush(*pending);
+        if (waits) {
+            if (!answered)
+                finishExchange(*exchanges, *inFlight, result);
+            moveAnswered(*inFlight);
+        }
         return false;
     }
     return true;
@@ -161,23 +195,10 @@ bool SmsSender::fileBatch(const QStringList &numbers, const QString &sign, const
 bool SmsSender::submitBatch(const QStringList &numbers, const QString &sign, const QString &page,
                             const MessageOptions &options, const SendAccount &account)
 {
-    const bool accepted = exchangeBatch(numbers, page, options, account);
-    MoveBoxRows(m_db, Box::Out, accepted ? Box::Sent : Box::Failed, QStringLiteral("ViceTableSign"), sign);
-    return accepted;
-}
-
-bool SmsSender::exchangeBatch(const QStringList &numbers, const QString &page, const MessageOptions &options,
-                              const SendAccount &account)
-{
-    TSendSmsResponse response;
-    const QString schedule = options.scheduled ? WireScheduleTime(options.scheduleAt) : QString();
-    RunExchange(m_runner, [&] {
-        try {
-            SubmitPage::Submit(m_api, account.name, account.password, numbers, page, options.longMode, schedule,
-                               response);
-        } catch (const EBCS_Error &) {
-            response.Result = 1;
-        }
-    });
-    return response.Result == 0;
+    ExchangeThread exchanges(m_waiter);
+    InFlight inFlight{sign, int(numbers.size()), true, 1};
+    startExchange(exchanges, inFlight, numbers, page, options, account);
+    exchanges.wait();
+    moveAnswered(inFlight);
+    return inFlight.result == 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sending/ExchangeRunner.h"
+#include "sending/ExchangeThread.h"
 #include "sending/SendPlan.h"
 
 #include <QString>
@@ -51,10 +51,13 @@ struct SendResult
 // to the sent or failed box.
 //
 // Every batch and page is in exactly one box at every moment: its filing (box
-// row and recipient rows) is one transaction, and its move to the sent or
-// failed box happens in one transaction too (the one that files the next
-// batch and page, or its own after the last). If the process dies, what was
-// not answered stays in the outbox for a resend.
+// row and recipient rows) is committed before it is submitted, and its move
+// to the sent or failed box is one transaction too. The exchanges run on a
+// worker thread: while one batch and page is with the gateway, the next one
+// is written; once the answer is there, the answered one is moved in the same
+// transaction that completes the next one's filing, and the next one is
+// submitted. If the process dies, what was not answered stays in the outbox
+// for a resend.
 class SmsSender
 {
 public:
@@ -68,7 +71,9 @@ public:
     SmsSender(Database &db, TBCS_API &api);
 
     void setProgress(ProgressFn progress) { m_progress = std::move(progress); }
-    void setExchangeRunner(ExchangeRunner runner) { m_runner = std::move(runner); }
+    // How the sending thread waits for the exchange in flight (the windows
+    // keep painting); without one it blocks.
+    void setWaiter(ExchangeWaiter *waiter) { m_waiter = waiter; }
     void setClock(const Clock *clock) { m_clock = clock; }
 
     // The whole send. current holds the account values before going online
@@ -95,24 +100,29 @@ public:
     static QString newSign();
 
 private:
-    // A batch and page that the gateway has answered but that still sits in
-    // the outbox; its move rides in the next filing's transaction.
-    struct PendingMove
+    // The batch and page with the gateway.
+    struct InFlight
     {
         QString sign;
-        bool accepted = false;
+        int size = 0;
+        bool active = false;
+        int result = 1;
     };
 
     const Clock &clock() const;
+    // Files a batch and page; the one in flight is waited for before the
+    // commit and moved in the same transaction.
     bool fileBatch(const QStringList &numbers, const QString &sign, const QString &page, const QString &sendTime,
-                   PendingMove *pending);
-    bool exchangeBatch(const QStringList &numbers, const QString &page, const MessageOptions &options,
-                       const SendAccount &account);
-    void flush(PendingMove &pending);
+                   ExchangeThread *exchanges, InFlight *inFlight, SendResult *result);
+    void startExchange(ExchangeThread &exchanges, InFlight &inFlight, const QStringList &numbers,
+                       const QString &page, const MessageOptions &options, const SendAccount &account);
+    // Waits for the one in flight and counts its answer.
+    void finishExchange(ExchangeThread &exchanges, InFlight &inFlight, SendResult *result);
+    void moveAnswered(const InFlight &inFlight);
 
     Database &m_db;
     TBCS_API &m_api;
     const Clock *m_clock = nullptr;
     ProgressFn m_progress;
-    ExchangeRunner m_runner;
+    ExchangeWaiter *m_waiter = nullptr;
 };

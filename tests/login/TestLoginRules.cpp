@@ -129,25 +129,25 @@ private slots:
                                          << QStringLiteral("请输入新的密码！");
         QTest::newRow("five bytes") << QStringLiteral("old") << QStringLiteral("abcde") << QStringLiteral("abcde")
                                     << fresh << QStringLiteral("密码长度不得小于六位！");
-        QTest::newRow("five after trimming") << QStringLiteral("old") << QStringLiteral(" abcde ")
-                                             << QStringLiteral("abcde") << fresh
-                                             << QStringLiteral("密码长度不得小于六位！");
-        QTest::newRow("two Chinese + 1 = five bytes") << QStringLiteral("old") << QStringLiteral("密码1")
-                                                      << QStringLiteral("密码1") << fresh
-                                                      << QStringLiteral("密码长度不得小于六位！");
+        QTest::newRow("five after trimming")
+            << QStringLiteral("old") << QStringLiteral(" abcde ") << QStringLiteral("abcde") << fresh
+            << QStringLiteral("密码长度不得小于六位！");
+        QTest::newRow("two Chinese + 1 = five bytes")
+            << QStringLiteral("old") << QStringLiteral("密码1") << QStringLiteral("密码1") << fresh
+            << QStringLiteral("密码长度不得小于六位！");
         QTest::newRow("six bytes") << QStringLiteral("old") << QStringLiteral("abcdef") << QStringLiteral("abcdef")
                                    << none << QString();
-        QTest::newRow("two Chinese + 2 = six bytes") << QStringLiteral("old") << QStringLiteral("密码12")
-                                                     << QStringLiteral("密码12") << none << QString();
-        QTest::newRow("three Chinese = six bytes") << QStringLiteral("old") << QStringLiteral("新密码")
-                                                   << QStringLiteral("新密码") << none << QString();
+        QTest::newRow("two Chinese + 2 = six bytes")
+            << QStringLiteral("old") << QStringLiteral("密码12") << QStringLiteral("密码12") << none << QString();
+        QTest::newRow("three Chinese = six bytes")
+            << QStringLiteral("old") << QStringLiteral("新密码") << QStringLiteral("新密码") << none << QString();
         QTest::newRow("no confirmation") << QStringLiteral("old") << QStringLiteral("abcdef") << QStringLiteral("  ")
                                          << checkout << QStringLiteral("请输入密码校验！");
-        QTest::newRow("confirmation differs") << QStringLiteral("old") << QStringLiteral("abcdef")
-                                              << QStringLiteral("abcdeg") << fresh
-                                              << QStringLiteral("两次密码输入不一致！");
-        QTest::newRow("confirmation equal once trimmed") << QStringLiteral("old") << QStringLiteral("abcdef")
-                                                         << QStringLiteral(" abcdef ") << none << QString();
+        QTest::newRow("confirmation differs")
+            << QStringLiteral("old") << QStringLiteral("abcdef") << QStringLiteral("abcdeg") << fresh
+            << QStringLiteral("两次密码输入不一致！");
+        QTest::newRow("confirmation equal once trimmed")
+            << QStringLiteral("old") << QStringLiteral("abcdef") << QStringLiteral(" abcdef ") << none << QString();
     }
 
     void passwordChecks()
@@ -171,8 +171,8 @@ private slots:
         QCOMPARE(settings.port, QString()); // empty on opening, 1080 only when switching to the proxy
         QCOMPARE(NetSettings::loadProxyFields().port, QStringLiteral("1080"));
 
-        QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetType"),
-                               QStringLiteral("1")));
+        QVERIFY(
+            WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetType"), QStringLiteral("1")));
         QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetPort"), QString()));
         QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetAddress"),
                                QStringLiteral("proxy.example")));
@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(NetSettings::loadProxyFields().port, QStringLiteral("1080")); // also when stored empty
 
         // Anything but 1 is a direct connection in the dialog.
-        QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetType"),
-                               QStringLiteral("7")));
+        QVERIFY(
+            WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetType"), QStringLiteral("7")));
         QCOMPARE(NetSettings::loadStored().type, int(NetSettings::Direct));
     }
 

@@ -169,6 +169,22 @@ private slots:
         QCOMPARE(result.rounds, 1);
     }
 
+    void receiveGivesUpOnAGatewayThatNeverEnds()
+    {
+        // Every answer: no message, "ask again".
+        QByteArray head(17, '\0');
+        head[3] = 17;
+        head[7] = 16;
+        head[16] = 1;
+        SimFaults faults;
+        faults.rawAnswer = head;
+        f.sim.setAccountFaults(f.account, faults);
+        const ReceiveResult result = ReceiveIntoInbox(f.db, f.api, f.account, f.password);
+        QVERIFY(result.capped);
+        QCOMPARE(result.rounds, kMaxEmptyReceiveRounds);
+        QCOMPARE(result.stored, 0);
+    }
+
     void resendAcceptedMovesTheRowAndKeepsRecipients()
     {
         const qint64 id = fileRow(Box::Failed, 300, QStringLiteral("补发通知"), QStringLiteral("2024-06-01 10:00:00"));
@@ -312,6 +328,21 @@ private slots:
             ImportNumberFile(f.db, writeFile(QStringLiteral("next.csv"), QByteArray("13800138000\n")));
         QVERIFY(next.ok);
         QCOMPARE(next.mobiles.size(), 1);
+    }
+
+    void importsAMillionLines()
+    {
+        QByteArray bytes;
+        bytes.reserve(14000000);
+        for (int i = 0; i < 1000000; ++i) {
+            bytes += QByteArray::number(13000000000LL + (i % 600000)); // 400 000 repeats
+            bytes += "\r\n";
+        }
+        const NumberImportResult result = ImportNumberFile(f.db, writeFile(QStringLiteral("million.txt"), bytes));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.mobiles.size(), 600000);
+        QCOMPARE(result.mobiles.first(), QStringLiteral("13000000000"));
+        QCOMPARE(result.mobiles.last(), QStringLiteral("13000599999"));
     }
 
     void importsAFileNameWithBrackets()

@@ -37,6 +37,8 @@ private slots:
     void importWorksheets_data();
     void importWorksheets();
     void wideSheetKeepsTheFirstColumns();
+    void twoScansAtOnce_data();
+    void twoScansAtOnce();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -249,6 +251,31 @@ void TestSheetModule::wideSheetKeepsTheFirstColumns()
     QCOMPARE(m_db->rows(QStringLiteral("SELECT c1, c%1 FROM ").arg(limit) + wide.tableName()),
              (Rows{{QStringLiteral("100000"), QString::number(100000 + limit - 1)},
                    {QStringLiteral("200000"), QString::number(200000 + limit - 1)}}));
+}
+
+void TestSheetModule::twoScansAtOnce_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("csv") << write(QStringLiteral("three.csv"), QByteArray("1\n2\n3\n"));
+    QTest::newRow("xlsx") << TestData(QStringLiteral("sheets/contacts-openpyxl.xlsx"));
+    QTest::newRow("xls") << TestData(QStringLiteral("sheets/contacts-xlwt.xls"));
+}
+
+void TestSheetModule::twoScansAtOnce()
+{
+    // A join of a table with itself reads the file through two cursors at a time.
+    QFETCH(QString, path);
+    QString error;
+    SheetAttachment source;
+    QVERIFY2(source.attach(m_db->handle(), path, {}, false, &error), qPrintable(error));
+    const QString table = source.tableName();
+    const QStringList single = m_db->column(QStringLiteral("SELECT count(*) FROM ") + table);
+    QCOMPARE(single.size(), 1);
+    const int rows = single.first().toInt();
+    QVERIFY(rows >= 3);
+    QCOMPARE(m_db->column(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" a, ") + table +
+                          QStringLiteral(" b WHERE a.F1 = b.F1")),
+             QStringList{QString::number(rows)});
 }
 
 QTEST_GUILESS_MAIN(TestSheetModule)

@@ -6,9 +6,12 @@
 #include "platform/sheets/SheetWorkbook.h"
 #include "platform/sheets/TextWorkbook.h"
 
+#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using Rows = QList<QStringList>;
 
@@ -42,6 +45,8 @@ private slots:
     void hostileFiles();
     void longRowIsBounded();
     void tooManyFields();
+    void widthComesFromTheFirstRows();
+    void pipesAndDevicesAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -201,6 +206,34 @@ void TestSheetText::tooManyFields()
     const Rows refused = ReadTable(path, {}, false);
     QCOMPARE(refused.last().first(), QStringLiteral("ERROR"));
     QVERIFY(refused.last().last().contains(QStringLiteral("16384")));
+}
+
+void TestSheetText::widthComesFromTheFirstRows()
+{
+    // The table is as wide as the widest of its first 1000 rows; a later,
+    // wider row keeps only the cells that fit.
+    QByteArray bytes = "a,b\n";
+    for (int i = 0; i < SheetTable::kSampleRows + 10; ++i)
+        bytes += "1\n";
+    bytes += "x,y,z\n";
+    const QString path = m_dir.filePath(QStringLiteral("narrow.csv"));
+    QVERIFY(WriteFile(path, bytes));
+    const Rows rows = ReadTable(path, {}, false);
+    QCOMPARE(rows.first(), L({"F1", "F2"}));
+    QCOMPARE(rows.last(), L({"x", "y"}));
+}
+
+void TestSheetText::pipesAndDevicesAreRefused()
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = m_dir.filePath(QStringLiteral("zero.txt"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QString &path : {fifo, device}) {
+        const Rows rows = ReadTable(path, {}, false);
+        QCOMPARE(rows.last().first(), QStringLiteral("ERROR"));
+        QVERIFY2(rows.last().last().contains(QString::fromUtf8("不是普通文件")), qPrintable(rows.last().last()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSheetText)

@@ -25,7 +25,8 @@ void TfrmBase::showEvent(QShowEvent *event)
         m_centred = true;
         QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
         if (screen) {
-            adjustSize();
+            if (!testAttribute(Qt::WA_Resized)) // a form keeps the size it was laid out with
+                adjustSize();
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());

@@ -13,7 +13,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
-namespace {
+namespace
+{
 
 constexpr int kPictureIntervalMs = 10000;
 TLockSysFrm *g_current = nullptr;
@@ -275,6 +276,13 @@ void TLockSysFrm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        return;
+    }
+    // Without a mouse the keyboard opens the panel too: the key pressed goes
+    // on into the password box.
+    if (!m_panelWide && !m_unlocked) {
+        setPanelWide(true);
+        QCoreApplication::sendEvent(ui->EdtPassWord, event);
         return;
     }
     QDialog::keyPressEvent(event);

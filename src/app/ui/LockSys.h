@@ -9,7 +9,8 @@
 class QTimer;
 class QVariantAnimation;
 
-namespace Ui {
+namespace Ui
+{
 class TLockSysFrm;
 }
 

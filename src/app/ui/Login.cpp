@@ -10,7 +10,8 @@
 #include <QApplication>
 #include <QTimer>
 
-namespace {
+namespace
+{
 constexpr int kAutoLoginDelayMs = 200;
 
 QString linkText(const QString &text)
@@ -23,8 +24,6 @@ TFrmLogin::TFrmLogin(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TFrmLogin)
 {
     ui->setupUi(this);
-    m_banner[0] = LoginBannerPicture(false);
-    m_banner[1] = LoginBannerPicture(true);
     showBanner(false);
     ui->bsPngImageView1->installEventFilter(this);
 
@@ -69,17 +68,27 @@ void TFrmLogin::showEvent(QShowEvent *event)
 bool TFrmLogin::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->bsPngImageView1) {
-        if (event->type() == QEvent::Enter)
+        if (event->type() == QEvent::Enter) {
             showBanner(true);
-        else if (event->type() == QEvent::Leave)
+        } else if (event->type() == QEvent::Leave) {
             showBanner(false);
+        } else if (event->type() == QEvent::Resize) {
+            m_banner[0] = m_banner[1] = QPixmap(); // drawn again at the new width
+            showBanner(m_bannerHovered);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void TFrmLogin::showBanner(bool hovered)
 {
-    ui->bsPngImageView1->setPixmap(m_banner[hovered ? 1 : 0]);
+    m_bannerHovered = hovered;
+    QLabel *view = ui->bsPngImageView1;
+    QPixmap &picture = m_banner[hovered ? 1 : 0];
+    const int width = qMax(1, view->width());
+    if (picture.isNull() || picture.deviceIndependentSize().toSize().width() != width)
+        picture = LoginBannerPicture(hovered, width, view->minimumHeight());
+    view->setPixmap(picture);
 }
 
 void TFrmLogin::Timer1Timer()

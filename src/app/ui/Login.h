@@ -7,7 +7,8 @@
 
 class QTimer;
 
-namespace Ui {
+namespace Ui
+{
 class TFrmLogin;
 }
 
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<Ui::TFrmLogin> ui;
     QTimer *Timer1 = nullptr;
     QPixmap m_banner[2]; // picture 0, and picture 1 while the mouse is over it
+    bool m_bannerHovered = false;
 };
 
 // Shows the login dialog modally; true when it closed confirmed (logged in,

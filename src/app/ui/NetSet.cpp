@@ -9,12 +9,12 @@
 #include <QApplication>
 #include <QSignalBlocker>
 
-namespace {
+namespace
+{
 
 // The link settings of the gateway client, kept so that a failed test can
 // put back what the client used before.
-struct LinkSettings
-{
+struct LinkSettings {
     int linkType;
     QString proxyHost;
     int proxyPort;
@@ -150,8 +150,7 @@ void TfrmNetSet::runTest()
         // Result stays 1: reported below like a gateway that was not reached.
     }
     if (probeReachedGateway(response.Result)) {
-        ShowMsgBox(QStringLiteral("成功连接到服务器！"), QStringLiteral("提示"), MsgKind::Information,
-                   MsgButtons::OK);
+        ShowMsgBox(QStringLiteral("成功连接到服务器！"), QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
         Tested = true;
         return;
     }

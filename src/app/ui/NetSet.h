@@ -6,7 +6,8 @@
 
 struct NetSettings;
 
-namespace Ui {
+namespace Ui
+{
 class TfrmNetSet;
 }
 

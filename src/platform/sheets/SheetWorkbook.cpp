@@ -27,6 +27,10 @@ std::unique_ptr<SheetWorkbook> SheetWorkbook::open(const QString &path, QString 
         *error = fileError(path, QStringLiteral("是文件夹，不是文件。"));
         return nullptr;
     }
+    if (!info.isFile()) { // a pipe or a device could block or never end
+        *error = fileError(path, QStringLiteral("不是普通文件（是管道或设备）。"));
+        return nullptr;
+    }
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv"))
         return TextWorkbook::open(path, error);

@@ -198,7 +198,8 @@ void TfrmSendSms::btnSendSmsClick()
     const MessageOptions options = messageOptions();
 
     SmsSender sender(SharedDatabase(), SharedGateway());
-    sender.setExchangeRunner(OffThreadRunner());
+    EventLoopWaiter waiter;
+    sender.setWaiter(&waiter);
     TProgressDialog &progress = SharedProgress();
     SendProgress::List current = SendProgress::Phones;
     bool started = false;
@@ -218,9 +219,9 @@ void TfrmSendSms::btnSendSmsClick()
         return !progress.isCancelled();
     });
 
-    // The lists and the text stay as they are while the send runs.
-    ui->grpNumbers->setEnabled(false);
-    ui->mmoSmsContent->setReadOnly(true);
+    // Nothing of the window changes, and it cannot be closed, while the send
+    // runs; the progress dialog stays usable.
+    setEnabled(false);
     const SendResult result =
         sender.send(m_tels.list(), m_phones.list(), options, SessionLimits(), words, [](SendAccount &account) {
             if (!EnsureOnline())
@@ -230,8 +231,7 @@ void TfrmSendSms::btnSendSmsClick()
         });
     if (progress.isShown())
         progress.Close();
-    ui->grpNumbers->setEnabled(true);
-    ui->mmoSmsContent->setReadOnly(false);
+    setEnabled(true);
     m_sending = false;
 
     if (!result.ran()) {

@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
-#include <thread>
 
 WaitCursor::WaitCursor()
 {
@@ -19,17 +18,41 @@ WaitCursor::~WaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
-ExchangeRunner OffThreadRunner()
+void EventLoopWaiter::wake()
 {
-    return [](const std::function<void()> &exchange) {
+    // From the worker thread: the quit runs on this object's thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_loop)
+                m_loop->quit();
+        },
+        Qt::QueuedConnection);
+}
+
+EventLoopWaiter::EventLoopWaiter()
+{
+    m_sinceEvents.start();
+}
+
+void EventLoopWaiter::waitUntil(const std::function<bool()> &finished)
+{
+    constexpr qint64 kPumpMs = 25;
+    if (finished()) {
+        if (m_sinceEvents.elapsed() >= kPumpMs) {
+            QCoreApplication::processEvents();
+            m_sinceEvents.restart();
+        }
+        return;
+    }
+    while (!finished()) {
         QEventLoop loop;
-        std::thread worker([&] {
-            exchange();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        loop.exec();
-        worker.join();
-    };
+        m_loop = &loop;
+        if (!finished())
+            loop.exec();
+        m_loop = nullptr;
+    }
+    m_sinceEvents.restart();
 }
 
 AccountLimits SessionLimits()

@@ -253,8 +253,9 @@ void SmsManagePage::mniReceiveSmsClick()
     QAction *item = action("mniReceiveSms");
     if (item)
         item->setEnabled(false);
+    EventLoopWaiter waiter;
     const ReceiveResult result = ReceiveIntoInbox(SharedDatabase(), SharedGateway(), Session::LoginName,
-                                                  Session::LoginPassword, OffThreadRunner());
+                                                  Session::LoginPassword, &waiter);
     if (item)
         item->setEnabled(true);
     m_window.setStatusText(ReceiveStatusText(result.stored));
@@ -356,9 +357,10 @@ void SmsManagePage::mniReSendSmsClick()
     progress.Show();
     progress.setPosition(1);
     ResendOutcome outcome;
+    EventLoopWaiter waiter;
     try {
         outcome = ResendRow(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box,
-                            id, OffThreadRunner());
+                            id, &waiter);
     } catch (const DbError &e) {
         progress.Close();
         ReportError(e.message());
@@ -391,10 +393,11 @@ void SmsManagePage::mniReSendClick()
     progress.setPosition(0);
     progress.Show();
     ResendTotals totals;
+    EventLoopWaiter waiter;
     try {
         totals = ResendBox(
             SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box,
-            [&progress](int row, int) { progress.setPosition(row); }, OffThreadRunner());
+            [&progress](int row, int) { progress.setPosition(row); }, &waiter);
     } catch (const DbError &e) {
         progress.Close();
         ReportError(e.message());
