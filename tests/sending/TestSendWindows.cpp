@@ -12,6 +12,7 @@
 #include "sending/ui/SmsRecordView.h"
 
 #include "app/Session.h"
+#include "app/ui/Login.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
@@ -280,12 +281,27 @@ private slots:
 
     void offlineStopsWithoutAMessage()
     {
+        // The online check offers the login dialog; cancelled, the send stops
+        // without a message.
         Session::IsOnline = false;
         TfrmSendSms window;
         window.InitialTels = QStringLiteral("13800138000");
         window.InitialContent = QStringLiteral("hi");
         window.show();
+        bool loginOffered = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *login = qobject_cast<TFrmLogin *>(QApplication::activeModalWidget());
+            if (!login)
+                return;
+            poll.stop();
+            loginOffered = true;
+            login->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        });
+        poll.start(20);
         window.btnSendSmsClick();
+        QVERIFY(loginOffered);
+        QVERIFY(!Session::IsOnline);
         QVERIFY(messages().isEmpty());
         QCOMPARE(submits(), 0);
     }
