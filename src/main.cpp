@@ -9,10 +9,10 @@
 #include <QWidget>
 
 #ifdef MOYUN_HAVE_APP_UI
-#include "app/ui/Main.h"
 #include "app/ui/Startup.h"
 #endif
 #ifdef MOYUN_HAVE_SENDING_UI
+#include "app/ui/Main.h"
 #include "sending/ui/SmsManagePage.h"
 #endif
 
@@ -65,10 +65,10 @@ int main(int argc, char *argv[])
 
     MemoryTrimmer trimmer;
 
-#ifdef MOYUN_HAVE_APP_UI
 #ifdef MOYUN_HAVE_SENDING_UI
     RegisterMainWindowPart(CreateSmsManagePage);
 #endif
+#ifdef MOYUN_HAVE_APP_UI
     return runStartupChain(app);
 #else
     std::fputs("moyun: this build has no windows yet; see README.md\n", stderr);

@@ -7,8 +7,7 @@
 class Database;
 class TBCS_API;
 
-struct ReceiveResult
-{
+struct ReceiveResult {
     int stored = 0;      // messages filed in the inbox
     int rounds = 0;      // ReceiveSms calls
     bool failed = false; // the loop ended on a failed exchange
