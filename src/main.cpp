@@ -11,6 +11,10 @@
 #ifdef MOYUN_HAVE_APP_UI
 #include "app/ui/Startup.h"
 #endif
+#ifdef MOYUN_HAVE_SENDING_UI
+#include "app/ui/Main.h"
+#include "sending/ui/SmsManagePage.h"
+#endif
 
 #include <cstdio>
 
@@ -61,6 +65,9 @@ int main(int argc, char *argv[])
 
     MemoryTrimmer trimmer;
 
+#ifdef MOYUN_HAVE_SENDING_UI
+    RegisterMainWindowPart(CreateSmsManagePage);
+#endif
 #ifdef MOYUN_HAVE_APP_UI
     return runStartupChain(app);
 #else

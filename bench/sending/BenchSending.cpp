@@ -21,17 +21,18 @@
 #include "app/ui/SharedDialogs.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 constexpr int kNumbers = 100000;
 
@@ -94,8 +95,8 @@ double floorInserts(const QString &folder)
     QElapsedTimer timer;
     timer.start();
     Transaction transaction(db);
-    Statement box = db.prepare(
-        QStringLiteral("INSERT INTO MYN_SentBox(ArticleCount,SmsContent,ViceTableSign) VALUES(?,?,?)"));
+    Statement box =
+        db.prepare(QStringLiteral("INSERT INTO MYN_SentBox(ArticleCount,SmsContent,ViceTableSign) VALUES(?,?,?)"));
     Statement insert =
         db.prepare(QStringLiteral("INSERT INTO MYN_ViceTableRecord(ViceTableSign,MobilePhone) VALUES(?,?)"));
     for (int b = 0; b < kNumbers / 1000; ++b) {
@@ -245,8 +246,8 @@ int main(int argc, char *argv[])
     const double whole = pipeline(folder.path(), api);
     const double floor = inserts + exchanges;
     std::printf("send %d numbers, one page, %d requests\n", kNumbers, kNumbers / 1000);
-    std::printf("  floor: inserts in one transaction %.0f ms + exchanges alone %.0f ms = %.0f ms\n", inserts,
-                exchanges, floor);
+    std::printf("  floor: inserts in one transaction %.0f ms + exchanges alone %.0f ms = %.0f ms\n", inserts, exchanges,
+                floor);
     std::printf("  pipeline (check, file, submit, move per batch): %.0f ms = %.2fx the floor (goal: within 1.5x)\n",
                 whole, whole / floor);
 

@@ -24,7 +24,8 @@
 #include "gateway/BCS_API.h"
 #include "gateway/ResultCodes.h"
 
-namespace {
+namespace
+{
 
 int usage(CliContext &context, const char *command, const QString &message)
 {
@@ -50,8 +51,7 @@ bool openDatabase(CliContext &context, const char *command, AppDatabase &databas
 }
 
 // The gateway client and the account of the command line.
-struct Account
-{
+struct Account {
     TBCS_API api;
     QString name;
     QString password;
@@ -199,8 +199,8 @@ int runSend(CliContext &context, const QStringList &arguments)
     } else {
         const NumberImportResult imported = ImportNumberFile(database.connection(), toFile);
         if (!imported.ok)
-            return fail(context, "send", QStringLiteral("cannot import ") + toFile + QStringLiteral(": ") +
-                                             imported.error);
+            return fail(context, "send",
+                        QStringLiteral("cannot import ") + toFile + QStringLiteral(": ") + imported.error);
         mobiles.assign(imported.mobiles, true);
         phones.assign(imported.phones, true);
         context.err << "moyun-cli send: imported " << mobiles.size() << " mobile and " << phones.size()
@@ -236,13 +236,12 @@ int runBoxes(CliContext &context, const QStringList &arguments)
     try {
         for (int i = 0; i < kBoxCount; ++i) {
             const BoxInfo &box = boxInfo(Box(i));
-            context.out << box.table << '\t' << box.name << '\t' << BoxRowCount(database.connection(), box.box)
-                        << '\n';
+            context.out << box.table << '\t' << box.name << '\t' << BoxRowCount(database.connection(), box.box) << '\n';
         }
-        context.out << "MYN_ViceTableRecord\t"
-                    << database.connection().queryValue(QStringLiteral("select count(*) from MYN_ViceTableRecord"))
-                           .toLongLong()
-                    << '\n';
+        context.out
+            << "MYN_ViceTableRecord\t"
+            << database.connection().queryValue(QStringLiteral("select count(*) from MYN_ViceTableRecord")).toLongLong()
+            << '\n';
     } catch (const DbError &e) {
         return fail(context, "boxes", e.message());
     }

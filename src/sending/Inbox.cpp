@@ -11,7 +11,8 @@ ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &accou
                                ExchangeWaiter *waiter)
 {
     ReceiveResult result;
-    while (result.rounds < kMaxReceiveRounds) {
+    int emptyRounds = 0;
+    for (;;) {
         QStringList contents, times, senders;
         bool done = false;
         bool failed = false;
@@ -29,6 +30,11 @@ ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &accou
         }
         if (done)
             return result;
+        emptyRounds = contents.isEmpty() ? emptyRounds + 1 : 0;
+        if (emptyRounds >= kMaxEmptyReceiveRounds) {
+            result.capped = true;
+            return result;
+        }
         int stored = 0;
         try {
             Transaction transaction(db);
@@ -51,8 +57,6 @@ ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &accou
             qWarning() << "storing received messages failed:" << e.message();
         }
     }
-    result.capped = true;
-    return result;
 }
 
 QString ReceiveStatusText(int stored)

@@ -7,17 +7,16 @@
 class Database;
 class TBCS_API;
 
-struct ReceiveResult
-{
+struct ReceiveResult {
     int stored = 0;      // messages filed in the inbox
     int rounds = 0;      // ReceiveSms calls
     bool failed = false; // the loop ended on a failed exchange
-    bool capped = false; // the gateway kept saying "more" past the bound
+    bool capped = false; // the gateway kept asking to fetch again without delivering anything
 };
 
-// The longest run of ReceiveSms calls in one fetch: a gateway that keeps
-// answering "ask again" ends the fetch here instead of never.
-constexpr int kMaxReceiveRounds = 10000;
+// A gateway that keeps answering "ask again" without sending a message ends
+// the fetch after this many such answers in a row, instead of never.
+constexpr int kMaxEmptyReceiveRounds = 100;
 
 // Fetches the messages waiting for the account into the inbox: ReceiveSms
 // until it reports nothing more; the records of every response that asks for

@@ -5,7 +5,8 @@
 
 #include <QDebug>
 
-namespace {
+namespace
+{
 
 const BoxInfo kBoxes[kBoxCount] = {
     {Box::In, QStringLiteral("MYN_InBox"), QStringLiteral("收信箱"), false},
@@ -49,8 +50,8 @@ QString ShowBoxSql(Box box)
 
 QString ExportBoxSql(Box box)
 {
-    return QStringLiteral("select ArticleCount,MobilePhone,ClientName,SmsContent,SendTime from ") +
-           boxInfo(box).table + QStringLiteral(" order by SendTime DESC");
+    return QStringLiteral("select ArticleCount,MobilePhone,ClientName,SmsContent,SendTime from ") + boxInfo(box).table +
+           QStringLiteral(" order by SendTime DESC");
 }
 
 bool ClearBox(Database &db, Box box, QString *error)

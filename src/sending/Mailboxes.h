@@ -10,12 +10,11 @@ class Database;
 enum class Box { In = 0, Draft = 1, Out = 2, Sent = 3, Failed = 4 };
 constexpr int kBoxCount = 5;
 
-struct BoxInfo
-{
+struct BoxInfo {
     Box box;
-    QString table;   // MYN_InBox ...
-    QString name;    // 收信箱 ...
-    bool hasSign;    // rows may point to recipients in MYN_ViceTableRecord
+    QString table; // MYN_InBox ...
+    QString name;  // 收信箱 ...
+    bool hasSign;  // rows may point to recipients in MYN_ViceTableRecord
 };
 
 const BoxInfo &boxInfo(Box box);

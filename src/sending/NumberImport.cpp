@@ -7,7 +7,8 @@
 
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 bool isDigit(QChar c)
 {
@@ -93,9 +94,14 @@ NumberImportResult ImportNumberFile(Database &db, const QString &path)
             if (value.isEmpty() || !seen.insert(value))
                 continue;
             switch (ClassifyImported(value)) {
-            case ImportedKind::Mobile: result.mobiles.append(value.toString()); break;
-            case ImportedKind::Phs: result.phones.append(QLatin1Char('0') + value); break;
-            case ImportedKind::None: break;
+            case ImportedKind::Mobile:
+                result.mobiles.append(value.toString());
+                break;
+            case ImportedKind::Phs:
+                result.phones.append(QLatin1Char('0') + value);
+                break;
+            case ImportedKind::None:
+                break;
             }
         }
     } catch (const DbError &e) {

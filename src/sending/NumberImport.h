@@ -5,8 +5,7 @@
 
 class Database;
 
-struct NumberImportResult
-{
+struct NumberImportResult {
     bool ok = false;
     QString error;       // why the import failed, naming the file
     QStringList mobiles; // in file order, without repeats

@@ -1,13 +1,15 @@
 #include "sending/Numbers.h"
 
-namespace {
+namespace
+{
 
 // Each list as one text with every entry between dashes, so a prefix matches
 // only a whole entry.
 const QString &mobileText()
 {
-    static const QString text = QStringLiteral("-135-136-137-138-158-159-150-151-152-157-188-187-139-147-182-134-130-131-"
-                                               "132-155-156-185-186-133-153-189-180-");
+    static const QString text =
+        QStringLiteral("-135-136-137-138-158-159-150-151-152-157-188-187-139-147-182-134-130-131-"
+                       "132-155-156-185-186-133-153-189-180-");
     return text;
 }
 

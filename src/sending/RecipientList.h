@@ -38,8 +38,7 @@ public:
     QStringList tickedNumbers() const;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         QString number;
         bool ticked;
     };

@@ -74,8 +74,7 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
                 api.SendTimeLongSms(account, password, listText, count, schedule, content, SubmitPage::kSendFlag,
                                     response);
             else
-                api.SendTimeSms(account, password, listText, count, schedule, content, SubmitPage::kSendFlag,
-                                response);
+                api.SendTimeSms(account, password, listText, count, schedule, content, SubmitPage::kSendFlag, response);
         } catch (const EBCS_Error &) {
             response.Result = 1;
         }

@@ -9,14 +9,12 @@
 
 class TBCS_API;
 
-struct ResendOutcome
-{
+struct ResendOutcome {
     bool accepted = false;
     int numbers = 0; // recipients of the row: its list with a sign, else 1
 };
 
-struct ResendTotals
-{
+struct ResendTotals {
     int accepted = 0; // numbers
     int refused = 0;
     int rows = 0;

@@ -3,7 +3,8 @@
 #include "sending/RecipientList.h"
 #include "sending/SplitPages.h"
 
-namespace {
+namespace
+{
 
 int pagesFor(qsizetype length, int pageChars)
 {

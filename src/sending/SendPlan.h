@@ -12,8 +12,7 @@ class RecipientList;
 
 // What a send needs to know of the account (the answers of the start-up
 // queries held for the run).
-struct AccountLimits
-{
+struct AccountLimits {
     int balancePoints = 0;   // balance x 100; one page costs 10 points
     int mobilePageChars = 0; // characters of one mobile page
     int longSmsMaxChars = 0; // longest long message; 0 when the account has none
@@ -28,21 +27,19 @@ constexpr int kPointsPerPage = 10;
 constexpr int kBatchSize = 1000;
 
 // The message options of one send.
-struct MessageOptions
-{
-    QString text;          // as typed; trimmed before use
+struct MessageOptions {
+    QString text; // as typed; trimmed before use
     bool numbering = false;
-    QString pattern;       // page-number pattern, trimmed before use
+    QString pattern; // page-number pattern, trimmed before use
     bool longMode = false;
     bool scheduled = false;
-    QDateTime scheduleAt;  // local date and time of a scheduled send
+    QDateTime scheduleAt; // local date and time of a scheduled send
 };
 
 // Pages one number needs, as the window's counter shows them (page-number
 // prefixes and long-message mode not counted); both 0 offline or without a
 // mobile page length.
-struct PageCounts
-{
+struct PageCounts {
     int mobilePages = 0;
     int phsPages = 0;
 };
@@ -57,28 +54,26 @@ QStringList PreviewPages(const MessageOptions &options, int mobilePageChars);
 // The checks before a send, in their order.
 enum class SendCheck {
     Passed,
-    NoNumbers,       // both lists empty
-    NoneTicked,      // nothing ticked
+    NoNumbers,  // both lists empty
+    NoneTicked, // nothing ticked
     EmptyText,
-    LongTooLong,     // long-message mode and the text over the limit
-    ScheduleWindow,  // the schedule lies in the past or a year or more ahead
+    LongTooLong,    // long-message mode and the text over the limit
+    ScheduleWindow, // the schedule lies in the past or a year or more ahead
     ForbiddenWord,
-    Offline,         // still offline after the login offer (no message)
+    Offline, // still offline after the login offer (no message)
     Balance,
 };
 
 // What the user is told when a check fails: the message, and the message
 // box kind (0 warning, 2 information, 3 confirmation).
-struct CheckOutcome
-{
+struct CheckOutcome {
     SendCheck check = SendCheck::Passed;
     QString message;
     int kind = 0;
     bool passed() const { return check == SendCheck::Passed; }
 };
 
-struct ListCounts
-{
+struct ListCounts {
     int mobileTotal = 0;
     int mobileTicked = 0;
     int phsTotal = 0;
@@ -103,8 +98,7 @@ QString BoxScheduleTime(const QDateTime &at);
 QDateTime ParseScheduleTime(const QString &date, const QString &time);
 
 // One batch of ticked numbers, with the list position of its last entry.
-struct Batch
-{
+struct Batch {
     QStringList numbers;
     int lastPosition = 0; // 1-based
 };

@@ -143,8 +143,8 @@ bool SmsSender::fileToOutBox(const QStringList &numbers, const QString &sign, co
     return fileBatch(numbers, sign, page, sendTime, nullptr, nullptr, nullptr);
 }
 
-bool SmsSender::fileBatch(const QStringList &numbers, const QString &sign, const QString &page,
-                          const QString &sendTime, ExchangeThread *exchanges, InFlight *inFlight, SendResult *result)
+bool SmsSender::fileBatch(const QStringList &numbers, const QString &sign, const QString &page, const QString &sendTime,
+                          ExchangeThread *exchanges, InFlight *inFlight, SendResult *result)
 {
     const bool waits = exchanges && inFlight && inFlight->active;
     bool answered = false;

@@ -14,16 +14,14 @@ class RecipientList;
 class TBCS_API;
 
 // Who sends, and the account values the send reads once online.
-struct SendAccount
-{
+struct SendAccount {
     QString name;
     QString password;
     AccountLimits limits;
 };
 
 // Where a send stands; handed to the progress callback between batches.
-struct SendProgress
-{
+struct SendProgress {
     enum List { Mobiles, Phones };
     List list = Mobiles;
     int position = 0; // entries of the list walked so far
@@ -33,8 +31,7 @@ struct SendProgress
 };
 
 // The outcome of one send.
-struct SendResult
-{
+struct SendResult {
     CheckOutcome refusal; // passed() when the checks passed and the send ran
     int numbers = 0;      // ticked numbers of both lists
     int sent = 0;         // numbers x pages accepted by the gateway
@@ -101,8 +98,7 @@ public:
 
 private:
     // The batch and page with the gateway.
-    struct InFlight
-    {
+    struct InFlight {
         QString sign;
         int size = 0;
         bool active = false;
@@ -114,8 +110,8 @@ private:
     // commit and moved in the same transaction.
     bool fileBatch(const QStringList &numbers, const QString &sign, const QString &page, const QString &sendTime,
                    ExchangeThread *exchanges, InFlight *inFlight, SendResult *result);
-    void startExchange(ExchangeThread &exchanges, InFlight &inFlight, const QStringList &numbers,
-                       const QString &page, const MessageOptions &options, const SendAccount &account);
+    void startExchange(ExchangeThread &exchanges, InFlight &inFlight, const QStringList &numbers, const QString &page,
+                       const MessageOptions &options, const SendAccount &account);
     // Waits for the one in flight and counts its answer.
     void finishExchange(ExchangeThread &exchanges, InFlight &inFlight, SendResult *result);
     void moveAnswered(const InFlight &inFlight);

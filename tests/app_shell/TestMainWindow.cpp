@@ -287,6 +287,28 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    void partsAttachToTheWindow()
+    {
+        // A part registered before the window exists connects a command and
+        // enables it; the window owns the part.
+        ScratchHome home(false);
+        static int triggered = 0;
+        RegisterMainWindowPart([](TFrmMain &window) -> QObject * {
+            auto *part = new QObject;
+            part->setObjectName(QStringLiteral("boxPagePart"));
+            window.enableCommand(QStringLiteral("mniReceiveSms"), part, [] { ++triggered; });
+            return part;
+        });
+        TFrmMain window;
+        QAction *receive = window.command(QStringLiteral("mniReceiveSms"));
+        QVERIFY(receive->isEnabled());
+        receive->trigger();
+        QCOMPARE(triggered, 1);
+        QObject *part = window.findChild<QObject *>(QStringLiteral("boxPagePart"));
+        QVERIFY(part);
+        QCOMPARE(part->parent(), &window);
+    }
+
     void frameCloseKeepsTheProgramRunning()
     {
         // Without a notification area (as here) the window is minimised.

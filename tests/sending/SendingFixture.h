@@ -3,8 +3,8 @@
 #include "sending/Mailboxes.h"
 
 #include "BuildSettings.h"
-#include "gateway/BCS_API.h"
 #include "GatewaySimulator.h"
+#include "gateway/BCS_API.h"
 #include "platform/db/Database.h"
 #include "support/ScratchHome.h"
 
@@ -64,7 +64,10 @@ public:
     }
 
     qint64 rows(Box box) { return BoxRowCount(db, box); }
-    qint64 recipients() { return db.queryValue(QStringLiteral("select count(*) from MYN_ViceTableRecord")).toLongLong(); }
+    qint64 recipients()
+    {
+        return db.queryValue(QStringLiteral("select count(*) from MYN_ViceTableRecord")).toLongLong();
+    }
     qint64 recipients(const QString &sign)
     {
         return db.queryValue(QStringLiteral("select count(*) from MYN_ViceTableRecord where ViceTableSign=?"), sign)
@@ -83,9 +86,8 @@ public:
     QStringList column(Box box, const QString &name)
     {
         QStringList values;
-        Statement query =
-            db.prepare(QStringLiteral("select ") + name + QStringLiteral(" from ") + boxInfo(box).table +
-                       QStringLiteral(" order by ID"));
+        Statement query = db.prepare(QStringLiteral("select ") + name + QStringLiteral(" from ") + boxInfo(box).table +
+                                     QStringLiteral(" order by ID"));
         while (query.step())
             values.append(query.text(0));
         return values;

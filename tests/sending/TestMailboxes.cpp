@@ -128,9 +128,10 @@ private slots:
         QString error;
         QCOMPARE(ExportBox(f.db, Box::Sent, file, &error), 2);
         const QByteArray bytes = readAll(file);
-        const QByteArray expected = TextCodec::toGbk(QStringLiteral("条数\t手机\t姓名\t短信内容\t发送时间\r\r\n"
-                                                                    "1\t13800138000\t\t新年快乐\t2024-06-02 09:00:00\r\n"
-                                                                    "2\t\t\told\t2024-06-01 08:00:00\r\n"));
+        const QByteArray expected =
+            TextCodec::toGbk(QStringLiteral("条数\t手机\t姓名\t短信内容\t发送时间\r\r\n"
+                                            "1\t13800138000\t\t新年快乐\t2024-06-02 09:00:00\r\n"
+                                            "2\t\t\told\t2024-06-01 08:00:00\r\n"));
         QCOMPARE(bytes, expected);
     }
 
@@ -167,6 +168,22 @@ private slots:
         QVERIFY(result.failed);
         QCOMPARE(result.stored, 0);
         QCOMPARE(result.rounds, 1);
+    }
+
+    void receiveGivesUpOnAGatewayThatNeverEnds()
+    {
+        // Every answer: no message, "ask again".
+        QByteArray head(17, '\0');
+        head[3] = 17;
+        head[7] = 16;
+        head[16] = 1;
+        SimFaults faults;
+        faults.rawAnswer = head;
+        f.sim.setAccountFaults(f.account, faults);
+        const ReceiveResult result = ReceiveIntoInbox(f.db, f.api, f.account, f.password);
+        QVERIFY(result.capped);
+        QCOMPARE(result.rounds, kMaxEmptyReceiveRounds);
+        QCOMPARE(result.stored, 0);
     }
 
     void resendAcceptedMovesTheRowAndKeepsRecipients()
@@ -260,28 +277,29 @@ private slots:
         const QString b = QStringLiteral("15912345678");
         QTest::newRow("A, A, B") << QByteArray("13800138000\r\n13800138000\r\n15912345678\r\n") << QStringList{a, b}
                                  << QStringList();
-        QTest::newRow("first column only") << QByteArray("13800138000,15912345678\n15912345678,x\n")
-                                           << QStringList{a, b} << QStringList();
-        QTest::newRow("PHS digits get their 0") << QByteArray("3712345678\n1012345678\n37123456789\n")
-                                                << QStringList()
-                                                << QStringList{QStringLiteral("03712345678"),
-                                                               QStringLiteral("01012345678"),
-                                                               QStringLiteral("037123456789")};
-        QTest::newRow("PHS written with its 0") << QByteArray("03712345678\n") << QStringList()
-                                                << QStringList{QStringLiteral("03712345678")};
+        QTest::newRow("first column only")
+            << QByteArray("13800138000,15912345678\n15912345678,x\n") << QStringList{a, b} << QStringList();
+        QTest::newRow("PHS digits get their 0")
+            << QByteArray("3712345678\n1012345678\n37123456789\n") << QStringList()
+            << QStringList{QStringLiteral("03712345678"), QStringLiteral("01012345678"),
+                           QStringLiteral("037123456789")};
+        QTest::newRow("PHS written with its 0")
+            << QByteArray("03712345678\n") << QStringList() << QStringList{QStringLiteral("03712345678")};
         QTest::newRow("text that is no number") << QByteArray("hello\n0371-23456\nabc1234567\n1,123456789\n"
                                                               "1234567890\n14012345678\n")
                                                 << QStringList() << QStringList();
-        QTest::newRow("blank lines and spaces") << QByteArray("\n\n  13800138000  \n\n\r\n") << QStringList{a}
-                                                << QStringList();
-        QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF" "13800138000\n") << QStringList{a} << QStringList();
+        QTest::newRow("blank lines and spaces")
+            << QByteArray("\n\n  13800138000  \n\n\r\n") << QStringList{a} << QStringList();
+        QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF"
+                                                 "13800138000\n")
+                                   << QStringList{a} << QStringList();
         QTest::newRow("GBK names beside") << TextCodec::toGbk(QStringLiteral("13800138000,张三\n15912345678,李四\n"))
                                           << QStringList{a, b} << QStringList();
-        QTest::newRow("UTF-8 names beside") << QStringLiteral("13800138000,张三\n").toUtf8() << QStringList{a}
-                                            << QStringList();
+        QTest::newRow("UTF-8 names beside")
+            << QStringLiteral("13800138000,张三\n").toUtf8() << QStringList{a} << QStringList();
         QTest::newRow("quoted") << QByteArray("\"13800138000\"\n") << QStringList{a} << QStringList();
-        QTest::newRow("first column empty") << QByteArray(",13800138000\n,15912345678\n") << QStringList()
-                                            << QStringList();
+        QTest::newRow("first column empty")
+            << QByteArray(",13800138000\n,15912345678\n") << QStringList() << QStringList();
         QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList();
     }
     void importsNumberFiles()
@@ -312,6 +330,21 @@ private slots:
             ImportNumberFile(f.db, writeFile(QStringLiteral("next.csv"), QByteArray("13800138000\n")));
         QVERIFY(next.ok);
         QCOMPARE(next.mobiles.size(), 1);
+    }
+
+    void importsAMillionLines()
+    {
+        QByteArray bytes;
+        bytes.reserve(14000000);
+        for (int i = 0; i < 1000000; ++i) {
+            bytes += QByteArray::number(13000000000LL + (i % 600000)); // 400 000 repeats
+            bytes += "\r\n";
+        }
+        const NumberImportResult result = ImportNumberFile(f.db, writeFile(QStringLiteral("million.txt"), bytes));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.mobiles.size(), 600000);
+        QCOMPARE(result.mobiles.first(), QStringLiteral("13000000000"));
+        QCOMPARE(result.mobiles.last(), QStringLiteral("13000599999"));
     }
 
     void importsAFileNameWithBrackets()

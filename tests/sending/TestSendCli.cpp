@@ -96,9 +96,9 @@ private slots:
         QStringList commands;
         for (const SimJournalEntry &entry : f.sim.journal())
             commands.append(entry.command);
-        QCOMPARE(commands.mid(0, 5), QStringList({QStringLiteral("Login"), QStringLiteral("QueryBalance"),
-                                                  QStringLiteral("GetTagentInfo"), QStringLiteral("GetSMSFeeInfo"),
-                                                  QStringLiteral("getLONGSMSINFO")}));
+        QCOMPARE(commands.mid(0, 5),
+                 QStringList({QStringLiteral("Login"), QStringLiteral("QueryBalance"), QStringLiteral("GetTagentInfo"),
+                              QStringLiteral("GetSMSFeeInfo"), QStringLiteral("getLONGSMSINFO")}));
         QCOMPARE(f.rows(Box::Sent), 4); // two pages for the mobile list, two for the PHS number
 
         QString boxes;
@@ -155,8 +155,8 @@ private slots:
     void receiveStoresIntoTheInbox()
     {
         for (int i = 0; i < 3; ++i)
-            f.sim.addInboxMessage(f.account, {QStringLiteral("好的"), QStringLiteral("20250301093000"),
-                                              QStringLiteral("13800138000")});
+            f.sim.addInboxMessage(
+                f.account, {QStringLiteral("好的"), QStringLiteral("20250301093000"), QStringLiteral("13800138000")});
         QString out;
         QCOMPARE(run({QStringLiteral("receive"), QStringLiteral("--store")}, &out), 0);
         QCOMPARE(out.trimmed(), QStringLiteral("共接收短信3条！"));
@@ -187,8 +187,8 @@ private slots:
                  f.db.queryValue(QStringLiteral("select count(distinct ViceTableSign) from MYN_ViceTableRecord"))
                      .toLongLong());
         for (const Box box : {Box::Out, Box::Sent, Box::Failed}) {
-            Statement rows = f.db.prepare(QStringLiteral("select ArticleCount, ViceTableSign from ") +
-                                          boxInfo(box).table);
+            Statement rows =
+                f.db.prepare(QStringLiteral("select ArticleCount, ViceTableSign from ") + boxInfo(box).table);
             while (rows.step())
                 QCOMPARE(f.recipients(rows.text(1)), rows.integer(0));
         }

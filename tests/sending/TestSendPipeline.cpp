@@ -226,8 +226,8 @@ private slots:
         MessageOptions options;
         options.text = QStringLiteral("hi");
         send(mobiles, {}, options);
-        const QDateTime filed =
-            QDateTime::fromString(f.column(Box::Sent, QStringLiteral("SendTime")).value(0), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime filed = QDateTime::fromString(f.column(Box::Sent, QStringLiteral("SendTime")).value(0),
+                                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QVERIFY(filed.isValid());
         QVERIFY(qAbs(filed.secsTo(QDateTime::currentDateTime())) < 120);
     }
@@ -254,14 +254,14 @@ private slots:
         options.text = text;
         SmsSender sender(f.db, f.api);
         bool asked = false;
-        const SendResult result = sender.send(
-            mobiles, {}, options, limits(balance), ForbiddenWords::fromLines({QStringLiteral("发票")}),
-            [&](SendAccount &account) {
-                asked = true;
-                account.name = f.account;
-                account.password = f.password;
-                return goesOnline;
-            });
+        const SendResult result =
+            sender.send(mobiles, {}, options, limits(balance), ForbiddenWords::fromLines({QStringLiteral("发票")}),
+                        [&](SendAccount &account) {
+                            asked = true;
+                            account.name = f.account;
+                            account.password = f.password;
+                            return goesOnline;
+                        });
         QCOMPARE(int(result.refusal.check), check);
         QCOMPARE(asked, check != int(SendCheck::ForbiddenWord)); // the word check comes before going online
         QCOMPARE(f.submits().size(), 0);

@@ -12,6 +12,7 @@
 #include "sending/ui/SmsRecordView.h"
 
 #include "app/Session.h"
+#include "app/ui/Login.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
@@ -75,8 +76,7 @@ class TestSendWindows : public QObject
             }
         transaction.commit();
     }
-    template <typename T>
-    T *child(QWidget *window, const char *name)
+    template <typename T> T *child(QWidget *window, const char *name)
     {
         T *found = window->findChild<T *>(QString::fromLatin1(name));
         if (!found)
@@ -105,10 +105,7 @@ class TestSendWindows : public QObject
         Session::LongSmsMaxChars = 500;
         Session::LongSmsFeeChars = 67;
     }
-    QTreeWidgetItem *boxNode(TFrmMain &window, Box box)
-    {
-        return window.boxTree()->topLevelItem(0)->child(int(box));
-    }
+    QTreeWidgetItem *boxNode(TFrmMain &window, Box box) { return window.boxTree()->topLevelItem(0)->child(int(box)); }
 
 private slots:
     void initTestCase()
@@ -200,14 +197,17 @@ private slots:
         window.show();
         QCOMPARE(child<QLabel>(&window, "lblSmsFeeInfo")->text(),
                  QStringLiteral("手机号码接收字数：70字\n小灵通号码接收字数：58字"));
-        QCOMPARE(child<QLabel>(&window, "lbl_longsmstip")->text(), QStringLiteral("(长短信总长度500字，每67字计1条短信费用)"));
+        QCOMPARE(child<QLabel>(&window, "lbl_longsmstip")->text(),
+                 QStringLiteral("(长短信总长度500字，每67字计1条短信费用)"));
         child<QPlainTextEdit>(&window, "mmoSmsContent")->setPlainText(QStringLiteral(" ") + QString(71, QChar(0x5b57)));
-        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(), QStringLiteral("短信内容71字，手机2条，小灵通2条。"));
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(),
+                 QStringLiteral("短信内容71字，手机2条，小灵通2条。"));
         QCOMPARE(child<QLabel>(&window, "lblSmsCountDisplay")->text(),
                  QStringLiteral("共记8条短信：手机6条　小灵通2条"));
         Session::IsOnline = false;
         child<QPlainTextEdit>(&window, "mmoSmsContent")->setPlainText(QStringLiteral("abc"));
-        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(), QStringLiteral("短信内容3字，手机0条，小灵通0条。"));
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(),
+                 QStringLiteral("短信内容3字，手机0条，小灵通0条。"));
         screenshot(&window, QStringLiteral("SendSms"));
     }
 
@@ -281,12 +281,27 @@ private slots:
 
     void offlineStopsWithoutAMessage()
     {
+        // The online check offers the login dialog; cancelled, the send stops
+        // without a message.
         Session::IsOnline = false;
         TfrmSendSms window;
         window.InitialTels = QStringLiteral("13800138000");
         window.InitialContent = QStringLiteral("hi");
         window.show();
+        bool loginOffered = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *login = qobject_cast<TFrmLogin *>(QApplication::activeModalWidget());
+            if (!login)
+                return;
+            poll.stop();
+            loginOffered = true;
+            login->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        });
+        poll.start(20);
         window.btnSendSmsClick();
+        QVERIFY(loginOffered);
+        QVERIFY(!Session::IsOnline);
         QVERIFY(messages().isEmpty());
         QCOMPARE(submits(), 0);
     }
@@ -310,14 +325,16 @@ private slots:
         const QString file = m_home->file(QStringLiteral("numbers.csv"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("\xEF\xBB\xBF" "13800138000\r\n3712345678\r\n13800138000\r\nabc\r\n\r\n15912345678\r\n");
+        out.write("\xEF\xBB\xBF"
+                  "13800138000\r\n3712345678\r\n13800138000\r\nabc\r\n\r\n15912345678\r\n");
         out.close();
         TfrmSendSms window;
         window.show();
         window.tels().assign({QStringLiteral("13000000000")}, true);
         DialogScript::queueOpenFileName(file);
         QVERIFY(window.ImportNumberFile(QStringLiteral("CSV(逗号分隔)(*.csv)|*.csv")));
-        QCOMPARE(DialogScript::shown(ShownDialog::OpenFile).last().filter, QStringLiteral("CSV(逗号分隔)(*.csv)|*.csv"));
+        QCOMPARE(DialogScript::shown(ShownDialog::OpenFile).last().filter,
+                 QStringLiteral("CSV(逗号分隔)(*.csv)|*.csv"));
         QCOMPARE(window.tels().list().numbers(),
                  QStringList({QStringLiteral("13800138000"), QStringLiteral("15912345678")}));
         QCOMPARE(window.phones().list().numbers(), QStringList{QStringLiteral("03712345678")});
@@ -352,9 +369,11 @@ private slots:
         child<QCheckBox>(&window, "ChkUsePage")->setChecked(true);
         child<QComboBox>(&window, "cbbSmsConPage")->setCurrentText(QStringLiteral("(N)"));
         // A character GBK cannot carry (a Thai letter) arrives as "?".
-        child<QPlainTextEdit>(&window, "mmoSmsContent")->setPlainText(QStringLiteral("价格\u0e01") + QString(70, QLatin1Char('x')));
+        child<QPlainTextEdit>(&window, "mmoSmsContent")
+            ->setPlainText(QStringLiteral("价格\u0e01") + QString(70, QLatin1Char('x')));
         TfrmSmsPreview filled;
-        filled.fill(window.tels().list(), PreviewPages(window.messageOptions(), 70), QStringLiteral("2024-06-01 08:00:00"));
+        filled.fill(window.tels().list(), PreviewPages(window.messageOptions(), 70),
+                    QStringLiteral("2024-06-01 08:00:00"));
         QCOMPARE(filled.rowCount(), 200); // the first 100 numbers, two pages each
         QCOMPARE(filled.pageText(0), QStringLiteral("(1)价格?") + QString(64, QLatin1Char('x')));
         QCOMPARE(filled.pageText(1), QStringLiteral("(2)") + QString(6, QLatin1Char('x')));
@@ -376,7 +395,8 @@ private slots:
         fileRow(Box::Failed, 2, QStringLiteral("a"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{F1}"));
         fileRow(Box::Failed, 3, QStringLiteral("b"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{F2}"));
         fileRow(Box::Failed, 1, QStringLiteral("c"), QStringLiteral("2024-06-03 08:00:00"), QStringLiteral("{F3}"));
-        fileRow(Box::Sent, 4, QStringLiteral("已发出的通知"), QStringLiteral("2024-06-04 08:00:00"), QStringLiteral("{S1}"));
+        fileRow(Box::Sent, 4, QStringLiteral("已发出的通知"), QStringLiteral("2024-06-04 08:00:00"),
+                QStringLiteral("{S1}"));
         TFrmMain window;
         window.setGateway(m_dm->BCS_API());
         auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
@@ -387,7 +407,8 @@ private slots:
         QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("c")); // newest first
         QTableView *grid = window.boxGrid();
         QVERIFY(grid->isColumnHidden(page->model().fieldIndex(QStringLiteral("ID"))));
-        QCOMPARE(page->model().headerData(page->model().fieldIndex(QStringLiteral("ArticleCount")), Qt::Horizontal)
+        QCOMPARE(page->model()
+                     .headerData(page->model().fieldIndex(QStringLiteral("ArticleCount")), Qt::Horizontal)
                      .toString(),
                  QStringLiteral("条数"));
 
@@ -417,7 +438,8 @@ private slots:
         const QString chosen = m_home->file(QStringLiteral("sent-export"));
         DialogScript::queueSaveFileName(chosen);
         window.command(QStringLiteral("mniExportRecord"))->trigger();
-        QCOMPARE(DialogScript::shown(ShownDialog::SaveFile).last().filter, QStringLiteral("Excel文件|*.xls|文本文件|*.txt"));
+        QCOMPARE(DialogScript::shown(ShownDialog::SaveFile).last().filter,
+                 QStringLiteral("Excel文件|*.xls|文本文件|*.txt"));
         QFile exported(chosen + QStringLiteral(".xls"));
         QVERIFY(exported.open(QIODevice::ReadOnly));
         const QString text = TextCodec::fromGbk(exported.readAll());
@@ -432,7 +454,8 @@ private slots:
 
         window.resize(1000, 640);
         window.show();
-        window.boxGrid()->setCurrentIndex(page->model().index(0, page->model().fieldIndex(QStringLiteral("SmsContent"))));
+        window.boxGrid()->setCurrentIndex(
+            page->model().index(0, page->model().fieldIndex(QStringLiteral("SmsContent"))));
         emit window.boxGrid()->clicked(window.boxGrid()->currentIndex());
         QCOMPARE(window.messageText()->toPlainText(), QStringLiteral("已发出的通知"));
         auto *pages = window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
@@ -458,8 +481,8 @@ private slots:
     void receiveFillsTheInbox()
     {
         for (int i = 0; i < 12; ++i)
-            m_sim.addInboxMessage(m_account, {QStringLiteral("回复"), QStringLiteral("20250301093000"),
-                                              QStringLiteral("13800138000")});
+            m_sim.addInboxMessage(
+                m_account, {QStringLiteral("回复"), QStringLiteral("20250301093000"), QStringLiteral("13800138000")});
         TFrmMain window;
         CreateSmsManagePage(window);
         window.boxTree()->setCurrentItem(boxNode(window, Box::In));
@@ -473,8 +496,10 @@ private slots:
 
     void resendRowAndBox()
     {
-        fileRow(Box::Failed, 300, QStringLiteral("补发"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{R1}"));
-        fileRow(Box::Failed, 20, QStringLiteral("再补发"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{R2}"));
+        fileRow(Box::Failed, 300, QStringLiteral("补发"), QStringLiteral("2024-06-01 08:00:00"),
+                QStringLiteral("{R1}"));
+        fileRow(Box::Failed, 20, QStringLiteral("再补发"), QStringLiteral("2024-06-02 08:00:00"),
+                QStringLiteral("{R2}"));
         TFrmMain window;
         window.setGateway(m_dm->BCS_API());
         auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));

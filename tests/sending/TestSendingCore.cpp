@@ -1,12 +1,12 @@
 // Numbers, page splitting, forbidden words, the checks before a send, batch
 // planning and the summary: the parts of sending that need no database.
 
+#include "platform/TextCodec.h"
 #include "sending/ForbiddenWords.h"
 #include "sending/Numbers.h"
 #include "sending/RecipientList.h"
 #include "sending/SendPlan.h"
 #include "sending/SplitPages.h"
-#include "platform/TextCodec.h"
 #include "support/ScratchHome.h"
 
 #include <QFile>
@@ -90,8 +90,8 @@ private slots:
 
     void splitsNumberText()
     {
-        QCOMPARE(SplitNumbers(QStringLiteral("a, b,,a ,c,")), QStringList({QStringLiteral("a"), QStringLiteral("b"),
-                                                                           QStringLiteral("c")}));
+        QCOMPARE(SplitNumbers(QStringLiteral("a, b,,a ,c,")),
+                 QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
         QVERIFY(SplitNumbers(QString()).isEmpty());
     }
 
@@ -136,28 +136,28 @@ private slots:
                                                     QStringLiteral("第2页") + t75.mid(67)};
         QTest::newRow("75 plain") << t75 << 70 << QString() << false << QStringList{t75.left(70), t75.mid(70)};
         const QString t30 = QString(30, QChar(0x77ed));
-        QTest::newRow("30 one page numbered") << t30 << 70 << QStringLiteral("(N)") << true
-                                              << QStringList{QStringLiteral("(1)") + t30};
-        QTest::newRow("exactly one page") << QString(70, QLatin1Char('x')) << 70 << QString() << false
-                                          << QStringList{QString(70, QLatin1Char('x'))};
+        QTest::newRow("30 one page numbered")
+            << t30 << 70 << QStringLiteral("(N)") << true << QStringList{QStringLiteral("(1)") + t30};
+        QTest::newRow("exactly one page")
+            << QString(70, QLatin1Char('x')) << 70 << QString() << false << QStringList{QString(70, QLatin1Char('x'))};
         QTest::newRow("one over") << QString(71, QLatin1Char('x')) << 70 << QString() << false
                                   << QStringList{QString(70, QLatin1Char('x')), QStringLiteral("x")};
         QTest::newRow("empty") << QString() << 70 << QStringLiteral("第N页") << true << QStringList();
         QTest::newRow("pattern without N") << QStringLiteral("abcdef") << 4 << QStringLiteral("#") << true
                                            << QStringList{QStringLiteral("#abc"), QStringLiteral("#def")};
-        QTest::newRow("every N replaced") << QStringLiteral("abcd") << 70 << QStringLiteral("N/N") << true
-                                          << QStringList{QStringLiteral("1/1abcd")};
+        QTest::newRow("every N replaced")
+            << QStringLiteral("abcd") << 70 << QStringLiteral("N/N") << true << QStringList{QStringLiteral("1/1abcd")};
         // The prefix grows from page 9 to page 10: each page's own prefix counts.
         QStringList tens;
         for (int k = 1; k <= 9; ++k)
             tens.append(QStringLiteral("(%1)").arg(k) + QStringLiteral("zz"));
         tens.append(QStringLiteral("(10)z"));
         tens.append(QStringLiteral("(11)z"));
-        QTest::newRow("prefix grows at page 10") << QString(20, QLatin1Char('z')) << 5 << QStringLiteral("(N)") << true
-                                                 << tens;
-        QTest::newRow("length leaves no room") << QStringLiteral("abc") << 3 << QStringLiteral("(N)") << true
-                                               << QStringList{QStringLiteral("(1)a"), QStringLiteral("(2)b"),
-                                                              QStringLiteral("(3)c")};
+        QTest::newRow("prefix grows at page 10")
+            << QString(20, QLatin1Char('z')) << 5 << QStringLiteral("(N)") << true << tens;
+        QTest::newRow("length leaves no room")
+            << QStringLiteral("abc") << 3 << QStringLiteral("(N)") << true
+            << QStringList{QStringLiteral("(1)a"), QStringLiteral("(2)b"), QStringLiteral("(3)c")};
         QTest::newRow("zero length") << QStringLiteral("ab") << 0 << QString() << false
                                      << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     }
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(MobilePages(options, 0), QStringList{QString(100, QLatin1Char('m'))});
         options.longMode = true;
         QCOMPARE(MobilePages(options, 70), QStringList{QString(100, QLatin1Char('m'))});
-        QCOMPARE(PhsPages(options).size(), 2); // PHS pages ignore long-message mode
+        QCOMPARE(PhsPages(options).size(), 2);         // PHS pages ignore long-message mode
         QCOMPARE(PreviewPages(options, 70).size(), 2); // so does the preview
     }
 
@@ -209,8 +209,8 @@ private slots:
         QFETCH(int, pageChars);
         QFETCH(int, mobile);
         QFETCH(int, phs);
-        const PageCounts counts = CountPages(QStringLiteral(" ") + QString(length, QChar(0x4e2d)) + QStringLiteral(" "),
-                                             online, pageChars);
+        const PageCounts counts =
+            CountPages(QStringLiteral(" ") + QString(length, QChar(0x4e2d)) + QStringLiteral(" "), online, pageChars);
         QCOMPARE(counts.mobilePages, mobile);
         QCOMPARE(counts.phsPages, phs);
     }
@@ -257,23 +257,21 @@ private slots:
         QTest::addColumn<int>("kind");
 
         const QString tooLong = QString(501, QLatin1Char('x'));
-        QTest::newRow("no numbers before empty text") << 0 << 0 << "" << false << qint64(0) << int(SendCheck::NoNumbers)
-                                                      << QStringLiteral("请导入手机号！") << 3;
-        QTest::newRow("none ticked before empty text") << 5 << 0 << "" << false << qint64(0)
-                                                       << int(SendCheck::NoneTicked)
-                                                       << QStringLiteral("请选择要发送的手机号！") << 3;
+        QTest::newRow("no numbers before empty text")
+            << 0 << 0 << "" << false << qint64(0) << int(SendCheck::NoNumbers) << QStringLiteral("请导入手机号！") << 3;
+        QTest::newRow("none ticked before empty text")
+            << 5 << 0 << "" << false << qint64(0) << int(SendCheck::NoneTicked)
+            << QStringLiteral("请选择要发送的手机号！") << 3;
         QTest::newRow("blank text") << 5 << 5 << " \n " << false << qint64(0) << int(SendCheck::EmptyText)
                                     << QStringLiteral("请输入短信内容！") << 3;
-        QTest::newRow("long too long before schedule") << 5 << 5 << tooLong << true << qint64(-60)
-                                                       << int(SendCheck::LongTooLong)
-                                                       << QStringLiteral("长短信模式发送 总长度不能大于500字！") << 3;
-        QTest::newRow("long at the limit") << 5 << 5 << tooLong.left(500) << true << qint64(0)
-                                           << int(SendCheck::Passed) << QString() << 0;
-        QTest::newRow("schedule past before forbidden word") << 5 << 5 << QStringLiteral("开发票") << false
-                                                             << qint64(-60) << int(SendCheck::ScheduleWindow)
-                                                             << QStringLiteral(
-                                                                    "定时短信发送时间不得小于当前时间，并且时间不得大于一年！")
-                                                             << 3;
+        QTest::newRow("long too long before schedule")
+            << 5 << 5 << tooLong << true << qint64(-60) << int(SendCheck::LongTooLong)
+            << QStringLiteral("长短信模式发送 总长度不能大于500字！") << 3;
+        QTest::newRow("long at the limit")
+            << 5 << 5 << tooLong.left(500) << true << qint64(0) << int(SendCheck::Passed) << QString() << 0;
+        QTest::newRow("schedule past before forbidden word")
+            << 5 << 5 << QStringLiteral("开发票") << false << qint64(-60) << int(SendCheck::ScheduleWindow)
+            << QStringLiteral("定时短信发送时间不得小于当前时间，并且时间不得大于一年！") << 3;
         QTest::newRow("forbidden word") << 5 << 5 << QStringLiteral("开发票") << false << qint64(3600)
                                         << int(SendCheck::ForbiddenWord) << QStringLiteral("内容有非法字符【发票】")
                                         << 0;
@@ -299,9 +297,9 @@ private slots:
         options.scheduleAt = now.addSecs(scheduleOffset);
         AccountLimits limits;
         limits.longSmsMaxChars = 500;
-        const ForbiddenWords words = ForbiddenWords::fromLines({QString(), QStringLiteral("发票"), QStringLiteral("开")});
-        const CheckOutcome outcome =
-            CheckBeforeOnline({mobileTotal, mobileTicked, 0, 0}, options, limits, words, now);
+        const ForbiddenWords words =
+            ForbiddenWords::fromLines({QString(), QStringLiteral("发票"), QStringLiteral("开")});
+        const CheckOutcome outcome = CheckBeforeOnline({mobileTotal, mobileTicked, 0, 0}, options, limits, words, now);
         QCOMPARE(int(outcome.check), check);
         QCOMPARE(outcome.message, message);
         if (!outcome.passed())
@@ -342,11 +340,11 @@ private slots:
                                    << QStringLiteral("发票");
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF").append(QStringLiteral("发票\n").toUtf8())
                                         << QStringLiteral("开发票") << QStringLiteral("发票");
-        QTest::newRow("first in file order") << QStringLiteral("b\na\n").toUtf8() << QStringLiteral("ab")
-                                             << QStringLiteral("b");
+        QTest::newRow("first in file order")
+            << QStringLiteral("b\na\n").toUtf8() << QStringLiteral("ab") << QStringLiteral("b");
         QTest::newRow("case-sensitive") << QByteArray("ABC\n") << QStringLiteral("abc") << QString();
-        QTest::newRow("blank lines forbid nothing") << QByteArray("\n\r\n\n") << QStringLiteral("any text")
-                                                    << QString();
+        QTest::newRow("blank lines forbid nothing")
+            << QByteArray("\n\r\n\n") << QStringLiteral("any text") << QString();
         QTest::newRow("space line is exact") << QByteArray(" \n") << QStringLiteral("a b") << QStringLiteral(" ");
     }
     void loadsForbiddenWordFile()

@@ -9,6 +9,14 @@
 #include "app/StartupSequence.h"
 #include "gateway/BCS_API.h"
 #include "app/ui/About.h"
+#include "app/ui/DataBaseBackup.h"
+#include "app/ui/EditPassWord.h"
+#include "app/ui/LockSys.h"
+#include "app/ui/Login.h"
+#include "app/ui/MYNDM.h"
+#include "app/ui/SkinEngine.h"
+#include "platform/ConfigKeys.h"
+#include "platform/ui/SkinChooser.h"
 #include "platform/AppPath.h"
 #include "platform/Clock.h"
 #include "platform/ui/DesktopIntegration.h"
@@ -18,15 +26,18 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
+#include <QStyle>
 #include <QMenu>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardItemModel>
 #include <QTime>
 #include <QUrl>
+
+#include <vector>
 
 namespace {
 
@@ -46,7 +57,9 @@ constexpr int kBoxRootIndex = 5;
 
 // Commands this window carries out itself; every other command stays
 // disabled until the part that owns it connects it.
-const char *const kShellCommands[] = {"N4", "btnExit", "N1", "N11", "N8", "N37", "N35", "mniGetBalance"};
+const char *const kShellCommands[] = {"N4",  "btnExit",       "N1", "N11",       "N8",      "N37",    "N35",
+                                      "N5",  "mniGetBalance", "mniChangeUser",   "N6",
+                                      "N9",  "btnLockScreen", "mniBackup",       "mniResume", "mniDataInitialize"};
 
 // The hourglass while the gateway is asked, restored at every exit.
 class WaitCursor
@@ -111,6 +124,12 @@ private:
 
 TFrmMain *g_mainWindow = nullptr;
 
+std::vector<MainWindowPartFactory> &partFactories()
+{
+    static std::vector<MainWindowPartFactory> factories;
+    return factories;
+}
+
 } // namespace
 
 // The window's pictures live in the resources of this static library.
@@ -125,6 +144,8 @@ TFrmMain::TFrmMain(QWidget *parent)
 {
     initShellResources();
     m_clock = &Clock::system();
+    if (DMMYN)
+        m_api = DMMYN->BCS_API();
     m_popups = new PopupNotifier(this);
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, true);
@@ -156,6 +177,16 @@ TFrmMain::TFrmMain(QWidget *parent)
 
     setUpDesktop();
     g_mainWindow = this;
+
+    for (const MainWindowPartFactory &factory : partFactories()) {
+        if (QObject *part = factory(*this); part && !part->parent())
+            part->setParent(this);
+    }
+}
+
+void RegisterMainWindowPart(MainWindowPartFactory factory)
+{
+    partFactories().push_back(std::move(factory));
 }
 
 TFrmMain::~TFrmMain()
@@ -238,6 +269,17 @@ void TFrmMain::setUpCommands()
     connect(ui->N37, &QAction::triggered, this, &TFrmMain::N8Click);
     connect(ui->N35, &QAction::triggered, this, &TFrmMain::N35Click);
     connect(ui->mniGetBalance, &QAction::triggered, this, &TFrmMain::mniGetBalanceClick);
+    connect(ui->mniChangeUser, &QAction::triggered, this, &TFrmMain::mniChangeUserClick);
+    connect(ui->N5, &QAction::triggered, this, [] { ShowEditPassWord(); });
+    connect(ui->N6, &QAction::triggered, this, &TFrmMain::N6Click);
+    connect(ui->mniBackup, &QAction::triggered, this, [] { ShowDatabaseBackup(0); });
+    connect(ui->mniResume, &QAction::triggered, this, [] { ShowDatabaseBackup(1); });
+    connect(ui->mniDataInitialize, &QAction::triggered, this, [] {
+        if (DMMYN)
+            DMMYN->InitialiseDatabase();
+    });
+    connect(ui->N9, &QAction::triggered, this, &TFrmMain::LockScreenClick);
+    connect(ui->btnLockScreen, &QAction::triggered, this, &TFrmMain::LockScreenClick);
 }
 
 void TFrmMain::setUpPopupMenus()
@@ -318,6 +360,9 @@ void TFrmMain::setUpDesktop()
 void TFrmMain::fetchTipPage()
 {
     ui->wbService->setOpenLinks(false);
+    // The page sits on the account strip without a box of its own.
+    ui->wbService->setStyleSheet(QStringLiteral("QTextBrowser#wbService { background: transparent; border: none; }"));
+    ui->wbService->viewport()->setAutoFillBackground(false);
     connect(ui->wbService, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { QDesktopServices::openUrl(url); });
     // MOYUN_TIP_PAGE_URL replaces the build's address (empty: no tip page),
     // for a demo against a local service or a machine without internet.
@@ -373,19 +418,17 @@ void TFrmMain::N35Click()
 
 void TFrmMain::showWarning(const QString &text, const QString &caption)
 {
-    QMessageBox::warning(this, caption, text);
+    ShowMsgBox(text, caption, MsgKind::Warning, MsgButtons::OK);
 }
 
 void TFrmMain::showError(const QString &text)
 {
-    QMessageBox::critical(this, QStringLiteral("提示"), text);
+    ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
 }
 
 bool TFrmMain::confirm(const QString &text)
 {
-    return QMessageBox::question(this, QStringLiteral("提示"), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel)
-           == QMessageBox::Ok;
+    return ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) == mrOk;
 }
 
 void TFrmMain::showAccountLine()
@@ -396,6 +439,7 @@ void TFrmMain::showAccountLine()
 void TFrmMain::RunStartupSequence()
 {
     ui->lblDisplay->clear();
+    emit startupSequenceStarting();
     ui->pnlLoginName->setText(QStringLiteral("当前登录用户：") + Session::LoginName);
     if (!Session::IsOnline || !m_api)
         return;
@@ -451,8 +495,58 @@ TFrmMain *FrmMain()
 
 bool EnsureOnline()
 {
-    // Offline use stays offline until the login dialog is part of the program.
+    if (!Session::IsOnline && ShowLogin()) {
+        if (TFrmMain *window = FrmMain())
+            window->RunStartupSequence();
+    }
     return Session::IsOnline;
+}
+
+void TFrmMain::mniChangeUserClick()
+{
+    if (ShowLogin())
+        RunStartupSequence();
+}
+
+void TFrmMain::LockScreenClick()
+{
+    if (ShowMsgBox(QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"), QStringLiteral("提示"), MsgKind::Warning,
+                   MsgButtons::OkCancel)
+        != mrOk)
+        return;
+    if (TLockSysFrm::current())
+        return;
+    hide();
+    if (ShowLockScreen())
+        show();
+}
+
+void TFrmMain::N6Click()
+{
+    if (!DMMYN)
+        return;
+    const SkinList &skins = DMMYN->skins();
+    QList<SkinChooser::Choice> choices;
+    for (const SkinItem &item : skins.items()) {
+        SkinChooser::Choice choice;
+        choice.description = item.description;
+        if (item.fileName.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive)) {
+            choice.usePalette = true;
+            choice.palette = QApplication::style()->standardPalette();
+            ReadSkinPalette(item.path, choice.palette);
+        } else {
+            QFile file(item.path);
+            if (file.open(QIODevice::ReadOnly))
+                choice.styleSheet = QString::fromUtf8(file.readAll());
+        }
+        choices << choice;
+    }
+    const int chosen = SkinChooser::choose(choices, DMMYN->activeSkinIndex(), this);
+    if (chosen < 0 || !DMMYN->ApplySkin(chosen))
+        return;
+    QString error;
+    if (!Config::setText(ConfigKey::DefaultSkinIndex, skins.at(chosen).fileName, &error))
+        showWarning(error);
 }
 
 bool TFrmMain::ExitClick()
@@ -460,6 +554,9 @@ bool TFrmMain::ExitClick()
     if (!confirm(QStringLiteral("是否确定退出系统？")))
         return false;
     m_exitConfirmed = true;
+    // Closing the database and compacting the file; errors are ignored.
+    if (DMMYN)
+        DMMYN->CompactOnExit();
     close();
     return true;
 }

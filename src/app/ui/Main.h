@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -89,6 +90,9 @@ signals:
     // The window became visible (at start, after an unlock, after the
     // notification area): pages refill what they show.
     void windowShown();
+    // The start-up sequence begins (after every login and every showing):
+    // the contact page reloads its view list.
+    void startupSequenceStarting();
     // The exit command closed the window: the program ends.
     void closedForGood();
 
@@ -109,6 +113,9 @@ private:
     void N11Click();
     void N8Click();
     void N35Click();
+    void N6Click();
+    void mniChangeUserClick();
+    void LockScreenClick();
     void showContextMenu(QWidget *view, const QString &menuName, const QPoint &position);
 
     void showWarning(const QString &text, const QString &caption = QStringLiteral("提示"));
@@ -125,6 +132,15 @@ private:
     QString m_clientVersion;
     bool m_exitConfirmed = false;
 };
+
+// A part of the main window built by another subsystem (the contents of the
+// message page, of the contact page ...). Each registered factory runs at the
+// end of the window's creation: it attaches to the window's containers and
+// commands (enableCommand) and returns the object that keeps its state; the
+// window owns that object from then on. Register before the window exists
+// (the program's entry does, before the start-up chain).
+using MainWindowPartFactory = std::function<QObject *(TFrmMain &window)>;
+void RegisterMainWindowPart(MainWindowPartFactory factory);
 
 // The main window of the run; nullptr before it is created.
 TFrmMain *FrmMain();

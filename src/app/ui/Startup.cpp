@@ -1,5 +1,7 @@
 #include "app/ui/Startup.h"
 
+#include "app/ui/Login.h"
+#include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 
 #include <QApplication>
@@ -9,6 +11,14 @@ int runStartupChain(QApplication &app)
     // Dialogs shown while the main window sits in the notification area
     // must not end the program when they close: only the exit command does.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The data module configures the gateway client, reads the settings of
+    // the run and applies the chosen skin.
+    TDMMYN dataModule;
+    if (!dataModule.OpenDatabase())
+        return 1; // the engine's message has been shown
+    if (!ShowLogin())
+        return 0;
 
     TFrmMain window;
     QObject::connect(&window, &TFrmMain::closedForGood, &app, &QCoreApplication::quit, Qt::QueuedConnection);

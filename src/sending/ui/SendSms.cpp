@@ -11,15 +11,16 @@
 
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
-#include "app/ui/SharedDialogs.h"
 #include "app/ui/Main.h"
+#include "app/ui/SharedDialogs.h"
 #include "platform/Clock.h"
 
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 
-namespace {
+namespace
+{
 
 const QString kTelsFormat = QStringLiteral("手机号码 共%1个 选择%2个");
 const QString kPhonesFormat = QStringLiteral("小灵通号码 共%1个 选择%2个");
@@ -49,8 +50,7 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
     ui->lstTels->setModel(&m_tels);
     ui->lstPhones->setModel(&m_phones);
     wireList(m_tels, ui->lstTels, ui->lblTelsAll, ui->lblTelsNone, ui->lblTelsInvert, ui->btnTelsClear);
-    wireList(m_phones, ui->lstPhones, ui->lblPhonesAll, ui->lblPhonesNone, ui->lblPhonesInvert,
-             ui->btnPhonesClear);
+    wireList(m_phones, ui->lstPhones, ui->lblPhonesAll, ui->lblPhonesNone, ui->lblPhonesInvert, ui->btnPhonesClear);
     connect(&m_tels, &RecipientListModel::countsChanged, this, &TfrmSendSms::showListCounts);
     connect(&m_phones, &RecipientListModel::countsChanged, this, &TfrmSendSms::showListCounts);
 
@@ -154,10 +154,8 @@ void TfrmSendSms::mmoSmsContentChange()
     const QString text = ui->mmoSmsContent->toPlainText();
     const PageCounts pages = CountPages(text, Session::IsOnline, Session::MobilePageChars);
     const qsizetype length = text.trimmed().size();
-    ui->lblSmsConDisplay->setText(QStringLiteral("短信内容%1字，手机%2条，小灵通%3条。")
-                                      .arg(length)
-                                      .arg(pages.mobilePages)
-                                      .arg(pages.phsPages));
+    ui->lblSmsConDisplay->setText(
+        QStringLiteral("短信内容%1字，手机%2条，小灵通%3条。").arg(length).arg(pages.mobilePages).arg(pages.phsPages));
     const qint64 mobile = qint64(m_tels.ticked()) * pages.mobilePages;
     const qint64 phs = qint64(m_phones.ticked()) * pages.phsPages;
     ui->lblSmsCountDisplay->setText(

@@ -11,7 +11,8 @@
 class QLabel;
 class QListView;
 
-namespace Ui {
+namespace Ui
+{
 class TfrmSendSms;
 }
 

@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
-
 WaitCursor::WaitCursor()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

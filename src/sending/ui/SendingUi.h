@@ -62,11 +62,11 @@ TProgressDialog &SharedProgress();
 TPubFileDialog &SharedOpenDialog();
 TPubFileDialog &SharedSaveDialog();
 // The shared message box with the caption "提示" and the OK button.
-void Inform(const QString &text);                 // information
-void Warn(const QString &text);                   // warning
-void ReportError(const QString &text);            // error
-void AskedToConfirm(const QString &text);         // a confirmation with OK only
-void ShowKind(const QString &text, int kind);     // 0 warning, 2 information, 3 confirmation
+void Inform(const QString &text);             // information
+void Warn(const QString &text);               // warning
+void ReportError(const QString &text);        // error
+void AskedToConfirm(const QString &text);     // a confirmation with OK only
+void ShowKind(const QString &text, int kind); // 0 warning, 2 information, 3 confirmation
 // A confirmation with OK and Cancel; true for OK.
 bool Confirm(const QString &text);
 

@@ -10,8 +10,8 @@
 
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
-#include "app/ui/SharedDialogs.h"
 #include "app/ui/Main.h"
+#include "app/ui/SharedDialogs.h"
 #include "platform/db/SqlTableModel.h"
 
 #include <QAction>
@@ -22,15 +22,15 @@
 #include <QTableView>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 constexpr int kRootIndex = 5;
 
-const char *const kBoxMenuItems[] = {"mniReceiveSms", "mniClearInBox",     "mniClearDraftBox", "mniClearOutBox",
+const char *const kBoxMenuItems[] = {"mniReceiveSms",   "mniClearInBox",     "mniClearDraftBox", "mniClearOutBox",
                                      "mniClearSentBox", "mniClearFailedBox", "mniReSend",        "mniExportRecord"};
 
-struct ClearTexts
-{
+struct ClearTexts {
     Box box;
     const char *command;
     const char *question;
@@ -120,8 +120,7 @@ void SmsManagePage::showQuery(const QString &sql)
         ReportError(e.message());
         return;
     }
-    const struct
-    {
+    const struct {
         const char *field;
         const char *title;
         int width;
@@ -216,11 +215,24 @@ void SmsManagePage::pmnSmsManagePopup()
             item->setVisible(true);
     };
     switch (box) {
-    case Box::In: show("mniReceiveSms"); show("mniClearInBox"); break;
-    case Box::Draft: show("mniClearDraftBox"); break;
-    case Box::Out: show("mniClearOutBox"); show("mniReSend"); break;
-    case Box::Sent: show("mniClearSentBox"); break;
-    case Box::Failed: show("mniClearFailedBox"); show("mniReSend"); break;
+    case Box::In:
+        show("mniReceiveSms");
+        show("mniClearInBox");
+        break;
+    case Box::Draft:
+        show("mniClearDraftBox");
+        break;
+    case Box::Out:
+        show("mniClearOutBox");
+        show("mniReSend");
+        break;
+    case Box::Sent:
+        show("mniClearSentBox");
+        break;
+    case Box::Failed:
+        show("mniClearFailedBox");
+        show("mniReSend");
+        break;
     }
     show("mniExportRecord");
 }
@@ -254,8 +266,8 @@ void SmsManagePage::mniReceiveSmsClick()
     if (item)
         item->setEnabled(false);
     EventLoopWaiter waiter;
-    const ReceiveResult result = ReceiveIntoInbox(SharedDatabase(), SharedGateway(), Session::LoginName,
-                                                  Session::LoginPassword, &waiter);
+    const ReceiveResult result =
+        ReceiveIntoInbox(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, &waiter);
     if (item)
         item->setEnabled(true);
     m_window.setStatusText(ReceiveStatusText(result.stored));
@@ -359,8 +371,8 @@ void SmsManagePage::mniReSendSmsClick()
     ResendOutcome outcome;
     EventLoopWaiter waiter;
     try {
-        outcome = ResendRow(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box,
-                            id, &waiter);
+        outcome =
+            ResendRow(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box, id, &waiter);
     } catch (const DbError &e) {
         progress.Close();
         ReportError(e.message());

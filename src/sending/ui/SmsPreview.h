@@ -9,7 +9,8 @@
 
 class RecipientList;
 
-namespace Ui {
+namespace Ui
+{
 class TfrmSmsPreview;
 }
 

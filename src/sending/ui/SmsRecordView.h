@@ -8,7 +8,8 @@
 
 class SqlTableModel;
 
-namespace Ui {
+namespace Ui
+{
 class TfrmSmsRecordView;
 }
 

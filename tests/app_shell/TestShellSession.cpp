@@ -1,0 +1,441 @@
+// The main window with the data module, the gateway simulator over TCP and
+// scripted shared dialogs: the start-up sequence, "余额查询", the online
+// check, "切换用户", the lock, the skin choice and the exit.
+
+#include "GatewaySimulator.h"
+#include "app/Session.h"
+#include "app/ui/LockSys.h"
+#include "app/ui/Login.h"
+#include "app/ui/MYNDM.h"
+#include "app/ui/Main.h"
+#include "app/ui/SharedDialogs.h"
+#include "gateway/BCS_API.h"
+#include "platform/ConfigKeys.h"
+#include "platform/ui/SkinChooser.h"
+#include "support/ScratchHome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr const char *kAccount = "zhang";
+constexpr const char *kPassword = "secret1";
+constexpr const char *kAgent = "墨云演示服务商 电话：400-800-6688";
+
+// Runs fn on the next modal dialog of type T once it is open (it is opened
+// by code the test calls next, which blocks until the dialog closes).
+template <typename T>
+void whenModal(std::function<void(T *)> fn, int timeoutMs = 10000)
+{
+    auto *poll = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, fn, started, timeoutMs] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            fn(dialog);
+        } else if (started->elapsed() > timeoutMs) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(20);
+}
+
+QStringList messageTexts()
+{
+    QStringList texts;
+    const auto shown = DialogScript::shown(ShownDialog::MessageBox);
+    for (const ShownDialog &box : shown)
+        texts << box.text;
+    return texts;
+}
+
+} // namespace
+
+class TestShellSession : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScratchHome> m_home;
+    GatewaySimulator m_sim;
+    std::unique_ptr<TDMMYN> m_dm;
+
+    SimAccount account() const
+    {
+        SimAccount a;
+        a.name = QString::fromLatin1(kAccount);
+        a.password = QString::fromLatin1(kPassword);
+        a.balancePoints = 100000;
+        a.agent = QString::fromUtf8(kAgent);
+        return a;
+    }
+
+    void loggedIn()
+    {
+        Session::LoginName = QString::fromLatin1(kAccount);
+        Session::LoginPassword = QString::fromLatin1(kPassword);
+        Session::IsOnline = true;
+    }
+
+    static QLabel *label(TFrmMain &window, const char *name)
+    {
+        return window.findChild<QLabel *>(QString::fromLatin1(name));
+    }
+
+    static QString accountLine(TFrmMain &window) { return label(window, "lblDisplay")->text(); }
+
+    // Shows the window and waits until its showing steps ran.
+    static void showAndSettle(TFrmMain &window)
+    {
+        window.show();
+        QTRY_VERIFY(!label(window, "pnlDate")->text().isEmpty());
+    }
+
+    // The data module lists the skins when it is created: with the shipped
+    // Skins folder in the program folder, it is created again.
+    void withShippedSkins()
+    {
+        const QString shipped = BuiltProgram(QStringLiteral("Skins"));
+        QDir target(m_home->file(QStringLiteral("Skins")));
+        QVERIFY(target.mkpath(QStringLiteral(".")));
+        const auto files = QDir(shipped).entryList(QDir::Files);
+        for (const QString &file : files)
+            QVERIFY(QFile::copy(shipped + QLatin1Char('/') + file, target.filePath(file)));
+        m_dm.reset();
+        m_dm = std::make_unique<TDMMYN>();
+        QVERIFY(m_dm->OpenDatabase());
+    }
+
+    QStringList journalCommands() const
+    {
+        QStringList commands;
+        const auto journal = m_sim.journal();
+        for (const SimJournalEntry &entry : journal)
+            commands << entry.command;
+        return commands;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("MOYUN_TIP_PAGE_URL", "");
+        QString error;
+        QVERIFY2(m_sim.start(0, &error), qPrintable(error));
+        qputenv("MOYUN_GATEWAY", QByteArray("127.0.0.1:") + QByteArray::number(m_sim.port()));
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<ScratchHome>();
+        DialogScript::enable();
+        m_sim.setFaults({});
+        m_sim.addAccount(account());
+        m_dm = std::make_unique<TDMMYN>();
+        QVERIFY(m_dm->OpenDatabase());
+        m_dm->BCS_API()->ConnectTimeoutMs = 5000;
+        m_dm->BCS_API()->ReadTimeoutMs = 3000;
+        m_dm->BCS_API()->WriteTimeoutMs = 3000;
+        Session::LoginName.clear();
+        Session::LoginPassword.clear();
+        Session::IsOnline = false;
+        Session::ResetAccountValues();
+        Session::AgentInfo.clear();
+        Session::UpdateUrl.clear();
+        m_sim.clearJournal();
+    }
+
+    void cleanup()
+    {
+        m_dm.reset();
+        DialogScript::disable();
+        m_home.reset();
+    }
+
+    void startupSequenceFillsTheAccountLine()
+    {
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        QCOMPARE(accountLine(window), QStringLiteral("账户：zhang   余额：100000点   ") + QString::fromUtf8(kAgent));
+        QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("当前登录用户：zhang"));
+        QCOMPARE(window.boxTree()->topLevelItem(0)->text(0), QStringLiteral("zhang"));
+        QCOMPARE(label(window, "pnlDisplay")->text(), QString());
+        QCOMPARE(Session::BalancePoints, 100000);
+        QCOMPARE(Session::MobilePageChars, 70);
+        QCOMPARE(Session::LongSmsMaxChars, 500);
+        QCOMPARE(Session::LongSmsFeeChars, 67);
+        QCOMPARE(journalCommands(), (QStringList{QStringLiteral("QueryBalance"), QStringLiteral("GetTagentInfo"),
+                                                 QStringLiteral("GetSMSFeeInfo"), QStringLiteral("getLONGSMSINFO"),
+                                                 QStringLiteral("GetClientNewVersInfo")}));
+        QVERIFY(messageTexts().isEmpty());
+    }
+
+    void failedQueriesAreShownAndTheSequenceGoesOn()
+    {
+        loggedIn();
+        SimFaults broken;
+        broken.closeWithoutAnswer = true;
+        m_sim.setFaults(broken);
+        TFrmMain window;
+        showAndSettle(window);
+        QCOMPARE(messageTexts(), (QStringList{QStringLiteral("查询余额失败！"), QStringLiteral("GetTagentInfo error"),
+                                              QStringLiteral("GetSMSFeeInfo error"),
+                                              QStringLiteral("getLONGSMSINFO error"),
+                                              QStringLiteral("GetClientNewVersInfo error")}));
+        const auto boxes = DialogScript::shown(ShownDialog::MessageBox);
+        for (const ShownDialog &box : boxes) {
+            QCOMPARE(box.kind, int(MsgKind::Warning));
+            QCOMPARE(box.caption, QStringLiteral("提示"));
+            QCOMPARE(box.buttons, MsgButtons::OK);
+        }
+        // The account line shows what was kept (0 and empty at start).
+        QCOMPARE(accountLine(window), QStringLiteral("账户：zhang   余额：0点   "));
+        QCOMPARE(m_sim.journalSize(), 5);
+    }
+
+    void offlineSendsNoRequest()
+    {
+        Session::LoginName = QStringLiteral("zhang");
+        Session::IsOnline = false;
+        TFrmMain window;
+        showAndSettle(window);
+        QTest::qWait(200);
+        QCOMPARE(accountLine(window), QString());
+        QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("当前登录用户：zhang"));
+        QCOMPARE(window.boxTree()->topLevelItem(0)->text(0), QStringLiteral("短信管理"));
+        QCOMPARE(Session::MobilePageChars, 0);
+        QCOMPARE(Session::LongSmsMaxChars, 0);
+        QCOMPARE(Session::LongSmsFeeChars, 0);
+        QCOMPARE(m_sim.journalSize(), 0);
+    }
+
+    void versionStates_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("1 latest") << 1 << QString();
+        QTest::newRow("2 upgrade without address") << 2 << QString();
+        QTest::newRow("3 manual upgrade")
+            << 3 << QStringLiteral("已经有新的软件版本发布，但现使用版本不支持自动升级！请联系服务商或网站下载最新版本！");
+        QTest::newRow("4 unknown") << 4 << QString();
+    }
+
+    void versionStates()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, notice);
+        SimAccount a = account();
+        a.versionState = quint8(state);
+        m_sim.addAccount(a);
+        QFile version(m_home->file(QStringLiteral("systemv.dll")));
+        QVERIFY(version.open(QIODevice::WriteOnly));
+        version.write("[SysOption]\r\nversion=1.0.0.336\r\n");
+        version.close();
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        QTRY_COMPARE(m_sim.journalSize(), 5);
+        QCOMPARE(m_sim.journal().last().fields.value(QStringLiteral("clientVersion")).toString(),
+                 QStringLiteral("1.0.0.336"));
+        if (notice.isEmpty()) {
+            QVERIFY(messageTexts().isEmpty());
+        } else {
+            QCOMPARE(messageTexts(), QStringList{notice});
+            QCOMPARE(DialogScript::last().caption, QStringLiteral("系统提示"));
+            QCOMPARE(DialogScript::last().kind, int(MsgKind::Warning));
+        }
+        // The account line is already drawn when the version notice is open.
+        QVERIFY(accountLine(window).startsWith(QStringLiteral("账户：zhang   余额：100000点")));
+        QCOMPARE(label(window, "pnlDisplay")->text(), QString());
+    }
+
+    void balanceCommandOnline()
+    {
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        m_sim.setBalancePoints(QString::fromLatin1(kAccount), 4321);
+        m_sim.clearJournal();
+        window.command(QStringLiteral("mniGetBalance"))->trigger();
+        QCOMPARE(journalCommands(), QStringList{QStringLiteral("QueryBalance")});
+        QCOMPARE(Session::BalancePoints, 4321);
+        QVERIFY(accountLine(window).startsWith(QStringLiteral("账户：zhang   余额：4321点")));
+    }
+
+    void balanceCommandFailureKeepsTheOldBalance()
+    {
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        SimFaults broken;
+        broken.closeWithoutAnswer = true;
+        m_sim.setFaults(broken);
+        window.command(QStringLiteral("mniGetBalance"))->trigger();
+        QCOMPARE(messageTexts(), QStringList{QStringLiteral("查询余额失败！")});
+        QCOMPARE(DialogScript::last().kind, int(MsgKind::Warning));
+        QCOMPARE(Session::BalancePoints, 100000);
+        QVERIFY(accountLine(window).startsWith(QStringLiteral("账户：zhang   余额：100000点")));
+    }
+
+    void balanceCommandOfflineCancelledLoginSendsNothing()
+    {
+        TFrmMain window;
+        showAndSettle(window);
+        whenModal<TFrmLogin>([](TFrmLogin *login) {
+            login->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        });
+        window.command(QStringLiteral("mniGetBalance"))->trigger();
+        QVERIFY(!Session::IsOnline);
+        QTest::qWait(100);
+        QCOMPARE(m_sim.journalSize(), 0);
+        QCOMPARE(accountLine(window), QString());
+    }
+
+    void balanceCommandOfflineLoginRunsTheSequence()
+    {
+        TFrmMain window;
+        showAndSettle(window);
+        whenModal<TFrmLogin>([](TFrmLogin *login) {
+            login->findChild<QLineEdit *>(QStringLiteral("edtUserName"))->setText(QString::fromLatin1(kAccount));
+            login->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(QString::fromLatin1(kPassword));
+            login->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
+        });
+        window.command(QStringLiteral("mniGetBalance"))->trigger();
+        QVERIFY(Session::IsOnline);
+        // Login, the start-up sequence's five queries, then the balance query.
+        QCOMPARE(journalCommands(),
+                 (QStringList{QStringLiteral("Login"), QStringLiteral("QueryBalance"), QStringLiteral("GetTagentInfo"),
+                              QStringLiteral("GetSMSFeeInfo"), QStringLiteral("getLONGSMSINFO"),
+                              QStringLiteral("GetClientNewVersInfo"), QStringLiteral("QueryBalance")}));
+        QCOMPARE(accountLine(window), QStringLiteral("账户：zhang   余额：100000点   ") + QString::fromUtf8(kAgent));
+    }
+
+    void changeUserRunsTheSequenceForTheNewAccount()
+    {
+        loggedIn();
+        SimAccount other = account();
+        other.name = QStringLiteral("li");
+        other.password = QStringLiteral("another");
+        other.balancePoints = 2500;
+        other.agent = QStringLiteral("另一家服务商");
+        m_sim.addAccount(other);
+        TFrmMain window;
+        showAndSettle(window);
+        whenModal<TFrmLogin>([](TFrmLogin *login) {
+            login->findChild<QLineEdit *>(QStringLiteral("edtUserName"))->setText(QStringLiteral("li"));
+            login->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(QStringLiteral("another"));
+            login->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
+        });
+        window.command(QStringLiteral("mniChangeUser"))->trigger();
+        QCOMPARE(accountLine(window), QStringLiteral("账户：li   余额：2500点   另一家服务商"));
+        QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("当前登录用户：li"));
+    }
+
+    void exitConfirmation_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("exits");
+        QTest::newRow("ok") << int(mrOk) << true;
+        QTest::newRow("cancel") << int(mrCancel) << false;
+    }
+
+    void exitConfirmation()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, exits);
+        TFrmMain window;
+        showAndSettle(window);
+        QSignalSpy closed(&window, &TFrmMain::closedForGood);
+        DialogScript::queueMsgBoxAnswer(answer);
+        window.command(QStringLiteral("btnExit"))->trigger();
+        const ShownDialog question = DialogScript::last();
+        QCOMPARE(question.text, QStringLiteral("是否确定退出系统？"));
+        QCOMPARE(question.caption, QStringLiteral("提示"));
+        QCOMPARE(question.buttons, MsgButtons::OkCancel);
+        QCOMPARE(closed.count(), exits ? 1 : 0);
+        QCOMPARE(window.exitConfirmed(), exits);
+        QCOMPARE(window.isVisible(), !exits);
+        // The database is closed for the compaction only when the program ends.
+        QCOMPARE(m_dm->ADOConnection().isOpen(), !exits);
+    }
+
+    void lockHidesTheWindowUntilUnlocked()
+    {
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        m_sim.clearJournal();
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        bool hiddenWhileLocked = false;
+        whenModal<TLockSysFrm>([&](TLockSysFrm *lock) {
+            hiddenWhileLocked = !window.isVisible();
+            lock->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(QString::fromLatin1(kPassword));
+            lock->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
+        });
+        window.command(QStringLiteral("btnLockScreen"))->trigger();
+        QCOMPARE(DialogScript::shown(ShownDialog::MessageBox).first().text,
+                 QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"));
+        QVERIFY(hiddenWhileLocked);
+        QVERIFY(window.isVisible());
+        // Shown again: the showing steps run again, the queries among them.
+        QTRY_COMPARE(m_sim.journalSize(), 5);
+    }
+
+    void lockCancelledStaysOpen()
+    {
+        TFrmMain window;
+        showAndSettle(window);
+        DialogScript::queueMsgBoxAnswer(mrCancel);
+        window.command(QStringLiteral("N9"))->trigger();
+        QVERIFY(window.isVisible());
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *top : windows)
+            QVERIFY(!qobject_cast<TLockSysFrm *>(top));
+    }
+
+    void skinChoiceIsAppliedAndRemembered()
+    {
+        withShippedSkins();
+        TFrmMain window;
+        showAndSettle(window);
+        QVERIFY(m_dm->skins().count() >= 2);
+        whenModal<SkinChooser>([](SkinChooser *chooser) {
+            chooser->findChild<QListWidget *>(QStringLiteral("lstSkins"))->setCurrentRow(1);
+            chooser->accept();
+        });
+        window.command(QStringLiteral("N6"))->trigger();
+        QCOMPARE(m_dm->activeSkinIndex(), 1);
+        QCOMPARE(Config::text(ConfigKey::DefaultSkinIndex), m_dm->skins().at(1).fileName);
+    }
+
+    void skinChoiceCancelledChangesNothing()
+    {
+        TFrmMain window;
+        showAndSettle(window);
+        const int before = m_dm->activeSkinIndex();
+        whenModal<SkinChooser>([](SkinChooser *chooser) { chooser->reject(); });
+        window.command(QStringLiteral("N6"))->trigger();
+        QCOMPARE(m_dm->activeSkinIndex(), before);
+        QCOMPARE(Config::text(ConfigKey::DefaultSkinIndex), QStringLiteral("Charm.skn"));
+    }
+};
+
+QTEST_MAIN(TestShellSession)
+#include "TestShellSession.moc"
