@@ -20,6 +20,7 @@
 #include "platform/db/SqlTableModel.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,11 +152,17 @@ private slots:
     {
         TfrmSendSms window;
         window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *edit = child<QLineEdit>(&window, "edtAddTelNo");
+        QCOMPARE(QApplication::focusWidget(), edit);
+        // Typed one after the other, each ended with Enter: the box keeps the
+        // focus, so the next number goes into it again.
         for (const char *typed : {" 13800138000 ", "03712345678", "hello", "13800138000", "14000000000", ""}) {
-            edit->setText(QString::fromLatin1(typed));
-            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY(edit->text().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), edit);
         }
         edit->setText(QStringLiteral("13900139000"));
         QTest::mouseClick(child<QPushButton>(&window, "btnAddTelNo"), Qt::LeftButton);
@@ -164,7 +171,77 @@ private slots:
         QCOMPARE(window.phones().list().numbers(), QStringList{QStringLiteral("03712345678")});
         QCOMPARE(child<QLabel>(&window, "lblTelsDisplay")->text(), QStringLiteral("手机号码 共2个 选择2个"));
         QCOMPARE(child<QLabel>(&window, "lblPhonesDisplay")->text(), QStringLiteral("小灵通号码 共1个 选择1个"));
-        QVERIFY(edit->hasFocus() || !QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QVERIFY(window.isVisible()); // Enter never closed the window
+    }
+
+    void keyboardWalksTheWindowInItsVisualOrder()
+    {
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(3).join(QLatin1Char(','));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The stops Tab visits, from the number box round to it again:
+        // top to bottom, left column first (disabled controls are skipped).
+        QStringList expected;
+        for (const char *name :
+             {"edtAddTelNo",      "btnAddTelNo",     "btnInsertTelsAndPhones", "lstTels",       "lblTelsAll",
+              "lblTelsNone",      "lblTelsInvert",   "btnTelsClear",           "lstPhones",     "lblPhonesAll",
+              "lblPhonesNone",    "lblPhonesInvert", "btnPhonesClear",         "mmoSmsContent", "ChkUsePage",
+              "cbbSmsConPage",    "bsSkinButton12",  "CheckBoxTimeSms",        "edtSendDate",   "edtSendTime",
+              "checkBox_longsms", "btnSmsPreview",   "btnSendSms",             "bsSkinButton6", "edtAddTelNo"})
+            expected.append(QString::fromLatin1(name));
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 60 && visited.size() < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString now = QApplication::focusWidget()->objectName();
+            if (now != visited.last()) // a date or time box takes one Tab per field
+                visited.append(now);
+        }
+        QCOMPARE(visited, expected);
+
+        // One Tab reaches a list link, and Enter follows it.
+        emit child<QLabel>(&window, "lblTelsNone")->linkActivated(QStringLiteral("none"));
+        child<QWidget>(&window, "lstTels")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("lblTelsAll"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(window.tels().ticked(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("lblTelsNone"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(window.tels().ticked(), 0);
+        // Shift+Tab back onto a link, and Enter follows that one.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("lblTelsAll"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(window.tels().ticked(), 3);
+        QVERIFY(window.isVisible());
+    }
+
+    void smallestWindowShowsEveryText()
+    {
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(3).join(QLatin1Char(','));
+        window.InitialContent = QString(150, QChar(0x4f60));
+        window.show();
+        window.resize(1, 1); // as small as the window lets itself be made
+        QCoreApplication::processEvents();
+        const QList<QWidget *> controls = window.findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            if (!control->isVisible() || control->objectName().isEmpty() ||
+                !(qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control) ||
+                  qobject_cast<QComboBox *>(control) || qobject_cast<QLineEdit *>(control)))
+                continue;
+            const QSize needed = control->minimumSizeHint();
+            QVERIFY2(control->width() >= needed.width() && control->height() >= needed.height(),
+                     qPrintable(control->objectName() + QStringLiteral(" is cut: %1x%2 of %3x%4")
+                                                            .arg(control->width())
+                                                            .arg(control->height())
+                                                            .arg(needed.width())
+                                                            .arg(needed.height())));
+        }
     }
 
     void listActionsKeepTheCounts()

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -65,7 +66,9 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
             [this] { ImportNumberFile(QStringLiteral("CSV(逗号分隔)(*.csv)|*.csv")); });
 
     connect(ui->btnAddTelNo, &QPushButton::clicked, this, &TfrmSendSms::btnAddTelNoClick);
-    connect(ui->edtAddTelNo, &QLineEdit::returnPressed, this, &TfrmSendSms::btnAddTelNoClick);
+    // Enter adds the number and leaves the focus in the box for the next
+    // one, instead of moving on as Enter does elsewhere in the window.
+    ui->edtAddTelNo->installEventFilter(this);
     connect(ui->mmoSmsContent, &QPlainTextEdit::textChanged, this, &TfrmSendSms::mmoSmsContentChange);
     connect(ui->bsSkinButton12, &QPushButton::clicked, ui->mmoSmsContent, &QPlainTextEdit::clear);
     connect(ui->btnSendSms, &QPushButton::clicked, this, &TfrmSendSms::btnSendSmsClick);
@@ -92,6 +95,19 @@ void TfrmSendSms::wireList(RecipientListModel &model, QListView *view, QLabel *a
     connect(none, &QLabel::linkActivated, this, [&model] { model.tickNone(); });
     connect(invert, &QLabel::linkActivated, this, [&model] { model.invert(); });
     connect(static_cast<QPushButton *>(clear), &QPushButton::clicked, this, [&model] { model.clear(); });
+}
+
+bool TfrmSendSms::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->edtAddTelNo && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            btnAddTelNoClick();
+            return true;
+        }
+    }
+    return TfrmBase::eventFilter(watched, event);
 }
 
 void TfrmSendSms::showEvent(QShowEvent *event)

@@ -44,6 +44,7 @@ public:
     bool ImportNumberFile(const QString &filter);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
