@@ -88,7 +88,7 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
 }
 
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                       const std::function<void(int, int)> &progress, ExchangeWaiter *waiter)
+                       const std::function<bool(int, int)> &progress, ExchangeWaiter *waiter)
 {
     QList<qint64> ids;
     {
@@ -98,12 +98,12 @@ ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, cons
             ids.append(rows.integer(0));
     }
     ResendTotals totals;
-    totals.rows = int(ids.size());
     for (int i = 0; i < ids.size(); ++i) {
-        if (progress)
-            progress(i + 1, int(ids.size()));
+        if (progress && !progress(i + 1, int(ids.size())))
+            break;
         const ResendOutcome outcome = ResendRow(db, api, account, password, box, ids.at(i), waiter);
         (outcome.accepted ? totals.accepted : totals.refused) += outcome.numbers;
+        ++totals.rows;
     }
     return totals;
 }

@@ -17,7 +17,7 @@ struct ResendOutcome {
 struct ResendTotals {
     int accepted = 0; // numbers
     int refused = 0;
-    int rows = 0;
+    int rows = 0; // rows submitted again
     QString summary() const;
 };
 
@@ -39,6 +39,7 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
                         qint64 id, ExchangeWaiter *waiter = nullptr);
 
 // Every row of the outbox or the failed box, newest first. progress gets
-// (row number, row count) before each row.
+// (row number, row count) before each row; when it returns false (the user
+// cancelled), the rows from that one on are left where they are.
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                       const std::function<void(int, int)> &progress = {}, ExchangeWaiter *waiter = nullptr);
+                       const std::function<bool(int, int)> &progress = {}, ExchangeWaiter *waiter = nullptr);

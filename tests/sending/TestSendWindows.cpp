@@ -608,6 +608,24 @@ private slots:
         QCOMPARE(recipients(), 320);
     }
 
+    void cancelStopsABoxResendBetweenRows()
+    {
+        fileRow(Box::Failed, 5, QStringLiteral("一"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{C1}"));
+        fileRow(Box::Failed, 6, QStringLiteral("二"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{C2}"));
+        fileRow(Box::Failed, 7, QStringLiteral("三"), QStringLiteral("2024-06-03 08:00:00"), QStringLiteral("{C3}"));
+        TFrmMain window;
+        window.setGateway(m_dm->BCS_API());
+        CreateSmsManagePage(window);
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Failed));
+        // "取消" in the progress dialog once the first row is through.
+        DialogScript::cancelProgressAt(2);
+        window.command(QStringLiteral("mniReSend"))->trigger();
+        QCOMPARE(submits(), 1);
+        QCOMPARE(rows(Box::Sent), 1);
+        QCOMPARE(rows(Box::Failed), 2);
+        QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 7 条，成功 7 条，失败 0 条。扣费7条。"));
+    }
+
     void recordViewListsTheRecipients()
     {
         fileRow(Box::Sent, 3, QStringLiteral("三人"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{V}"));

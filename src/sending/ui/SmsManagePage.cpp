@@ -409,7 +409,11 @@ void SmsManagePage::mniReSendClick()
     try {
         totals = ResendBox(
             SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box,
-            [&progress](int row, int) { progress.setPosition(row); }, &waiter);
+            [&progress](int row, int) {
+                progress.setPosition(row);
+                return !progress.isCancelled();
+            },
+            &waiter);
     } catch (const DbError &e) {
         progress.Close();
         ReportError(e.message());
