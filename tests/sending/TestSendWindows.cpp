@@ -651,6 +651,14 @@ private slots:
         empty.show();
         QCOMPARE(child<QLabel>(&empty, "lblDisplay")->text(), QStringLiteral("短信条数：0"));
         QCOMPARE(empty.model().rowCount(), 0);
+
+        // Without caption buttons, the viewer closes by its own button.
+        auto *close = child<QPushButton>(&empty, "btnClose");
+        QVERIFY(close);
+        QCOMPARE(close->text(), QStringLiteral("关闭"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!empty.isVisible());
+        QCOMPARE(empty.result(), int(QDialog::Rejected));
     }
 
     void contactPopupGathersSelectedNumbers()

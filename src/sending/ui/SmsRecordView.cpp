@@ -25,6 +25,8 @@ TfrmSmsRecordView::TfrmSmsRecordView(QWidget *parent)
     connect(ui->bsSkinDBGrid1, &QTableView::clicked, this, &TfrmSmsRecordView::bsSkinDBGrid1CellClick);
     connect(ui->btnSelect, &QPushButton::clicked, this, &TfrmSmsRecordView::btnSelectClick);
     connect(ui->edtMobilePhone, &QLineEdit::returnPressed, this, &TfrmSmsRecordView::btnSelectClick);
+    // The window has no caption buttons; besides Esc, this is the way out.
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TfrmSmsRecordView::~TfrmSmsRecordView() = default;
