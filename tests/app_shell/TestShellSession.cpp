@@ -211,6 +211,23 @@ private slots:
         QCOMPARE(m_sim.journalSize(), 5);
     }
 
+    void balanceThatDoesNotConvertIsReportedAndEndsTheSequence()
+    {
+        SimAccount a = account();
+        a.balanceText = QStringLiteral("12.345");
+        m_sim.addAccount(a);
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        QCOMPARE(messageTexts().size(), 1);
+        QCOMPARE(DialogScript::last().kind, int(MsgKind::Error));
+        QVERIFY2(DialogScript::last().text.contains(QStringLiteral("12.345")), qPrintable(DialogScript::last().text));
+        QCOMPARE(journalCommands(), QStringList{QStringLiteral("QueryBalance")});
+        QCOMPARE(Session::BalancePoints, 0);
+        QCOMPARE(label(window, "pnlDisplay")->text(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void offlineSendsNoRequest()
     {
         Session::LoginName = QStringLiteral("zhang");
