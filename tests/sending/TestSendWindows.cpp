@@ -570,8 +570,11 @@ private slots:
         window.contactGrid()->setModel(contacts);
         window.contactGrid()->selectAll();
         QString tels, phones;
+        Qt::WindowModality modality = Qt::NonModal;
         QTimer::singleShot(0, this, [&] {
             if (auto *send = qobject_cast<TfrmSendSms *>(QApplication::activeModalWidget())) {
+                // Modal to the main window only, so the progress dialog stays usable.
+                modality = send->windowModality();
                 tels = send->tels().list().numbers().join(QLatin1Char(','));
                 phones = send->phones().list().numbers().join(QLatin1Char(','));
                 send->reject();
@@ -580,6 +583,7 @@ private slots:
         window.command(QStringLiteral("mniSendSms"))->trigger();
         QCOMPARE(tels, QStringLiteral("13800138000"));
         QCOMPARE(phones, QStringLiteral("03712345678"));
+        QCOMPARE(modality, Qt::WindowModal);
     }
 };
 

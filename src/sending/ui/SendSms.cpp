@@ -84,6 +84,10 @@ void TfrmSendSms::wireList(RecipientListModel &model, QListView *view, QLabel *a
                            QWidget *clear)
 {
     view->setUniformItemSizes(true);
+    for (QLabel *link : {all, none, invert}) {
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        link->setFocusPolicy(Qt::TabFocus);
+    }
     connect(all, &QLabel::linkActivated, this, [&model] { model.tickAll(); });
     connect(none, &QLabel::linkActivated, this, [&model] { model.tickNone(); });
     connect(invert, &QLabel::linkActivated, this, [&model] { model.invert(); });
@@ -265,9 +269,14 @@ void TfrmSendSms::btnSmsPreviewClick()
 
 bool ShowSendSms(const QString &mobiles, const QString &phones, const QString &content, QWidget *parent)
 {
+    if (!parent)
+        parent = FrmMain();
     auto *window = new TfrmSendSms(parent);
     window->InitialTels = mobiles;
     window->InitialPhones = phones;
     window->InitialContent = content;
+    // Modal to its opener only: the shared progress dialog, a window of its
+    // own, must take its "取消" while a send runs.
+    window->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     return window->exec() == QDialog::Accepted;
 }
