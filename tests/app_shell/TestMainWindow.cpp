@@ -1,5 +1,7 @@
 // The main window shell: its commands, pages, caption and closing.
 
+#include "BuildSettings.h"
+#include "app/ui/About.h"
 #include "app/ui/Main.h"
 #include "platform/Clock.h"
 #include "platform/ui/PopupNotifier.h"
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
@@ -349,6 +352,26 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QVERIFY(recorder.urls.isEmpty());
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void aboutBoxShowsTheVersionAndTheMaker()
+    {
+        TAboutBox box(QStringLiteral("1.0.0.336"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("关于墨云"));
+        QVERIFY(!(box.windowFlags() & Qt::WindowCloseButtonHint));
+        const auto text = [&](const char *name) { return box.findChild<QLabel *>(QString::fromLatin1(name))->text(); };
+        QCOMPARE(text("lblVer"), QStringLiteral("版本：1.0.0.336"));
+        QCOMPARE(text("lblProductName"), QStringLiteral("产品简称：墨云"));
+        QCOMPARE(text("lblCompanyName"), QString::fromUtf8(BuildSettings::MakerName));
+        QCOMPARE(text("lblCompanyPhone"), QStringLiteral("电话：") + QString::fromUtf8(BuildSettings::SupportPhone));
+        QVERIFY(text("lblCompanyWeb").contains(QStringLiteral("href=\"%1\"").arg(QString::fromUtf8(BuildSettings::MakerWeb))));
+        QVERIFY(box.findChild<QLabel *>(QStringLiteral("lblCompanyWeb"))->openExternalLinks());
+        auto *ok = box.findChild<QPushButton *>(QStringLiteral("btnOK"));
+        QCOMPARE(ok->text(), QStringLiteral("确定"));
+        box.show();
+        ok->click();
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+        QVERIFY(!box.isVisible());
     }
 
     void frameCloseKeepsTheProgramRunning()

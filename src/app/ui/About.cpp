@@ -3,6 +3,7 @@
 #include "ui_About.h"
 
 #include "BuildSettings.h"
+#include "app/Session.h"
 
 TAboutBox::TAboutBox(const QString &clientVersion, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -26,8 +27,8 @@ TAboutBox::TAboutBox(const QString &clientVersion, QWidget *parent)
 
 TAboutBox::~TAboutBox() = default;
 
-void ShowAboutBox(const QString &clientVersion, QWidget *parent)
+void ShowAboutBox(QWidget *parent)
 {
-    TAboutBox box(clientVersion, parent);
+    TAboutBox box(Session::ClientVersion, parent);
     box.exec();
 }

@@ -411,7 +411,7 @@ void TFrmMain::N11Click()
 
 void TFrmMain::N8Click()
 {
-    ShowAboutBox(m_clientVersion, this);
+    ShowAboutBox(this);
 }
 
 void TFrmMain::N35Click()
