@@ -5,6 +5,7 @@
 #include "app/ui/Main.h"
 #include "platform/Clock.h"
 #include "platform/ui/PopupNotifier.h"
+#include "platform/ui/WindowActivation.h"
 #include "support/ScratchHome.h"
 
 #include <QAction>
@@ -372,6 +373,18 @@ private slots:
         ok->click();
         QCOMPARE(box.result(), int(QDialog::Accepted));
         QVERIFY(!box.isVisible());
+    }
+
+    void secondStartBringsTheWindowBackFromTheNotificationArea()
+    {
+        ScratchHome home(false);
+        TFrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.popupNotifier()->closeAll();
+        window.hide(); // as the notification area keeps it
+        QCOMPARE(BringApplicationToFront(), &window);
+        QVERIFY(window.isVisible());
     }
 
     void frameCloseKeepsTheProgramRunning()

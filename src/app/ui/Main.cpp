@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/DesktopIntegration.h"
 #include "platform/ui/PopupNotifier.h"
+#include "platform/ui/WindowActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -177,6 +178,8 @@ TFrmMain::TFrmMain(QWidget *parent)
     tmrNowTimeTimer();
 
     setUpDesktop();
+    // A second start of the program brings the window back from the notification area.
+    setProperty(kRestoreOnActivation, true);
     g_mainWindow = this;
 
     for (const MainWindowPartFactory &factory : partFactories()) {
