@@ -771,6 +771,54 @@ private slots:
         QCOMPARE(result, 0);
         QCOMPARE(runOperation(f, QStringLiteral("Login")).result, 0); // and back on this thread
     }
+
+    void operationsFromTwoThreadsTakeTurns()
+    {
+        // A fetch on a worker thread while the window thread, still handling
+        // its events, asks for the balance: the one client must not let the
+        // second exchange tear down the connection of the first.
+        GatewayFixture f;
+        SimAccount slow = *f.sim.account(f.account());
+        slow.faults.answerDelayMs = 400;
+        slow.inbox = {{QStringLiteral("慢"), QStringLiteral("20250301093000"), QStringLiteral("13800138000")}};
+        f.sim.addAccount(slow);
+        SimAccount quick;
+        quick.name = QStringLiteral("bob");
+        quick.password = QStringLiteral("pw");
+        f.sim.addAccount(quick);
+
+        QStringList contents, times, senders;
+        QString workerFailure;
+        bool ended = true;
+        QThread *worker = QThread::create([&] {
+            try {
+                ended = f.api.ReceiveSms(f.account(), f.password(), contents, times, senders);
+            } catch (const EBCS_Error &e) {
+                workerFailure = e.Message();
+            }
+        });
+        worker->start();
+        QVERIFY(f.sim.waitForJournal(1, 5000)); // the fetch is waiting for its answer
+
+        TQueryBalanceResponse balance;
+        QString failure;
+        try {
+            f.api.QueryBalance(QStringLiteral("bob"), QStringLiteral("pw"), balance);
+        } catch (const EBCS_Error &e) {
+            failure = e.Message();
+        }
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        QCOMPARE(workerFailure, QString());
+        QVERIFY(!ended);
+        QCOMPARE(contents, QStringList{QStringLiteral("慢")});
+        QCOMPARE(failure, QString());
+        QCOMPARE(balance.Result, 0);
+        QCOMPARE(balance.BalanceText, QStringLiteral("1000.00"));
+        const auto journal = f.sim.journal();
+        QCOMPARE(journal.size(), 2);
+        QCOMPARE(journal.at(1).command, QStringLiteral("QueryBalance"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBcsApi)
