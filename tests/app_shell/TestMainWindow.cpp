@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 #include <QTcpSocket>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +25,16 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+
+// Takes the place of the desktop's file opener.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class TestMainWindow : public QObject
 {
@@ -307,6 +319,36 @@ private slots:
         QObject *part = window.findChild<QObject *>(QStringLiteral("boxPagePart"));
         QVERIFY(part);
         QCOMPARE(part->parent(), &window);
+    }
+
+    void helpOpensTheHelpPageBesideTheProgram()
+    {
+        // The build puts a help page beside the program; "帮助" opens the one
+        // in the program folder.
+        QFile shipped(BuiltProgram(QStringLiteral("help.html")));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray page = shipped.readAll();
+        QVERIFY(page.contains("<title>墨云 使用帮助</title>"));
+        ScratchHome home(false);
+        QVERIFY(QFile::copy(shipped.fileName(), home.file(QStringLiteral("help.html"))));
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        TFrmMain window;
+        window.command(QStringLiteral("N11"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(home.file(QStringLiteral("help.html")))});
+    }
+
+    void helpWithoutThePageDoesNothing()
+    {
+        ScratchHome home(false);
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        TFrmMain window;
+        window.command(QStringLiteral("N11"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(recorder.urls.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void frameCloseKeepsTheProgramRunning()

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -208,6 +209,23 @@ private slots:
         // The account line shows what was kept (0 and empty at start).
         QCOMPARE(accountLine(window), QStringLiteral("账户：zhang   余额：0点   "));
         QCOMPARE(m_sim.journalSize(), 5);
+    }
+
+    void balanceThatDoesNotConvertIsReportedAndEndsTheSequence()
+    {
+        SimAccount a = account();
+        a.balanceText = QStringLiteral("12.345");
+        m_sim.addAccount(a);
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        QCOMPARE(messageTexts().size(), 1);
+        QCOMPARE(DialogScript::last().kind, int(MsgKind::Error));
+        QVERIFY2(DialogScript::last().text.contains(QStringLiteral("12.345")), qPrintable(DialogScript::last().text));
+        QCOMPARE(journalCommands(), QStringList{QStringLiteral("QueryBalance")});
+        QCOMPARE(Session::BalancePoints, 0);
+        QCOMPARE(label(window, "pnlDisplay")->text(), QString());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void offlineSendsNoRequest()
@@ -408,6 +426,46 @@ private slots:
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *top : windows)
             QVERIFY(!qobject_cast<TLockSysFrm *>(top));
+    }
+
+    void commandsOpenTheirDialogs_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::newRow("系统设置 menu") << QStringLiteral("N3") << QStringLiteral("TfrmSysSet");
+        QTest::newRow("系统设置 toolbar") << QStringLiteral("btnSysSet") << QStringLiteral("TfrmSysSet");
+        QTest::newRow("密码修改") << QStringLiteral("N5") << QStringLiteral("TFrmEditPassWord");
+        QTest::newRow("数据库备份") << QStringLiteral("mniBackup") << QStringLiteral("TfrmDataBaseBackup");
+        QTest::newRow("数据库还原") << QStringLiteral("mniResume") << QStringLiteral("TfrmDataBaseBackup");
+        QTest::newRow("关于") << QStringLiteral("N8") << QStringLiteral("TAboutBox");
+        QTest::newRow("关于 from the tray menu") << QStringLiteral("N37") << QStringLiteral("TAboutBox");
+    }
+
+    void commandsOpenTheirDialogs()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, dialogClass);
+        TFrmMain window;
+        showAndSettle(window);
+        QString opened;
+        whenModal<QDialog>([&](QDialog *dialog) {
+            opened = QString::fromLatin1(dialog->metaObject()->className());
+            dialog->reject();
+        });
+        QAction *action = window.command(command);
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        QCOMPARE(opened, dialogClass);
+    }
+
+    void databaseInitialisationAsksFirst()
+    {
+        TFrmMain window;
+        showAndSettle(window);
+        DialogScript::queueMsgBoxAnswer(mrCancel);
+        window.command(QStringLiteral("mniDataInitialize"))->trigger();
+        QCOMPARE(DialogScript::last().text, QStringLiteral("是否确定初始化数据库？"));
+        QCOMPARE(DialogScript::last().caption, QStringLiteral("警告"));
     }
 
     void skinChoiceIsAppliedAndRemembered()

@@ -15,6 +15,9 @@
 #ifdef MOYUN_HAVE_SYSSET
 #include "app/ui/SysSet.h"
 #endif
+#ifdef MOYUN_HAVE_SENDING_UI
+#include "sending/ui/SmsManagePage.h"
+#endif
 #include "platform/ui/PopupNotifier.h"
 #include "platform/ui/SkinChooser.h"
 
@@ -69,6 +72,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     bool ok = true;
 
+#ifdef MOYUN_HAVE_SENDING_UI
+    RegisterMainWindowPart(CreateSmsManagePage);
+#endif
     TDMMYN dataModule;
     if (!dataModule.OpenDatabase())
         return 1;

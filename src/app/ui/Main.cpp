@@ -15,6 +15,7 @@
 #include "app/ui/Login.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/SkinEngine.h"
+#include "app/ui/SysSet.h"
 #include "platform/ConfigKeys.h"
 #include "platform/ui/SkinChooser.h"
 #include "platform/AppPath.h"
@@ -58,7 +59,7 @@ constexpr int kBoxRootIndex = 5;
 // Commands this window carries out itself; every other command stays
 // disabled until the part that owns it connects it.
 const char *const kShellCommands[] = {"N4",  "btnExit",       "N1", "N11",       "N8",      "N37",    "N35",
-                                      "N5",  "mniGetBalance", "mniChangeUser",   "N6",
+                                      "N5",  "mniGetBalance", "mniChangeUser",   "N6",      "N3",     "btnSysSet",
                                       "N9",  "btnLockScreen", "mniBackup",       "mniResume", "mniDataInitialize"};
 
 // The hourglass while the gateway is asked, restored at every exit.
@@ -272,6 +273,8 @@ void TFrmMain::setUpCommands()
     connect(ui->mniChangeUser, &QAction::triggered, this, &TFrmMain::mniChangeUserClick);
     connect(ui->N5, &QAction::triggered, this, [] { ShowEditPassWord(); });
     connect(ui->N6, &QAction::triggered, this, &TFrmMain::N6Click);
+    connect(ui->N3, &QAction::triggered, this, [] { ShowSysSet(); });
+    connect(ui->btnSysSet, &QAction::triggered, this, [] { ShowSysSet(); });
     connect(ui->mniBackup, &QAction::triggered, this, [] { ShowDatabaseBackup(0); });
     connect(ui->mniResume, &QAction::triggered, this, [] { ShowDatabaseBackup(1); });
     connect(ui->mniDataInitialize, &QAction::triggered, this, [] {

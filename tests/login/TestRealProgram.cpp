@@ -1,9 +1,11 @@
-// Two real moyun processes: the second, started while the first shows its
-// login dialog, hands over to the first and ends; the first brings its login
-// dialog to the front. Both run offscreen in their own program folder, with
-// their own temporary folder so the guard meets no other moyun of this user.
+// The real moyun program, offscreen, in its own program folder and with its
+// own temporary folder (so its single-instance guard meets no other moyun of
+// this user), against the gateway simulator: a second process started while
+// the first shows its login dialog hands over and ends, and the first brings
+// that dialog to the front; a remembered account logs in by itself.
 
 #include "GatewaySimulator.h"
+#include "platform/ConfigKeys.h"
 #include "support/ScratchHome.h"
 
 #include <QDir>
@@ -11,7 +13,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
-class TestSecondInstance : public QObject
+class TestRealProgram : public QObject
 {
     Q_OBJECT
 
@@ -78,7 +80,45 @@ private slots:
             first.waitForFinished(5000);
         }
     }
+
+    // A remembered account with auto-login: the real program logs in by
+    // itself through the login dialog and opens its main window online.
+    void autoLoginOpensTheMainWindow()
+    {
+        ScratchHome home;
+        QVERIFY(QDir().mkpath(home.file(QStringLiteral("tmp"))));
+        GatewaySimulator sim;
+        SimAccount account;
+        account.name = QStringLiteral("alice");
+        account.password = QStringLiteral("secret1");
+        sim.addAccount(account);
+        QVERIFY(sim.start());
+        QVERIFY(Config::setText(ConfigKey::DefaultUserName, QStringLiteral("alice")));
+        QVERIFY(Config::setFlag(ConfigKey::SavePassWord, true));
+        QVERIFY(Config::setFlag(ConfigKey::AutoLogin, true));
+        QVERIFY(Config::setSecret(ConfigKey::PassWord, QStringLiteral("secret1")));
+
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment(home, sim.port()));
+        program.start(BuiltProgram(QStringLiteral("moyun")), {});
+        QVERIFY(program.waitForStarted(10000));
+        QByteArray said;
+        QVERIFY2(waitForLine(program, said, "moyun: shown TFrmMain", 20000), said.constData());
+        QVERIFY(said.indexOf("moyun: shown TFrmLogin") < said.indexOf("moyun: shown TFrmMain"));
+        QVERIFY(sim.waitForJournal(2, 10000));
+        const auto journal = sim.journal();
+        QCOMPARE(journal.at(0).command, QStringLiteral("Login"));
+        QCOMPARE(journal.at(0).account, QStringLiteral("alice"));
+        QVERIFY(journal.at(0).digestMatches);
+        QCOMPARE(journal.at(1).command, QStringLiteral("QueryBalance")); // online: the start-up sequence runs
+
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSecondInstance)
-#include "TestSecondInstance.moc"
+QTEST_GUILESS_MAIN(TestRealProgram)
+#include "TestRealProgram.moc"
