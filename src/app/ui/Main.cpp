@@ -475,11 +475,10 @@ void TFrmMain::RunStartupSequence()
 
 void TFrmMain::mniGetBalanceClick()
 {
+    // The online check first: a login dialog it opens is not shown under the hourglass.
+    if (!EnsureOnline() || !m_api)
+        return;
     WaitCursor wait;
-    if (!EnsureOnline())
-        return;
-    if (!m_api)
-        return;
     AccountValues values = sessionAccountValues();
     QString failure;
     try {
