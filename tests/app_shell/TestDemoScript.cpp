@@ -15,7 +15,8 @@
 
 #include <csignal>
 
-namespace {
+namespace
+{
 
 // The moyun process the script started, found among the script's children.
 qint64 childNamed(qint64 parent, const QByteArray &name)
@@ -63,8 +64,8 @@ private slots:
         QByteArray said;
         QElapsedTimer timer;
         timer.start();
-        while (!said.contains("moyun: shown TFrmMain") && timer.elapsed() < 30000
-               && demo.state() == QProcess::Running) {
+        while (!said.contains("moyun: shown TFrmMain") && timer.elapsed() < 30000 &&
+               demo.state() == QProcess::Running) {
             demo.waitForReadyRead(100);
             said += demo.readAll();
         }

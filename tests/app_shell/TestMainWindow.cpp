@@ -12,23 +12,23 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
-#include <QTcpSocket>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSignalSpy>
 #include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QTableView>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QUrl>
 
 // Takes the place of the desktop's file opener.
 class UrlRecorder : public QObject
@@ -144,9 +144,9 @@ private slots:
     {
         ScratchHome home(false);
         TFrmMain window;
-        const QStringList titles = {QStringLiteral("账户(&C)"), QStringLiteral("通讯录(&C)"), QStringLiteral("短信(&S)"),
-                                    QStringLiteral("短语库(&L)"), QStringLiteral("系统管理(&M)"),
-                                    QStringLiteral("帮助(&F)")};
+        const QStringList titles = {QStringLiteral("账户(&C)"),     QStringLiteral("通讯录(&C)"),
+                                    QStringLiteral("短信(&S)"),     QStringLiteral("短语库(&L)"),
+                                    QStringLiteral("系统管理(&M)"), QStringLiteral("帮助(&F)")};
         QStringList shown;
         const auto actions = window.menuBar()->actions();
         for (QAction *action : actions)
@@ -239,14 +239,16 @@ private slots:
         window.show();
         auto *date = window.findChild<QLabel *>(QStringLiteral("pnlDate"));
         QTRY_VERIFY(!date->text().isEmpty());
-        QVERIFY2(date->text().startsWith(QStringLiteral("2024年10月1日    农历 八月廿九     辰龙        天秤座    国庆节    国际老人日    ")),
+        QVERIFY2(date->text().startsWith(QStringLiteral(
+                     "2024年10月1日    农历 八月廿九     辰龙        天秤座    国庆节    国际老人日    ")),
                  qPrintable(date->text()));
         const QList<QWidget *> popups = window.popupNotifier()->popups();
         QCOMPARE(popups.size(), 2);
         QStringList texts;
         for (QWidget *popup : popups)
             texts << popup->findChild<QLabel *>(QStringLiteral("PopupNotifierText"))->text();
-        QVERIFY2(texts.at(0).contains(QStringLiteral("今天是&nbsp;国庆节&nbsp;是否发短信提醒？")), qPrintable(texts.at(0)));
+        QVERIFY2(texts.at(0).contains(QStringLiteral("今天是&nbsp;国庆节&nbsp;是否发短信提醒？")),
+                 qPrintable(texts.at(0)));
         QVERIFY2(texts.at(1).contains(QStringLiteral("国际老人日")), qPrintable(texts.at(1)));
         QCOMPARE(popups.at(0)->findChild<QLabel *>(QStringLiteral("PopupNotifierTitle"))->text(),
                  QStringLiteral("节日提醒   "));
@@ -269,9 +271,9 @@ private slots:
         probe.close();
         QProcess server;
         server.setWorkingDirectory(home.file(QStringLiteral("www")));
-        server.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                          QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                                          QString::number(port)});
+        server.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"),
+                      QStringLiteral("127.0.0.1"), QString::number(port)});
         QVERIFY(server.waitForStarted());
         qputenv("MOYUN_TIP_PAGE_URL", QStringLiteral("http://127.0.0.1:%1/tip.html").arg(port).toUtf8());
         // The server may need a moment before it accepts connections.
@@ -365,7 +367,8 @@ private slots:
         QCOMPARE(text("lblProductName"), QStringLiteral("产品简称：墨云"));
         QCOMPARE(text("lblCompanyName"), QString::fromUtf8(BuildSettings::MakerName));
         QCOMPARE(text("lblCompanyPhone"), QStringLiteral("电话：") + QString::fromUtf8(BuildSettings::SupportPhone));
-        QVERIFY(text("lblCompanyWeb").contains(QStringLiteral("href=\"%1\"").arg(QString::fromUtf8(BuildSettings::MakerWeb))));
+        QVERIFY(text("lblCompanyWeb")
+                    .contains(QStringLiteral("href=\"%1\"").arg(QString::fromUtf8(BuildSettings::MakerWeb))));
         QVERIFY(box.findChild<QLabel *>(QStringLiteral("lblCompanyWeb"))->openExternalLinks());
         auto *ok = box.findChild<QPushButton *>(QStringLiteral("btnOK"));
         QCOMPARE(ok->text(), QStringLiteral("确定"));

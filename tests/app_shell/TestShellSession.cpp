@@ -32,7 +32,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr const char *kAccount = "zhang";
 constexpr const char *kPassword = "secret1";
@@ -40,8 +41,7 @@ constexpr const char *kAgent = "墨云演示服务商 电话：400-800-6688";
 
 // Runs fn on the next modal dialog of type T once it is open (it is opened
 // by code the test calls next, which blocks until the dialog closes).
-template <typename T>
-void whenModal(std::function<void(T *)> fn, int timeoutMs = 10000)
+template <typename T> void whenModal(std::function<void(T *)> fn, int timeoutMs = 10000)
 {
     auto *poll = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();
@@ -196,10 +196,10 @@ private slots:
         m_sim.setFaults(broken);
         TFrmMain window;
         showAndSettle(window);
-        QCOMPARE(messageTexts(), (QStringList{QStringLiteral("查询余额失败！"), QStringLiteral("GetTagentInfo error"),
-                                              QStringLiteral("GetSMSFeeInfo error"),
-                                              QStringLiteral("getLONGSMSINFO error"),
-                                              QStringLiteral("GetClientNewVersInfo error")}));
+        QCOMPARE(messageTexts(),
+                 (QStringList{QStringLiteral("查询余额失败！"), QStringLiteral("GetTagentInfo error"),
+                              QStringLiteral("GetSMSFeeInfo error"), QStringLiteral("getLONGSMSINFO error"),
+                              QStringLiteral("GetClientNewVersInfo error")}));
         const auto boxes = DialogScript::shown(ShownDialog::MessageBox);
         for (const ShownDialog &box : boxes) {
             QCOMPARE(box.kind, int(MsgKind::Warning));
@@ -251,7 +251,8 @@ private slots:
         QTest::newRow("1 latest") << 1 << QString();
         QTest::newRow("2 upgrade without address") << 2 << QString();
         QTest::newRow("3 manual upgrade")
-            << 3 << QStringLiteral("已经有新的软件版本发布，但现使用版本不支持自动升级！请联系服务商或网站下载最新版本！");
+            << 3
+            << QStringLiteral("已经有新的软件版本发布，但现使用版本不支持自动升级！请联系服务商或网站下载最新版本！");
         QTest::newRow("4 unknown") << 4 << QString();
     }
 
@@ -316,9 +317,8 @@ private slots:
     {
         TFrmMain window;
         showAndSettle(window);
-        whenModal<TFrmLogin>([](TFrmLogin *login) {
-            login->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
-        });
+        whenModal<TFrmLogin>(
+            [](TFrmLogin *login) { login->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click(); });
         window.command(QStringLiteral("mniGetBalance"))->trigger();
         QVERIFY(!Session::IsOnline);
         QTest::qWait(100);

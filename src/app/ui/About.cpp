@@ -6,8 +6,7 @@
 #include "app/Session.h"
 
 TAboutBox::TAboutBox(const QString &clientVersion, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , ui(std::make_unique<Ui::TAboutBox>())
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(std::make_unique<Ui::TAboutBox>())
 {
     Q_INIT_RESOURCE(shell);
     ui->setupUi(this);

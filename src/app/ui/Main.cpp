@@ -7,7 +7,6 @@
 #include "app/DateLine.h"
 #include "app/Session.h"
 #include "app/StartupSequence.h"
-#include "gateway/BCS_API.h"
 #include "app/ui/About.h"
 #include "app/ui/DataBaseBackup.h"
 #include "app/ui/EditPassWord.h"
@@ -16,12 +15,13 @@
 #include "app/ui/MYNDM.h"
 #include "app/ui/SkinEngine.h"
 #include "app/ui/SysSet.h"
-#include "platform/ConfigKeys.h"
-#include "platform/ui/SkinChooser.h"
+#include "gateway/BCS_API.h"
 #include "platform/AppPath.h"
 #include "platform/Clock.h"
+#include "platform/ConfigKeys.h"
 #include "platform/ui/DesktopIntegration.h"
 #include "platform/ui/PopupNotifier.h"
+#include "platform/ui/SkinChooser.h"
 #include "platform/ui/WindowActivation.h"
 
 #include <QApplication>
@@ -30,23 +30,23 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QStyle>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTime>
 #include <QUrl>
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Box nodes of the message page: text and icon, in box order 0..4. Each node
 // carries its box number in BoxRole; the root carries 5.
-struct BoxNode
-{
+struct BoxNode {
     const char *text;
     const char *icon;
 };
@@ -59,9 +59,24 @@ constexpr int kBoxRootIndex = 5;
 
 // Commands this window carries out itself; every other command stays
 // disabled until the part that owns it connects it.
-const char *const kShellCommands[] = {"N4",  "btnExit",       "N1", "N11",       "N8",      "N37",    "N35",
-                                      "N5",  "mniGetBalance", "mniChangeUser",   "N6",      "N3",     "btnSysSet",
-                                      "N9",  "btnLockScreen", "mniBackup",       "mniResume", "mniDataInitialize"};
+const char *const kShellCommands[] = {"N4",
+                                      "btnExit",
+                                      "N1",
+                                      "N11",
+                                      "N8",
+                                      "N37",
+                                      "N35",
+                                      "N5",
+                                      "mniGetBalance",
+                                      "mniChangeUser",
+                                      "N6",
+                                      "N3",
+                                      "btnSysSet",
+                                      "N9",
+                                      "btnLockScreen",
+                                      "mniBackup",
+                                      "mniResume",
+                                      "mniDataInitialize"};
 
 // The hourglass while the gateway is asked, restored at every exit.
 class WaitCursor
@@ -100,8 +115,7 @@ class WindowSequenceListener : public StartupSequenceListener
 {
 public:
     WindowSequenceListener(TFrmMain &window, std::function<void(const QString &, const QString &)> warn)
-        : m_window(window)
-        , m_warn(std::move(warn))
+        : m_window(window), m_warn(std::move(warn))
     {
     }
     void statusText(const QString &text) override
@@ -140,9 +154,7 @@ static void initShellResources()
     Q_INIT_RESOURCE(shell);
 }
 
-TFrmMain::TFrmMain(QWidget *parent)
-    : QMainWindow(parent)
-    , ui(std::make_unique<Ui::TFrmMain>())
+TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFrmMain>())
 {
     initShellResources();
     m_clock = &Clock::system();
@@ -257,10 +269,11 @@ void TFrmMain::setUpCommands()
 
     // The contact page's own controls belong to the contact book.
     const QList<QWidget *> contactControls = {
-        ui->btnAddClient,   ui->btnEditClient,       ui->btnDelClient,      ui->btnClientInfoReplace,
-        ui->bsSkinSpeedButton5, ui->edtSelectCon,    ui->btnFastSelect,     ui->lblSelectAll,
-        ui->lblSelectNo,    ui->lblSelectReverse,    ui->cbbViewList,       ui->btnDisplayViewSet,
-        ui->chkDisplayOneself, ui->chkDisplayChildGroup, ui->bsSkinMenuSpeedButton1,
+        ui->btnAddClient,         ui->btnEditClient,        ui->btnDelClient,
+        ui->btnClientInfoReplace, ui->bsSkinSpeedButton5,   ui->edtSelectCon,
+        ui->btnFastSelect,        ui->lblSelectAll,         ui->lblSelectNo,
+        ui->lblSelectReverse,     ui->cbbViewList,          ui->btnDisplayViewSet,
+        ui->chkDisplayOneself,    ui->chkDisplayChildGroup, ui->bsSkinMenuSpeedButton1,
     };
     for (QWidget *control : contactControls)
         control->setEnabled(false);
@@ -454,9 +467,8 @@ void TFrmMain::RunStartupSequence()
         root->setText(0, Session::LoginName);
     WaitCursor wait;
     AccountValues values = sessionAccountValues();
-    WindowSequenceListener listener(*this, [this](const QString &text, const QString &caption) {
-        showWarning(text, caption);
-    });
+    WindowSequenceListener listener(
+        *this, [this](const QString &text, const QString &caption) { showWarning(text, caption); });
     try {
         RunAccountQueries(*m_api, Session::IsOnline, Session::LoginName, Session::LoginPassword, values, listener);
         storeAccountValues(values);
@@ -515,9 +527,8 @@ void TFrmMain::mniChangeUserClick()
 
 void TFrmMain::LockScreenClick()
 {
-    if (ShowMsgBox(QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"), QStringLiteral("提示"), MsgKind::Warning,
-                   MsgButtons::OkCancel)
-        != mrOk)
+    if (ShowMsgBox(QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"), QStringLiteral("提示"),
+                   MsgKind::Warning, MsgButtons::OkCancel) != mrOk)
         return;
     if (TLockSysFrm::current())
         return;

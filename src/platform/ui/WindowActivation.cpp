@@ -10,8 +10,8 @@ QWidget *BringApplicationToFront()
     for (QWidget *window : windows) {
         if (window->isMinimized())
             window->showNormal();
-        if (!fallback && window->isVisible() && !window->isHidden() && window->windowType() != Qt::ToolTip
-            && window->windowType() != Qt::Popup && window->windowType() != Qt::Tool)
+        if (!fallback && window->isVisible() && !window->isHidden() && window->windowType() != Qt::ToolTip &&
+            window->windowType() != Qt::Popup && window->windowType() != Qt::Tool)
             fallback = window;
     }
     QWidget *target = QApplication::activeModalWidget();
