@@ -11,6 +11,7 @@
 #include "app/ui/SharedDialogs.h"
 #include "gateway/BCS_API.h"
 #include "platform/ConfigKeys.h"
+#include "platform/ui/DesktopIntegration.h"
 #include "platform/ui/SkinChooser.h"
 #include "support/ScratchHome.h"
 
@@ -402,8 +403,16 @@ private slots:
         m_sim.clearJournal();
         DialogScript::queueMsgBoxAnswer(mrOk);
         bool hiddenWhileLocked = false;
+        bool trayMenuLocked = false;
+        bool restoreRefused = false;
         whenModal<TLockSysFrm>([&](TLockSysFrm *lock) {
             hiddenWhileLocked = !window.isVisible();
+            // The notification-area menu cannot reach the program past the lock.
+            trayMenuLocked = true;
+            for (const char *name : {"N35", "N37", "N9", "N1"})
+                trayMenuLocked = trayMenuLocked && !window.command(QString::fromLatin1(name))->isEnabled();
+            window.desktop()->activated(); // a click on the notification-area icon
+            restoreRefused = !window.isVisible();
             lock->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(QString::fromLatin1(kPassword));
             lock->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
         });
@@ -411,7 +420,10 @@ private slots:
         QCOMPARE(DialogScript::shown(ShownDialog::MessageBox).first().text,
                  QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"));
         QVERIFY(hiddenWhileLocked);
+        QVERIFY(trayMenuLocked);
+        QVERIFY(restoreRefused);
         QVERIFY(window.isVisible());
+        QVERIFY(window.command(QStringLiteral("N35"))->isEnabled());
         // Shown again: the showing steps run again, the queries among them.
         QTRY_COMPARE(m_sim.journalSize(), 5);
     }

@@ -432,6 +432,12 @@ void TFrmMain::N8Click()
 
 void TFrmMain::N35Click()
 {
+    // While the screen is locked only the lock window comes to the front.
+    if (TLockSysFrm *lock = TLockSysFrm::current()) {
+        lock->raise();
+        lock->activateWindow();
+        return;
+    }
     m_desktop->restoreWindow();
 }
 
@@ -532,8 +538,15 @@ void TFrmMain::LockScreenClick()
         return;
     if (TLockSysFrm::current())
         return;
+    // The notification-area menu would reach the program past the lock.
+    const QList<QAction *> trayCommands = {ui->N35, ui->N37, ui->N9, ui->N1};
+    for (QAction *action : trayCommands)
+        action->setEnabled(false);
     hide();
-    if (ShowLockScreen())
+    const bool unlocked = ShowLockScreen();
+    for (QAction *action : trayCommands)
+        action->setEnabled(true);
+    if (unlocked)
         show();
 }
 
