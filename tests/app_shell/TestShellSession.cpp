@@ -395,6 +395,24 @@ private slots:
         QCOMPARE(m_dm->ADOConnection().isOpen(), !exits);
     }
 
+    void exitFromTheTrayWaitsForAnOpenDialog()
+    {
+        TFrmMain window;
+        showAndSettle(window);
+        bool exitRefused = false;
+        whenModal<QDialog>([&](QDialog *dialog) {
+            DialogScript::queueMsgBoxAnswer(mrOk);
+            exitRefused = !window.ExitClick();
+            dialog->reject();
+        });
+        window.command(QStringLiteral("N8"))->trigger(); // the About box, modal
+        QVERIFY(exitRefused);
+        QVERIFY(!window.exitConfirmed());
+        QVERIFY(window.isVisible());
+        QVERIFY(DialogScript::shown(ShownDialog::MessageBox).isEmpty());
+        QVERIFY(m_dm->ADOConnection().isOpen());
+    }
+
     void lockHidesTheWindowUntilUnlocked()
     {
         loggedIn();

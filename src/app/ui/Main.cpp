@@ -580,6 +580,13 @@ void TFrmMain::N6Click()
 
 bool TFrmMain::ExitClick()
 {
+    // From the notification-area menu while a dialog is open: the dialog is
+    // finished first, so nothing is cut off under it.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return false;
+    }
     if (!confirm(QStringLiteral("是否确定退出系统？")))
         return false;
     m_exitConfirmed = true;
