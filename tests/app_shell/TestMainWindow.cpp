@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -388,6 +389,26 @@ private slots:
         window.hide(); // as the notification area keeps it
         QCOMPARE(BringApplicationToFront(), &window);
         QVERIFY(window.isVisible());
+    }
+
+    void longTextsDoNotWidenTheWindow()
+    {
+        // A 120-character agent text and a full date line still fit a small screen.
+        ScratchHome home(false);
+        TFrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QLabel *>(QStringLiteral("lblDisplay"))
+            ->setText(QStringLiteral("账户：zhang   余额：100000点   ") + QString(120, QChar(0x58A8)));
+        window.findChild<QLabel *>(QStringLiteral("pnlDate"))->setText(QString(90, QChar(0x519C)));
+        window.findChild<QLabel *>(QStringLiteral("pnlDisplay"))->setText(QStringLiteral("墨云正在更新信息，请稍后..."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window.centralWidget()->layout()->activate();
+        const int needed = window.centralWidget()->minimumSizeHint().width();
+        QVERIFY2(needed <= 1024, qPrintable(QString::number(needed)));
+        window.resize(900, 600);
+        QTRY_COMPARE(window.width(), 900);
+        window.popupNotifier()->closeAll();
     }
 
     void frameCloseKeepsTheProgramRunning()
