@@ -10,14 +10,10 @@ DateLine BuildDateLine(const QDate &day, const QLocale &locale)
     const QString holiday = HolidayName(day).trimmed();
     const QString observance = ObservanceDayName(day.month(), day.day()).trimmed();
     line.festivals = {festival, holiday, observance};
-    line.text = QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day())
-                + QStringLiteral("    农历 ") + LunarDateText(day) + QStringLiteral(" ")
-                + gap + YearSignName(day)
-                + gap + festival
-                + gap + ConstellationName(day)
-                + gap + holiday
-                + gap + observance
-                + gap + locale.toString(day, QStringLiteral("ddd"));
+    line.text = QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day()) +
+                QStringLiteral("    农历 ") + LunarDateText(day) + QStringLiteral(" ") + gap + YearSignName(day) + gap +
+                festival + gap + ConstellationName(day) + gap + holiday + gap + observance + gap +
+                locale.toString(day, QStringLiteral("ddd"));
     return line;
 }
 

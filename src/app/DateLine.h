@@ -9,8 +9,7 @@
 // The main window's date line for one day: the date, the lunar date, the
 // year's animal, the lunar festival, the star sign, the holiday, the
 // observance day and the short weekday name, four spaces apart.
-struct DateLine
-{
+struct DateLine {
     QString text;
     // The day's lunar festival, holiday and observance day, in that order,
     // trimmed; empty entries stay in place (they raise no popup).
@@ -20,8 +19,7 @@ struct DateLine
 DateLine BuildDateLine(const QDate &day, const QLocale &locale = QLocale::system());
 
 // What one festival popup shows; empty when the name is empty.
-struct HolidayPopupContent
-{
+struct HolidayPopupContent {
     static constexpr int PixelsPerCharacter = 12;
     static constexpr int Height = 99;
     static constexpr const char *LinkTarget = "sendsms";

@@ -160,12 +160,17 @@ bool CompactDatabase(const QString &file, const QByteArray &key, QString *error)
 bool CopyDatabase(const QString &source, const QString &destination, const QByteArray &key, QString *error,
                   const CopyCheck &check)
 {
+    // The copy is read before the safety copy is written: the source may be
+    // that very safety copy (restoring MoYun.mdb.bak).
+    const QString temp = writeCheckedCopy(source, destination, key, check, error);
     if (QFileInfo::exists(destination)) {
         QString reason;
-        if (!copyFileSafely(destination, destination + QStringLiteral(".bak"), &reason))
+        if (!copyFileSafely(destination, destination + QStringLiteral(".bak"), &reason)) {
+            if (!temp.isEmpty())
+                QFile::remove(temp);
             return fail(error, QStringLiteral("cannot keep a copy of ") + destination + QStringLiteral(": ") + reason);
+        }
     }
-    const QString temp = writeCheckedCopy(source, destination, key, check, error);
     if (temp.isEmpty())
         return false;
     if (!replaceFile(temp, destination, error)) {

@@ -28,8 +28,9 @@ bool CompactDatabase(const QString &file, const QByteArray &key, QString *error 
 using CopyCheck = std::function<bool(Database &copy, QString *error)>;
 
 // Writes a compacted copy of the source over the destination. An existing
-// destination is first copied to destination + ".bak" (replacing an older
-// one); when that copy fails nothing is replaced. The destination is
+// destination is copied to destination + ".bak" (replacing an older one)
+// after the source has been read, so the source may be that ".bak" file
+// itself; when that copy fails nothing is replaced. The destination is
 // replaced only by a complete copy that opens with the key, passes the
 // engine's own check and the optional check; otherwise it stays as it was
 // and the result is false.

@@ -8,8 +8,7 @@ class TBCS_API;
 
 // The account values the start-up sequence and the balance query keep for
 // the run; every send window reads them.
-struct AccountValues
-{
+struct AccountValues {
     qint32 BalancePoints = 0;   // balance x 100; a message page costs 10
     qint32 MobilePageChars = 0; // characters of one mobile page; 0: the service sets none
     qint32 LongSmsMaxChars = 0; // longest long message; 0: no long messages
@@ -50,14 +49,14 @@ public:
     virtual bool runUpdater(const QString &updateUrl) = 0;
 };
 
-struct StartupSequenceOutcome
-{
+struct StartupSequenceOutcome {
     int versionState = 0;        // of an answered version query, else 0
     bool updaterStarted = false; // state 2 with an update address
     bool updaterCompleted = false;
 };
 
-namespace StartupTexts {
+namespace StartupTexts
+{
 inline constexpr const char *Updating = "墨云正在更新信息，请稍后...";
 inline constexpr const char *QueryingBalance = "正在查询余额...";
 inline constexpr const char *QueryingAgent = "正在获取服务商信息...";
@@ -90,5 +89,5 @@ StartupSequenceOutcome RunVersionCheck(TBCS_API &api, const QString &loginName, 
 // The balance query of "余额查询": true when the gateway answered with
 // Result 0 and BalancePoints was replaced. A failed exchange gives false and
 // its error text in *errorText. Raises BalanceConversionError.
-bool QueryBalancePoints(TBCS_API &api, const QString &loginName, const QString &loginPassword,
-                        AccountValues &values, QString *errorText);
+bool QueryBalancePoints(TBCS_API &api, const QString &loginName, const QString &loginPassword, AccountValues &values,
+                        QString *errorText);

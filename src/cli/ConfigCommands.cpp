@@ -76,7 +76,9 @@ int runConfig(CliContext &context, const QStringList &arguments)
             return usage(context);
         const QString value = arguments.at(2);
         if (type == ConfigType::Flag)
-            ok = Config::setFlag(*key, value == QStringLiteral("1") || value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0, &error);
+            ok = Config::setFlag(
+                *key, value == QStringLiteral("1") || value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0,
+                &error);
         else
             ok = Config::setText(*key, value, &error);
     }

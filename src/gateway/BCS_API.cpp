@@ -67,6 +67,7 @@ QByteArray TBCS_API::SetHead(quint32 command, quint32 totalLength) const
 
 void TBCS_API::Connect()
 {
+    const std::lock_guard<std::recursive_mutex> turn(m_turn);
     abandonConnection();
     if (LinkType != 0 && LinkType != 1)
         failStep(QStringLiteral("unknown link type"));
@@ -92,6 +93,7 @@ void TBCS_API::Connect()
 
 void TBCS_API::Disconnect()
 {
+    const std::lock_guard<std::recursive_mutex> turn(m_turn);
     try {
         if (!m_socket)
             return;
@@ -171,6 +173,7 @@ template <typename Response, typename Build>
 void TBCS_API::run(const QString &failureText, Response &response, const Build &build, int responseSize,
                    bool (*decode)(const QByteArray &, Response &))
 {
+    const std::lock_guard<std::recursive_mutex> turn(m_turn);
     response = Response{};
     try {
         Response decoded;
@@ -255,6 +258,7 @@ void TBCS_API::submit(quint32 command, int fixedSize, int contentWidth, bool sch
                       const QString &account, const QString &password, const QString &numberList, int numberCount,
                       const QString &scheduleTime, const QString &content, quint8 sendFlag, TSendSmsResponse &response)
 {
+    const std::lock_guard<std::recursive_mutex> turn(m_turn);
     response = TSendSmsResponse{};
     try {
         const QByteArray numbers = TextCodec::toGbk(numberList);
@@ -313,6 +317,7 @@ void TBCS_API::SendTimeLongSms(const QString &account, const QString &password, 
 bool TBCS_API::ReceiveSms(const QString &account, const QString &password, QStringList &contents,
                           QStringList &sendTimes, QStringList &senders)
 {
+    const std::lock_guard<std::recursive_mutex> turn(m_turn);
     contents.clear();
     sendTimes.clear();
     senders.clear();

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 
 class Clock;
 class QTcpSocket;
@@ -32,7 +33,9 @@ private:
 // thread until the exchange is over, bounded by the time-outs below, so a
 // gateway that stops answering never hangs the program. The object keeps no
 // state between operations except its settings, so it works on the GUI
-// thread, in moyun-cli and on a worker thread (one operation at a time).
+// thread, in moyun-cli and on a worker thread. Operations called from
+// several threads at once take turns: one waits until the other's exchange
+// is over, so there is never more than one connection.
 //
 // Every operation first sets its response's Result to 1 (communication
 // failure); any failure of the exchange raises EBCS_Error with the
@@ -123,5 +126,8 @@ private:
     void abandonConnection() noexcept;
 
     const Clock *m_clock;
+    // Held for a whole operation (and by Connect and Disconnect, which the
+    // operations call while holding it).
+    std::recursive_mutex m_turn;
     std::unique_ptr<QTcpSocket> m_socket;
 };

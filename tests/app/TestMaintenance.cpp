@@ -84,6 +84,7 @@ private slots:
     void backupWithoutFolderFails();
     void backupIntoAnUnwritableFolderFails();
     void restoreGoodFile();
+    void restoreOfTheKeptCopyBringsItBack();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void initialiseEmptiesBoxesEvenWhenOneFails();
@@ -238,6 +239,27 @@ void TestMaintenance::restoreGoodFile()
     QCOMPARE(contactsIn(backup), 2);
     addContacts(m_app->connection(), 1, QStringLiteral("恢复后"));
     QCOMPARE(contactCount(m_app->connection()), 3);
+}
+
+void TestMaintenance::restoreOfTheKeptCopyBringsItBack()
+{
+    // After a restore the previous database lives on only as MoYun.mdb.bak;
+    // restoring that file must bring it back, not overwrite it first.
+    QVERIFY(Config::setText(ConfigKey::BackupPath, m_home->file(QStringLiteral("Backup/"))));
+    addContacts(m_app->connection(), 1, QStringLiteral("备份"));
+    QString backup;
+    QVERIFY(m_app->backup(nullptr, &backup));
+    addContacts(m_app->connection(), 2, QStringLiteral("之后"));
+    QString error;
+    QVERIFY2(m_app->restore(backup, &error), qPrintable(error));
+    const QString kept = AppDatabase::defaultFile() + QStringLiteral(".bak");
+    QCOMPARE(contactsIn(kept), 3);
+
+    QVERIFY2(m_app->restore(kept, &error), qPrintable(error));
+    QVERIFY(m_app->isOpen());
+    QCOMPARE(contactCount(m_app->connection()), 3);
+    QCOMPARE(contactsIn(kept), 1);
+    QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
 }
 
 void TestMaintenance::restoreRefusesForeignFiles_data()

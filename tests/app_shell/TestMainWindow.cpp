@@ -1,28 +1,45 @@
 // The main window shell: its commands, pages, caption and closing.
 
+#include "BuildSettings.h"
+#include "app/ui/About.h"
 #include "app/ui/Main.h"
 #include "platform/Clock.h"
 #include "platform/ui/PopupNotifier.h"
+#include "platform/ui/WindowActivation.h"
 #include "support/ScratchHome.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
-#include <QTcpSocket>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSignalSpy>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QUrl>
+
+// Takes the place of the desktop's file opener.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class TestMainWindow : public QObject
 {
@@ -128,9 +145,9 @@ private slots:
     {
         ScratchHome home(false);
         TFrmMain window;
-        const QStringList titles = {QStringLiteral("账户(&C)"), QStringLiteral("通讯录(&C)"), QStringLiteral("短信(&S)"),
-                                    QStringLiteral("短语库(&L)"), QStringLiteral("系统管理(&M)"),
-                                    QStringLiteral("帮助(&F)")};
+        const QStringList titles = {QStringLiteral("账户(&C)"),     QStringLiteral("通讯录(&C)"),
+                                    QStringLiteral("短信(&S)"),     QStringLiteral("短语库(&L)"),
+                                    QStringLiteral("系统管理(&M)"), QStringLiteral("帮助(&F)")};
         QStringList shown;
         const auto actions = window.menuBar()->actions();
         for (QAction *action : actions)
@@ -223,14 +240,16 @@ private slots:
         window.show();
         auto *date = window.findChild<QLabel *>(QStringLiteral("pnlDate"));
         QTRY_VERIFY(!date->text().isEmpty());
-        QVERIFY2(date->text().startsWith(QStringLiteral("2024年10月1日    农历 八月廿九     辰龙        天秤座    国庆节    国际老人日    ")),
+        QVERIFY2(date->text().startsWith(QStringLiteral(
+                     "2024年10月1日    农历 八月廿九     辰龙        天秤座    国庆节    国际老人日    ")),
                  qPrintable(date->text()));
         const QList<QWidget *> popups = window.popupNotifier()->popups();
         QCOMPARE(popups.size(), 2);
         QStringList texts;
         for (QWidget *popup : popups)
             texts << popup->findChild<QLabel *>(QStringLiteral("PopupNotifierText"))->text();
-        QVERIFY2(texts.at(0).contains(QStringLiteral("今天是&nbsp;国庆节&nbsp;是否发短信提醒？")), qPrintable(texts.at(0)));
+        QVERIFY2(texts.at(0).contains(QStringLiteral("今天是&nbsp;国庆节&nbsp;是否发短信提醒？")),
+                 qPrintable(texts.at(0)));
         QVERIFY2(texts.at(1).contains(QStringLiteral("国际老人日")), qPrintable(texts.at(1)));
         QCOMPARE(popups.at(0)->findChild<QLabel *>(QStringLiteral("PopupNotifierTitle"))->text(),
                  QStringLiteral("节日提醒   "));
@@ -253,9 +272,9 @@ private slots:
         probe.close();
         QProcess server;
         server.setWorkingDirectory(home.file(QStringLiteral("www")));
-        server.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                          QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                                          QString::number(port)});
+        server.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"),
+                      QStringLiteral("127.0.0.1"), QString::number(port)});
         QVERIFY(server.waitForStarted());
         qputenv("MOYUN_TIP_PAGE_URL", QStringLiteral("http://127.0.0.1:%1/tip.html").arg(port).toUtf8());
         // The server may need a moment before it accepts connections.
@@ -307,6 +326,89 @@ private slots:
         QObject *part = window.findChild<QObject *>(QStringLiteral("boxPagePart"));
         QVERIFY(part);
         QCOMPARE(part->parent(), &window);
+    }
+
+    void helpOpensTheHelpPageBesideTheProgram()
+    {
+        // The build puts a help page beside the program; "帮助" opens the one
+        // in the program folder.
+        QFile shipped(BuiltProgram(QStringLiteral("help.html")));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray page = shipped.readAll();
+        QVERIFY(page.contains("<title>墨云 使用帮助</title>"));
+        ScratchHome home(false);
+        QVERIFY(QFile::copy(shipped.fileName(), home.file(QStringLiteral("help.html"))));
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        TFrmMain window;
+        window.command(QStringLiteral("N11"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(home.file(QStringLiteral("help.html")))});
+    }
+
+    void helpWithoutThePageDoesNothing()
+    {
+        ScratchHome home(false);
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        TFrmMain window;
+        window.command(QStringLiteral("N11"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(recorder.urls.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void aboutBoxShowsTheVersionAndTheMaker()
+    {
+        TAboutBox box(QStringLiteral("1.0.0.336"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("关于墨云"));
+        QVERIFY(!(box.windowFlags() & Qt::WindowCloseButtonHint));
+        const auto text = [&](const char *name) { return box.findChild<QLabel *>(QString::fromLatin1(name))->text(); };
+        QCOMPARE(text("lblVer"), QStringLiteral("版本：1.0.0.336"));
+        QCOMPARE(text("lblProductName"), QStringLiteral("产品简称：墨云"));
+        QCOMPARE(text("lblCompanyName"), QString::fromUtf8(BuildSettings::MakerName));
+        QCOMPARE(text("lblCompanyPhone"), QStringLiteral("电话：") + QString::fromUtf8(BuildSettings::SupportPhone));
+        QVERIFY(text("lblCompanyWeb")
+                    .contains(QStringLiteral("href=\"%1\"").arg(QString::fromUtf8(BuildSettings::MakerWeb))));
+        QVERIFY(box.findChild<QLabel *>(QStringLiteral("lblCompanyWeb"))->openExternalLinks());
+        auto *ok = box.findChild<QPushButton *>(QStringLiteral("btnOK"));
+        QCOMPARE(ok->text(), QStringLiteral("确定"));
+        box.show();
+        ok->click();
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+        QVERIFY(!box.isVisible());
+    }
+
+    void secondStartBringsTheWindowBackFromTheNotificationArea()
+    {
+        ScratchHome home(false);
+        TFrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.popupNotifier()->closeAll();
+        window.hide(); // as the notification area keeps it
+        QCOMPARE(BringApplicationToFront(), &window);
+        QVERIFY(window.isVisible());
+    }
+
+    void longTextsDoNotWidenTheWindow()
+    {
+        // A 120-character agent text and a full date line still fit a small screen.
+        ScratchHome home(false);
+        TFrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QLabel *>(QStringLiteral("lblDisplay"))
+            ->setText(QStringLiteral("账户：zhang   余额：100000点   ") + QString(120, QChar(0x58A8)));
+        window.findChild<QLabel *>(QStringLiteral("pnlDate"))->setText(QString(90, QChar(0x519C)));
+        window.findChild<QLabel *>(QStringLiteral("pnlDisplay"))->setText(QStringLiteral("墨云正在更新信息，请稍后..."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window.centralWidget()->layout()->activate();
+        const int needed = window.centralWidget()->minimumSizeHint().width();
+        QVERIFY2(needed <= 1024, qPrintable(QString::number(needed)));
+        window.resize(900, 600);
+        QTRY_COMPARE(window.width(), 900);
+        window.popupNotifier()->closeAll();
     }
 
     void frameCloseKeepsTheProgramRunning()

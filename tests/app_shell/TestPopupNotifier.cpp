@@ -19,8 +19,8 @@ private slots:
     {
         PopupNotifier notifier;
         notifier.setStackArea(kArea);
-        QWidget *popup = notifier.showPopup(QStringLiteral("节日提醒   "), QStringLiteral("今天是 春节"), QSize(300, 99),
-                                            QStringLiteral("sendsms"));
+        QWidget *popup = notifier.showPopup(QStringLiteral("节日提醒   "), QStringLiteral("今天是 春节"),
+                                            QSize(300, 99), QStringLiteral("sendsms"));
         QCOMPARE(popup->size(), QSize(300, 99));
         QCOMPARE(popup->geometry().right(), kArea.right() - PopupNotifier::Gap);
         QCOMPARE(popup->geometry().bottom(), kArea.bottom() - PopupNotifier::Gap);
@@ -54,8 +54,8 @@ private slots:
         QSignalSpy clicked(&notifier, &PopupNotifier::linkClicked);
         QWidget *keep = notifier.showPopup(QStringLiteral("a"), QStringLiteral("one"), QSize(300, 99),
                                            QStringLiteral("Tels:=13800138000;Phones:="));
-        QWidget *popup = notifier.showPopup(QStringLiteral("b"), QStringLiteral("two"), QSize(300, 99),
-                                            QStringLiteral("sendsms"));
+        QWidget *popup =
+            notifier.showPopup(QStringLiteral("b"), QStringLiteral("two"), QSize(300, 99), QStringLiteral("sendsms"));
         PopupNotifier::clickLink(popup);
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("sendsms"));

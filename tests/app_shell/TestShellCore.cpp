@@ -80,7 +80,8 @@ private slots:
 
     void holidayPopup()
     {
-        const HolidayPopupContent popup = MakeHolidayPopup(QString::fromUtf8(kHolidayPopupTitle), QStringLiteral("春节"));
+        const HolidayPopupContent popup =
+            MakeHolidayPopup(QString::fromUtf8(kHolidayPopupTitle), QStringLiteral("春节"));
         QCOMPARE(popup.title, QStringLiteral("节日提醒   "));
         QCOMPARE(popup.text, QStringLiteral("  今天是 春节 是否发短信提醒？  "));
         QCOMPARE(popup.size, QSize(12 * 19, 99));

@@ -11,6 +11,7 @@
 #include "app/ui/SharedDialogs.h"
 #include "gateway/BCS_API.h"
 #include "platform/ConfigKeys.h"
+#include "platform/ui/DesktopIntegration.h"
 #include "platform/ui/SkinChooser.h"
 #include "support/ScratchHome.h"
 
@@ -32,7 +33,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr const char *kAccount = "zhang";
 constexpr const char *kPassword = "secret1";
@@ -40,8 +42,7 @@ constexpr const char *kAgent = "墨云演示服务商 电话：400-800-6688";
 
 // Runs fn on the next modal dialog of type T once it is open (it is opened
 // by code the test calls next, which blocks until the dialog closes).
-template <typename T>
-void whenModal(std::function<void(T *)> fn, int timeoutMs = 10000)
+template <typename T> void whenModal(std::function<void(T *)> fn, int timeoutMs = 10000)
 {
     auto *poll = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();
@@ -196,10 +197,10 @@ private slots:
         m_sim.setFaults(broken);
         TFrmMain window;
         showAndSettle(window);
-        QCOMPARE(messageTexts(), (QStringList{QStringLiteral("查询余额失败！"), QStringLiteral("GetTagentInfo error"),
-                                              QStringLiteral("GetSMSFeeInfo error"),
-                                              QStringLiteral("getLONGSMSINFO error"),
-                                              QStringLiteral("GetClientNewVersInfo error")}));
+        QCOMPARE(messageTexts(),
+                 (QStringList{QStringLiteral("查询余额失败！"), QStringLiteral("GetTagentInfo error"),
+                              QStringLiteral("GetSMSFeeInfo error"), QStringLiteral("getLONGSMSINFO error"),
+                              QStringLiteral("GetClientNewVersInfo error")}));
         const auto boxes = DialogScript::shown(ShownDialog::MessageBox);
         for (const ShownDialog &box : boxes) {
             QCOMPARE(box.kind, int(MsgKind::Warning));
@@ -209,6 +210,23 @@ private slots:
         // The account line shows what was kept (0 and empty at start).
         QCOMPARE(accountLine(window), QStringLiteral("账户：zhang   余额：0点   "));
         QCOMPARE(m_sim.journalSize(), 5);
+    }
+
+    void balanceThatDoesNotConvertIsReportedAndEndsTheSequence()
+    {
+        SimAccount a = account();
+        a.balanceText = QStringLiteral("12.345");
+        m_sim.addAccount(a);
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        QCOMPARE(messageTexts().size(), 1);
+        QCOMPARE(DialogScript::last().kind, int(MsgKind::Error));
+        QVERIFY2(DialogScript::last().text.contains(QStringLiteral("12.345")), qPrintable(DialogScript::last().text));
+        QCOMPARE(journalCommands(), QStringList{QStringLiteral("QueryBalance")});
+        QCOMPARE(Session::BalancePoints, 0);
+        QCOMPARE(label(window, "pnlDisplay")->text(), QString());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void offlineSendsNoRequest()
@@ -234,7 +252,8 @@ private slots:
         QTest::newRow("1 latest") << 1 << QString();
         QTest::newRow("2 upgrade without address") << 2 << QString();
         QTest::newRow("3 manual upgrade")
-            << 3 << QStringLiteral("已经有新的软件版本发布，但现使用版本不支持自动升级！请联系服务商或网站下载最新版本！");
+            << 3
+            << QStringLiteral("已经有新的软件版本发布，但现使用版本不支持自动升级！请联系服务商或网站下载最新版本！");
         QTest::newRow("4 unknown") << 4 << QString();
     }
 
@@ -299,9 +318,8 @@ private slots:
     {
         TFrmMain window;
         showAndSettle(window);
-        whenModal<TFrmLogin>([](TFrmLogin *login) {
-            login->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
-        });
+        whenModal<TFrmLogin>(
+            [](TFrmLogin *login) { login->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click(); });
         window.command(QStringLiteral("mniGetBalance"))->trigger();
         QVERIFY(!Session::IsOnline);
         QTest::qWait(100);
@@ -377,6 +395,24 @@ private slots:
         QCOMPARE(m_dm->ADOConnection().isOpen(), !exits);
     }
 
+    void exitFromTheTrayWaitsForAnOpenDialog()
+    {
+        TFrmMain window;
+        showAndSettle(window);
+        bool exitRefused = false;
+        whenModal<QDialog>([&](QDialog *dialog) {
+            DialogScript::queueMsgBoxAnswer(mrOk);
+            exitRefused = !window.ExitClick();
+            dialog->reject();
+        });
+        window.command(QStringLiteral("N8"))->trigger(); // the About box, modal
+        QVERIFY(exitRefused);
+        QVERIFY(!window.exitConfirmed());
+        QVERIFY(window.isVisible());
+        QVERIFY(DialogScript::shown(ShownDialog::MessageBox).isEmpty());
+        QVERIFY(m_dm->ADOConnection().isOpen());
+    }
+
     void lockHidesTheWindowUntilUnlocked()
     {
         loggedIn();
@@ -385,8 +421,16 @@ private slots:
         m_sim.clearJournal();
         DialogScript::queueMsgBoxAnswer(mrOk);
         bool hiddenWhileLocked = false;
+        bool trayMenuLocked = false;
+        bool restoreRefused = false;
         whenModal<TLockSysFrm>([&](TLockSysFrm *lock) {
             hiddenWhileLocked = !window.isVisible();
+            // The notification-area menu cannot reach the program past the lock.
+            trayMenuLocked = true;
+            for (const char *name : {"N35", "N37", "N9", "N1"})
+                trayMenuLocked = trayMenuLocked && !window.command(QString::fromLatin1(name))->isEnabled();
+            window.desktop()->activated(); // a click on the notification-area icon
+            restoreRefused = !window.isVisible();
             lock->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(QString::fromLatin1(kPassword));
             lock->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
         });
@@ -394,7 +438,10 @@ private slots:
         QCOMPARE(DialogScript::shown(ShownDialog::MessageBox).first().text,
                  QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"));
         QVERIFY(hiddenWhileLocked);
+        QVERIFY(trayMenuLocked);
+        QVERIFY(restoreRefused);
         QVERIFY(window.isVisible());
+        QVERIFY(window.command(QStringLiteral("N35"))->isEnabled());
         // Shown again: the showing steps run again, the queries among them.
         QTRY_COMPARE(m_sim.journalSize(), 5);
     }

@@ -8,7 +8,8 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 
 // Records what the window would show, in order.
 class Recorder : public StartupSequenceListener
@@ -202,7 +203,8 @@ private slots:
         QTest::newRow("3 manual upgrade")
             << 3 << url << false
             << QStringList{QStringLiteral("notice:") + QString::fromUtf8(StartupTexts::VersionManual)};
-        QTest::newRow("4 unknown version") << 4 << QString() << false << QStringList{status(StartupTexts::VersionUnknown)};
+        QTest::newRow("4 unknown version")
+            << 4 << QString() << false << QStringList{status(StartupTexts::VersionUnknown)};
         QTest::newRow("other state") << 9 << QString() << false << QStringList{};
     }
 
@@ -237,8 +239,7 @@ private slots:
         Recorder recorder;
         QVERIFY_THROWS_EXCEPTION(BalanceConversionError, run(values, recorder));
         QString error;
-        QVERIFY_THROWS_EXCEPTION(BalanceConversionError,
-                                 QueryBalancePoints(m_api, a.name, a.password, values, &error));
+        QVERIFY_THROWS_EXCEPTION(BalanceConversionError, QueryBalancePoints(m_api, a.name, a.password, values, &error));
         QCOMPARE(values.BalancePoints, 0);
     }
 

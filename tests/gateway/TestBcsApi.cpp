@@ -406,6 +406,59 @@ private slots:
         QCOMPARE(longSms.LongSmsFeeChars, 60);
     }
 
+    void answersAreReadFromTheirOffsets()
+    {
+        // Answers built byte by byte from the record layouts, not by the
+        // simulator's own encoder: each field is read where the gateway puts it.
+        GatewayFixture f;
+        const QByteArray head = be32(0) + be32(0) + be32(0); // not checked
+        const auto answer = [&f](const QByteArray &bytes) {
+            SimFaults faults;
+            faults.rawAnswer = bytes;
+            f.sim.setFaults(faults);
+        };
+
+        answer(head + be32(0) + QByteArray(1, '\4') + QByteArray(1, '\x7F'));
+        TLoginResponse login;
+        f.api.Login(f.account(), f.password(), login);
+        QCOMPARE(login.Result, 0);
+        QCOMPARE(int(login.AccountState), 4);
+
+        answer(head + be32(0) + QByteArray("12345678.90")); // 11 bytes, no terminator
+        TQueryBalanceResponse balance;
+        f.api.QueryBalance(f.account(), f.password(), balance);
+        QCOMPARE(balance.BalanceText, QStringLiteral("12345678.90"));
+
+        answer(head + be32(0) + field("0.1", 6) + be32(99) + be32(64));
+        TSMSFeeInfoResponse fee;
+        f.api.GetSMSFeeInfo(f.account(), f.password(), fee);
+        QCOMPARE(fee.FeeText, QStringLiteral("0.1"));
+        QCOMPARE(fee.Reserved, 99);
+        QCOMPARE(fee.MobilePageChars, 64);
+
+        answer(head + be32(0) + field(QByteArray::fromHex("c4abd4c6") + " 010-1", 120));
+        TTagentInfoResponse agent;
+        f.api.GetTagentInfo(f.account(), f.password(), agent);
+        QCOMPARE(agent.AgentInfo, QStringLiteral("墨云 010-1"));
+
+        answer(head + be32(0) + be32(350) + be32(60));
+        TLongSmsInfoResponse longSms;
+        f.api.getLONGSMSINFO(f.account(), f.password(), longSms);
+        QCOMPARE(longSms.LongSmsMaxChars, 350);
+        QCOMPARE(longSms.LongSmsFeeChars, 60);
+
+        answer(head + be32(0) + QByteArray(1, '\3') + field("http://u/UpdateConfig.ini", 160));
+        TClientNewVersInfoResponse version;
+        f.api.GetClientNewVersInfo(f.account(), f.password(), QStringLiteral("1.0.0.0"), version);
+        QCOMPARE(int(version.VersionState), 3);
+        QCOMPARE(version.UpdateUrl, QStringLiteral("http://u/UpdateConfig.ini"));
+
+        answer(head + be32(quint32(-105)));
+        TSendSmsResponse sent;
+        f.api.SendSms(f.account(), f.password(), QStringLiteral("1"), 1, QStringLiteral("x"), 2, sent);
+        QCOMPARE(sent.Result, -105); // signed
+    }
+
     void accountStateAndRefusals()
     {
         GatewayFixture f;
@@ -770,6 +823,54 @@ private slots:
         delete worker;
         QCOMPARE(result, 0);
         QCOMPARE(runOperation(f, QStringLiteral("Login")).result, 0); // and back on this thread
+    }
+
+    void operationsFromTwoThreadsTakeTurns()
+    {
+        // A fetch on a worker thread while the window thread, still handling
+        // its events, asks for the balance: the one client must not let the
+        // second exchange tear down the connection of the first.
+        GatewayFixture f;
+        SimAccount slow = *f.sim.account(f.account());
+        slow.faults.answerDelayMs = 400;
+        slow.inbox = {{QStringLiteral("慢"), QStringLiteral("20250301093000"), QStringLiteral("13800138000")}};
+        f.sim.addAccount(slow);
+        SimAccount quick;
+        quick.name = QStringLiteral("bob");
+        quick.password = QStringLiteral("pw");
+        f.sim.addAccount(quick);
+
+        QStringList contents, times, senders;
+        QString workerFailure;
+        bool ended = true;
+        QThread *worker = QThread::create([&] {
+            try {
+                ended = f.api.ReceiveSms(f.account(), f.password(), contents, times, senders);
+            } catch (const EBCS_Error &e) {
+                workerFailure = e.Message();
+            }
+        });
+        worker->start();
+        QVERIFY(f.sim.waitForJournal(1, 5000)); // the fetch is waiting for its answer
+
+        TQueryBalanceResponse balance;
+        QString failure;
+        try {
+            f.api.QueryBalance(QStringLiteral("bob"), QStringLiteral("pw"), balance);
+        } catch (const EBCS_Error &e) {
+            failure = e.Message();
+        }
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        QCOMPARE(workerFailure, QString());
+        QVERIFY(!ended);
+        QCOMPARE(contents, QStringList{QStringLiteral("慢")});
+        QCOMPARE(failure, QString());
+        QCOMPARE(balance.Result, 0);
+        QCOMPARE(balance.BalanceText, QStringLiteral("1000.00"));
+        const auto journal = f.sim.journal();
+        QCOMPARE(journal.size(), 2);
+        QCOMPARE(journal.at(1).command, QStringLiteral("QueryBalance"));
     }
 };
 

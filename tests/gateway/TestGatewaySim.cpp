@@ -117,6 +117,43 @@ private slots:
         QVERIFY(f.sim.submissions().isEmpty());
     }
 
+    void answersHaveTheRecordLayouts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("behindHead"); // the answer from offset 12
+        QTest::newRow("Login") << request(1, 79, "MOYN100336") << be32(0) + QByteArray(1, '\2') + QByteArray(1, '\0');
+        QTest::newRow("QueryBalance") << request(3, 69, {}) << be32(0) + field("1234.56", 11);
+        QTest::newRow("GetSMSFeeInfo") << request(5, 69, {}) << be32(0) + field("0.10", 6) + be32(0) + be32(64);
+        QTest::newRow("GetTagentInfo") << request(6, 69, {}) << be32(0) + field("agent 1", 120);
+        QTest::newRow("getLONGSMSINFO") << request(18, 69, {}) << be32(0) + be32(500) + be32(67);
+        QTest::newRow("GetClientNewVersInfo")
+            << request(17, 94, field("1.0.0.0", 25)) << be32(0) + QByteArray(1, '\2') + field("http://u/U.ini", 160);
+        QTest::newRow("ChangePassword") << request(4, 105, digestOf("abc")) << be32(0);
+        QTest::newRow("SendSms") << request(7, 214 + 1, submitBody("x", 140, {}, 1, "1")) << be32(0);
+        QTest::newRow("ReceiveSms, one message")
+            << request(16, 69, {})
+            << be32(1) + QByteArray(1, '\1') + field("hello", 140) + field("20250301093000", 14) +
+                   field("13800138000", 21);
+    }
+
+    void answersHaveTheRecordLayouts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, behindHead);
+        GatewayFixture f;
+        SimAccount account = *f.sim.account(f.account());
+        account.balancePoints = 123456;
+        account.pageChars = 64;
+        account.agent = QStringLiteral("agent 1");
+        account.versionState = 2;
+        account.updateUrl = QStringLiteral("http://u/U.ini");
+        account.inbox = {{QStringLiteral("hello"), QStringLiteral("20250301093000"), QStringLiteral("13800138000")}};
+        f.sim.addAccount(account);
+        const QByteArray answer = exchangeRaw(f.sim.port(), bytes);
+        QCOMPARE(answer.size(), 12 + behindHead.size());
+        QCOMPARE(hex(answer.mid(12)), hex(behindHead));
+    }
+
     void submitChecksAndCharges_data()
     {
         QTest::addColumn<quint32>("command");

@@ -3,10 +3,10 @@
 #include "ui_About.h"
 
 #include "BuildSettings.h"
+#include "app/Session.h"
 
 TAboutBox::TAboutBox(const QString &clientVersion, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , ui(std::make_unique<Ui::TAboutBox>())
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(std::make_unique<Ui::TAboutBox>())
 {
     Q_INIT_RESOURCE(shell);
     ui->setupUi(this);
@@ -26,8 +26,8 @@ TAboutBox::TAboutBox(const QString &clientVersion, QWidget *parent)
 
 TAboutBox::~TAboutBox() = default;
 
-void ShowAboutBox(const QString &clientVersion, QWidget *parent)
+void ShowAboutBox(QWidget *parent)
 {
-    TAboutBox box(clientVersion, parent);
+    TAboutBox box(Session::ClientVersion, parent);
     box.exec();
 }

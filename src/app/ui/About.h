@@ -5,7 +5,8 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class TAboutBox;
 }
 
@@ -21,5 +22,6 @@ private:
     std::unique_ptr<Ui::TAboutBox> ui;
 };
 
-// Shows the About box modally.
-void ShowAboutBox(const QString &clientVersion, QWidget *parent = nullptr);
+// Shows the About box modally, with the installed version of the session
+// (ClientVersion).
+void ShowAboutBox(QWidget *parent = nullptr);

@@ -7,7 +7,6 @@
 #include "app/DateLine.h"
 #include "app/Session.h"
 #include "app/StartupSequence.h"
-#include "gateway/BCS_API.h"
 #include "app/ui/About.h"
 #include "app/ui/DataBaseBackup.h"
 #include "app/ui/EditPassWord.h"
@@ -16,12 +15,14 @@
 #include "app/ui/MYNDM.h"
 #include "app/ui/SkinEngine.h"
 #include "app/ui/SysSet.h"
-#include "platform/ConfigKeys.h"
-#include "platform/ui/SkinChooser.h"
+#include "gateway/BCS_API.h"
 #include "platform/AppPath.h"
 #include "platform/Clock.h"
+#include "platform/ConfigKeys.h"
 #include "platform/ui/DesktopIntegration.h"
 #include "platform/ui/PopupNotifier.h"
+#include "platform/ui/SkinChooser.h"
+#include "platform/ui/WindowActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,23 +30,23 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QStyle>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTime>
 #include <QUrl>
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Box nodes of the message page: text and icon, in box order 0..4. Each node
 // carries its box number in BoxRole; the root carries 5.
-struct BoxNode
-{
+struct BoxNode {
     const char *text;
     const char *icon;
 };
@@ -58,9 +59,24 @@ constexpr int kBoxRootIndex = 5;
 
 // Commands this window carries out itself; every other command stays
 // disabled until the part that owns it connects it.
-const char *const kShellCommands[] = {"N4",  "btnExit",       "N1", "N11",       "N8",      "N37",    "N35",
-                                      "N5",  "mniGetBalance", "mniChangeUser",   "N6",      "N3",     "btnSysSet",
-                                      "N9",  "btnLockScreen", "mniBackup",       "mniResume", "mniDataInitialize"};
+const char *const kShellCommands[] = {"N4",
+                                      "btnExit",
+                                      "N1",
+                                      "N11",
+                                      "N8",
+                                      "N37",
+                                      "N35",
+                                      "N5",
+                                      "mniGetBalance",
+                                      "mniChangeUser",
+                                      "N6",
+                                      "N3",
+                                      "btnSysSet",
+                                      "N9",
+                                      "btnLockScreen",
+                                      "mniBackup",
+                                      "mniResume",
+                                      "mniDataInitialize"};
 
 // The hourglass while the gateway is asked, restored at every exit.
 class WaitCursor
@@ -99,8 +115,7 @@ class WindowSequenceListener : public StartupSequenceListener
 {
 public:
     WindowSequenceListener(TFrmMain &window, std::function<void(const QString &, const QString &)> warn)
-        : m_window(window)
-        , m_warn(std::move(warn))
+        : m_window(window), m_warn(std::move(warn))
     {
     }
     void statusText(const QString &text) override
@@ -139,9 +154,7 @@ static void initShellResources()
     Q_INIT_RESOURCE(shell);
 }
 
-TFrmMain::TFrmMain(QWidget *parent)
-    : QMainWindow(parent)
-    , ui(std::make_unique<Ui::TFrmMain>())
+TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFrmMain>())
 {
     initShellResources();
     m_clock = &Clock::system();
@@ -177,6 +190,8 @@ TFrmMain::TFrmMain(QWidget *parent)
     tmrNowTimeTimer();
 
     setUpDesktop();
+    // A second start of the program brings the window back from the notification area.
+    setProperty(kRestoreOnActivation, true);
     g_mainWindow = this;
 
     for (const MainWindowPartFactory &factory : partFactories()) {
@@ -254,10 +269,11 @@ void TFrmMain::setUpCommands()
 
     // The contact page's own controls belong to the contact book.
     const QList<QWidget *> contactControls = {
-        ui->btnAddClient,   ui->btnEditClient,       ui->btnDelClient,      ui->btnClientInfoReplace,
-        ui->bsSkinSpeedButton5, ui->edtSelectCon,    ui->btnFastSelect,     ui->lblSelectAll,
-        ui->lblSelectNo,    ui->lblSelectReverse,    ui->cbbViewList,       ui->btnDisplayViewSet,
-        ui->chkDisplayOneself, ui->chkDisplayChildGroup, ui->bsSkinMenuSpeedButton1,
+        ui->btnAddClient,         ui->btnEditClient,        ui->btnDelClient,
+        ui->btnClientInfoReplace, ui->bsSkinSpeedButton5,   ui->edtSelectCon,
+        ui->btnFastSelect,        ui->lblSelectAll,         ui->lblSelectNo,
+        ui->lblSelectReverse,     ui->cbbViewList,          ui->btnDisplayViewSet,
+        ui->chkDisplayOneself,    ui->chkDisplayChildGroup, ui->bsSkinMenuSpeedButton1,
     };
     for (QWidget *control : contactControls)
         control->setEnabled(false);
@@ -411,11 +427,17 @@ void TFrmMain::N11Click()
 
 void TFrmMain::N8Click()
 {
-    ShowAboutBox(m_clientVersion, this);
+    ShowAboutBox(this);
 }
 
 void TFrmMain::N35Click()
 {
+    // While the screen is locked only the lock window comes to the front.
+    if (TLockSysFrm *lock = TLockSysFrm::current()) {
+        lock->raise();
+        lock->activateWindow();
+        return;
+    }
     m_desktop->restoreWindow();
 }
 
@@ -451,9 +473,8 @@ void TFrmMain::RunStartupSequence()
         root->setText(0, Session::LoginName);
     WaitCursor wait;
     AccountValues values = sessionAccountValues();
-    WindowSequenceListener listener(*this, [this](const QString &text, const QString &caption) {
-        showWarning(text, caption);
-    });
+    WindowSequenceListener listener(
+        *this, [this](const QString &text, const QString &caption) { showWarning(text, caption); });
     try {
         RunAccountQueries(*m_api, Session::IsOnline, Session::LoginName, Session::LoginPassword, values, listener);
         storeAccountValues(values);
@@ -472,11 +493,10 @@ void TFrmMain::RunStartupSequence()
 
 void TFrmMain::mniGetBalanceClick()
 {
+    // The online check first: a login dialog it opens is not shown under the hourglass.
+    if (!EnsureOnline() || !m_api)
+        return;
     WaitCursor wait;
-    if (!EnsureOnline())
-        return;
-    if (!m_api)
-        return;
     AccountValues values = sessionAccountValues();
     QString failure;
     try {
@@ -513,14 +533,20 @@ void TFrmMain::mniChangeUserClick()
 
 void TFrmMain::LockScreenClick()
 {
-    if (ShowMsgBox(QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"), QStringLiteral("提示"), MsgKind::Warning,
-                   MsgButtons::OkCancel)
-        != mrOk)
+    if (ShowMsgBox(QStringLiteral("锁屏后，把鼠标移动到最右边，可登录解除锁屏！"), QStringLiteral("提示"),
+                   MsgKind::Warning, MsgButtons::OkCancel) != mrOk)
         return;
     if (TLockSysFrm::current())
         return;
+    // The notification-area menu would reach the program past the lock.
+    const QList<QAction *> trayCommands = {ui->N35, ui->N37, ui->N9, ui->N1};
+    for (QAction *action : trayCommands)
+        action->setEnabled(false);
     hide();
-    if (ShowLockScreen())
+    const bool unlocked = ShowLockScreen();
+    for (QAction *action : trayCommands)
+        action->setEnabled(true);
+    if (unlocked)
         show();
 }
 
@@ -554,6 +580,13 @@ void TFrmMain::N6Click()
 
 bool TFrmMain::ExitClick()
 {
+    // From the notification-area menu while a dialog is open: the dialog is
+    // finished first, so nothing is cut off under it.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return false;
+    }
     if (!confirm(QStringLiteral("是否确定退出系统？")))
         return false;
     m_exitConfirmed = true;

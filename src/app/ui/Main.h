@@ -21,7 +21,8 @@ class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace Ui {
+namespace Ui
+{
 class TFrmMain;
 }
 
@@ -51,11 +52,11 @@ public:
     QMenu *popupMenu(const QString &objectName) const;
 
     // The containers of the two pages.
-    QTreeWidget *groupTree() const;        // tvGroup
-    QTableView *contactGrid() const;       // grdClientInfo
-    QTreeWidget *boxTree() const;          // tvSmsManage: root and the five boxes
-    QTableView *boxGrid() const;           // bsSkinDBGrid2
-    QPlainTextEdit *messageText() const;   // mmoSmsCon
+    QTreeWidget *groupTree() const;      // tvGroup
+    QTableView *contactGrid() const;     // grdClientInfo
+    QTreeWidget *boxTree() const;        // tvSmsManage: root and the five boxes
+    QTableView *boxGrid() const;         // bsSkinDBGrid2
+    QPlainTextEdit *messageText() const; // mmoSmsCon
 
     // Status panel pnlDisplay: progress texts of long commands.
     void setStatusText(const QString &text);

@@ -17,22 +17,20 @@ class NotifierPopup : public QFrame
     Q_OBJECT
 public:
     NotifierPopup(const QString &title, const QString &text, const QString &linkTarget, int timeoutMs)
-        : QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                              | Qt::WindowDoesNotAcceptFocus)
-        , m_linkTarget(linkTarget)
-        , m_timeoutMs(timeoutMs)
+        : QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+          m_linkTarget(linkTarget), m_timeoutMs(timeoutMs)
     {
         setObjectName(QStringLiteral("PopupNotifierWindow"));
         setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setFrameShape(QFrame::Box);
-        setStyleSheet(QStringLiteral(
-            "#PopupNotifierWindow { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f9ff, stop:1 #d9e8fb);"
-            " border: 1px solid #6f95c4; }"
-            "#PopupNotifierTitle { color: #1f3b5c; font-weight: bold; }"
-            "#PopupNotifierText { color: #1a4f9c; }"
-            "#PopupNotifierClose { border: none; color: #1f3b5c; font-weight: bold; }"
-            "#PopupNotifierClose:hover { color: #c0392b; }"));
+        setStyleSheet(QStringLiteral("#PopupNotifierWindow { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                     "stop:0 #f4f9ff, stop:1 #d9e8fb);"
+                                     " border: 1px solid #6f95c4; }"
+                                     "#PopupNotifierTitle { color: #1f3b5c; font-weight: bold; }"
+                                     "#PopupNotifierText { color: #1a4f9c; }"
+                                     "#PopupNotifierClose { border: none; color: #1f3b5c; font-weight: bold; }"
+                                     "#PopupNotifierClose:hover { color: #c0392b; }"));
 
         auto *titleLabel = new QLabel(title, this);
         titleLabel->setObjectName(QStringLiteral("PopupNotifierTitle"));
@@ -114,8 +112,7 @@ private:
     QTimer m_timer;
 };
 
-PopupNotifier::PopupNotifier(QObject *parent)
-    : QObject(parent)
+PopupNotifier::PopupNotifier(QObject *parent) : QObject(parent)
 {
 }
 

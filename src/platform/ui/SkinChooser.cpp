@@ -5,9 +5,7 @@
 #include <QPushButton>
 
 SkinChooser::SkinChooser(const QList<Choice> &skins, int current, QWidget *parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::SkinChooser>())
-    , m_skins(skins)
+    : QDialog(parent), ui(std::make_unique<Ui::SkinChooser>()), m_skins(skins)
 {
     ui->setupUi(this);
     ui->btnBox->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));

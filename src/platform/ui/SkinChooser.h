@@ -8,7 +8,8 @@
 #include <functional>
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class SkinChooser;
 }
 
@@ -18,12 +19,11 @@ class SkinChooser : public QDialog
 {
     Q_OBJECT
 public:
-    struct Choice
-    {
+    struct Choice {
         QString description;
         QString styleSheet; // what the preview shows: a style sheet ...
         bool usePalette = false;
-        QPalette palette;   // ... or palette colours
+        QPalette palette; // ... or palette colours
     };
 
     SkinChooser(const QList<Choice> &skins, int current, QWidget *parent = nullptr);

@@ -10,8 +10,8 @@ QWidget *BringApplicationToFront()
     for (QWidget *window : windows) {
         if (window->isMinimized())
             window->showNormal();
-        if (!fallback && window->isVisible() && !window->isHidden() && window->windowType() != Qt::ToolTip
-            && window->windowType() != Qt::Popup)
+        if (!fallback && window->isVisible() && !window->isHidden() && window->windowType() != Qt::ToolTip &&
+            window->windowType() != Qt::Popup && window->windowType() != Qt::Tool)
             fallback = window;
     }
     QWidget *target = QApplication::activeModalWidget();
@@ -19,6 +19,15 @@ QWidget *BringApplicationToFront()
         target = QApplication::activeWindow();
     if (!target)
         target = fallback;
+    if (!target) {
+        // Nothing is on the screen: the main window waits in the notification area.
+        for (QWidget *window : windows) {
+            if (window->isHidden() && window->property(kRestoreOnActivation).toBool()) {
+                target = window;
+                break;
+            }
+        }
+    }
     if (target) {
         target->show();
         target->raise();
