@@ -258,11 +258,10 @@ private slots:
         fileRow(Box::Out, 2, QStringLiteral("older"), QStringLiteral("2024-06-01 08:00:00"));
         fileRow(Box::Out, 4, QStringLiteral("newer"), QStringLiteral("2024-06-02 08:00:00"));
         QList<int> steps;
-        const ResendTotals totals = ResendBox(f.db, f.api, f.account, f.password, Box::Out,
-                                              [&](int row, int rows) {
-                                                  steps.append(row * 10 + rows);
-                                                  return true;
-                                              });
+        const ResendTotals totals = ResendBox(f.db, f.api, f.account, f.password, Box::Out, [&](int row, int rows) {
+            steps.append(row * 10 + rows);
+            return true;
+        });
         QCOMPARE(steps, QList<int>({12, 22}));
         QCOMPARE(totals.accepted, 6);
         QCOMPARE(totals.refused, 0);

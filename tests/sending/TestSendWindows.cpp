@@ -19,8 +19,8 @@
 #include "platform/TextCodec.h"
 #include "platform/db/SqlTableModel.h"
 
-#include <QAction>
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,12 +185,15 @@ private slots:
         // The stops Tab visits, from the number box round to it again:
         // top to bottom, left column first (disabled controls are skipped).
         QStringList expected;
-        for (const char *name :
-             {"edtAddTelNo",      "btnAddTelNo",     "btnInsertTelsAndPhones", "lstTels",       "lblTelsAll",
-              "lblTelsNone",      "lblTelsInvert",   "btnTelsClear",           "lstPhones",     "lblPhonesAll",
-              "lblPhonesNone",    "lblPhonesInvert", "btnPhonesClear",         "mmoSmsContent", "ChkUsePage",
-              "cbbSmsConPage",    "bsSkinButton12",  "CheckBoxTimeSms",        "edtSendDate",   "edtSendTime",
-              "checkBox_longsms", "btnSmsPreview",   "btnSendSms",             "bsSkinButton6", "edtAddTelNo"})
+        for (const char *name : {"edtAddTelNo",    "btnAddTelNo",    "btnInsertTelsAndPhones",
+                                 "lstTels",        "lblTelsAll",     "lblTelsNone",
+                                 "lblTelsInvert",  "btnTelsClear",   "lstPhones",
+                                 "lblPhonesAll",   "lblPhonesNone",  "lblPhonesInvert",
+                                 "btnPhonesClear", "mmoSmsContent",  "ChkUsePage",
+                                 "cbbSmsConPage",  "bsSkinButton12", "CheckBoxTimeSms",
+                                 "edtSendDate",    "edtSendTime",    "checkBox_longsms",
+                                 "btnSmsPreview",  "btnSendSms",     "bsSkinButton6",
+                                 "edtAddTelNo"})
             expected.append(QString::fromLatin1(name));
         QStringList visited{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 60 && visited.size() < expected.size(); ++i) {
