@@ -46,10 +46,12 @@ SendResult SmsSender::send(const RecipientList &mobiles, const RecipientList &ph
     if (!result.refusal.passed())
         return result;
 
-    if (!sendList(SendProgress::Mobiles, mobiles, MobilePages(options, account.limits.mobilePageChars), options,
-                  account, result))
-        return result;
-    sendList(SendProgress::Phones, phones, PhsPages(options), options, account, result);
+    if (sendList(SendProgress::Mobiles, mobiles, MobilePages(options, account.limits.mobilePageChars), options,
+                 account, result))
+        sendList(SendProgress::Phones, phones, PhsPages(options), options, account, result);
+    // A cancelled send reports what it reached, not numbers never submitted.
+    if (result.cancelled)
+        result.numbers = result.reached;
     return result;
 }
 
@@ -93,6 +95,7 @@ bool SmsSender::sendList(SendProgress::List which, const RecipientList &list, co
             startExchange(exchanges, inFlight, batch.numbers, page, options, account);
             ++result.requests;
         }
+        result.reached += int(batch.numbers.size());
         const bool last = &batch == &batches.back();
         if (last)
             finishList();

@@ -33,7 +33,8 @@ struct SendProgress {
 // The outcome of one send.
 struct SendResult {
     CheckOutcome refusal; // passed() when the checks passed and the send ran
-    int numbers = 0;      // ticked numbers of both lists
+    int numbers = 0;      // ticked numbers of both lists; after a cancel, those reached
+    int reached = 0;      // ticked numbers whose batches were submitted
     int sent = 0;         // numbers x pages accepted by the gateway
     int failed = 0;       // numbers x pages refused or not answered
     int requests = 0;

@@ -290,6 +290,10 @@ private slots:
         QCOMPARE(f.rows(Box::Out), 0);
         QCOMPARE(f.rows(Box::Sent), 4);
         QVERIFY(calls >= 3);
+        // The summary counts the numbers that were reached, not the 3501
+        // ticked ones: the rest, and the PHS list, were never submitted.
+        QCOMPARE(result.numbers, 2000);
+        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 2000 条，成功 4000 条，失败 0 条。扣费4000条。"));
     }
 
     void progressWalksTheList()

@@ -397,7 +397,7 @@ private slots:
         QCOMPARE(submits(), 1);
         QCOMPARE(rows(Box::Sent), 1);
         QCOMPARE(rows(Box::Out), 0);
-        QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 3000 条，成功 1000 条，失败 0 条。扣费1000条。"));
+        QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 1000 条，成功 1000 条，失败 0 条。扣费1000条。"));
     }
 
     void importFillsBothLists()
