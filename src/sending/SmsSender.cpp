@@ -46,8 +46,8 @@ SendResult SmsSender::send(const RecipientList &mobiles, const RecipientList &ph
     if (!result.refusal.passed())
         return result;
 
-    if (sendList(SendProgress::Mobiles, mobiles, MobilePages(options, account.limits.mobilePageChars), options,
-                 account, result))
+    if (sendList(SendProgress::Mobiles, mobiles, MobilePages(options, account.limits.mobilePageChars), options, account,
+                 result))
         sendList(SendProgress::Phones, phones, PhsPages(options), options, account, result);
     // A cancelled send reports what it reached, not numbers never submitted.
     if (result.cancelled)
