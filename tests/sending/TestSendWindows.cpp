@@ -629,6 +629,33 @@ private slots:
         QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 7 条，成功 7 条，失败 0 条。扣费7条。"));
     }
 
+    void resendIsNotStartedTwiceWhileItRuns()
+    {
+        fileRow(Box::Failed, 2, QStringLiteral("一"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{D1}"));
+        fileRow(Box::Failed, 3, QStringLiteral("二"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{D2}"));
+        TFrmMain window;
+        window.setGateway(m_dm->BCS_API());
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Failed));
+        window.boxGrid()->setCurrentIndex(page->model().index(0, 1));
+        SimFaults slow;
+        slow.answerDelayMs = 300;
+        m_sim.setFaults(slow);
+        // The window keeps handling events while the gateway answers; a
+        // second resend chosen meanwhile (of the box, or of a row) is ignored.
+        QTimer::singleShot(100, this, [&] {
+            window.command(QStringLiteral("mniReSend"))->trigger();
+            DialogScript::queueMsgBoxAnswer(mrOk);
+            window.command(QStringLiteral("mniReSendSms"))->trigger();
+        });
+        window.command(QStringLiteral("mniReSend"))->trigger();
+        m_sim.setFaults({});
+        QCOMPARE(submits(), 2); // each row once
+        QCOMPARE(rows(Box::Sent), 2);
+        QCOMPARE(rows(Box::Failed), 0);
+        QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 5 条，成功 5 条，失败 0 条。扣费5条。"));
+    }
+
     void recordViewListsTheRecipients()
     {
         fileRow(Box::Sent, 3, QStringLiteral("三人"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{V}"));

@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -352,13 +353,14 @@ void SmsManagePage::mniTurnSendClick()
 void SmsManagePage::mniReSendSmsClick()
 {
     Box box;
-    if (m_model->rowCount() == 0 || !selectedBox(&box) || (box != Box::Out && box != Box::Failed))
+    if (m_resending || m_model->rowCount() == 0 || !selectedBox(&box) || (box != Box::Out && box != Box::Failed))
         return;
     const qint64 id = currentRowId();
     if (id < 0)
         return;
     if (!Confirm(QStringLiteral("是否确定重新发送短信？")))
         return;
+    const QScopedValueRollback<bool> busy(m_resending, true);
     WaitCursor wait;
     if (!EnsureOnline())
         return;
@@ -391,8 +393,9 @@ void SmsManagePage::mniReSendSmsClick()
 void SmsManagePage::mniReSendClick()
 {
     Box box;
-    if (!selectedBox(&box) || (box != Box::Out && box != Box::Failed))
+    if (m_resending || !selectedBox(&box) || (box != Box::Out && box != Box::Failed))
         return;
+    const QScopedValueRollback<bool> busy(m_resending, true);
     showQuery(ShowBoxSql(box));
     if (m_model->rowCount() == 0)
         return;

@@ -53,6 +53,9 @@ private:
     TFrmMain &m_window;
     SqlTableModel *m_model;
     class QStyledItemDelegate *m_fullText = nullptr;
+    // A resend is running: the window handles events while the gateway
+    // answers, and a second resend chosen meanwhile would submit rows twice.
+    bool m_resending = false;
 };
 
 // The factory the program registers with the main window.
