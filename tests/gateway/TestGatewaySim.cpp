@@ -268,7 +268,13 @@ private slots:
         QCOMPARE(fields.value(QStringLiteral("numberCount")).toInt(), 2);
         QCOMPARE(fields.value(QStringLiteral("numbers")).toArray().size(), 2);
         QCOMPARE(fields.value(QStringLiteral("sendFlag")).toInt(), 2);
-        QCOMPARE(QByteArray::fromHex(second.value(QStringLiteral("raw")).toString().toLatin1()), f.lastRaw());
+        const QByteArray journalled = QByteArray::fromHex(second.value(QStringLiteral("raw")).toString().toLatin1());
+        QByteArray expected = f.lastRaw();
+        const QByteArray digest = expected.mid(BcsLayout::DigestOffset, BcsLayout::DigestWidth);
+        expected.replace(BcsLayout::DigestOffset, BcsLayout::DigestWidth, QByteArray(BcsLayout::DigestWidth, '*'));
+        QCOMPARE(journalled, expected);
+        QVERIFY(!lines.at(1).contains(digest.left(32).toHex())); // the password's digest is nowhere in the file
+        QVERIFY(!lines.at(0).contains(digest.left(32).toHex()));
     }
 
     void faultsFromAFile()

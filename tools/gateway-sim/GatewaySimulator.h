@@ -86,8 +86,12 @@ struct SimJournalEntry {
     QJsonObject fields; // the decoded fields of the request's body
     QByteArray raw;     // the bytes received
 
-    QJsonObject toJson() const;
+    QJsonObject toJson() const; // as the journal file shows it: password digests masked
 };
+
+// The request bytes as the journal file shows them: the password digests
+// (and a new password's digest) replaced by '*'.
+QByteArray JournalBytes(const QByteArray &raw, quint32 commandId);
 
 class SimServer;
 struct SimState;

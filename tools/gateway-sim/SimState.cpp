@@ -90,6 +90,14 @@ QString faultText(const SimFaults &f)
     return parts.join(QStringLiteral(", "));
 }
 
+// Password digests are as good as the password to whoever reads a file, so
+// the journal shows their bytes as '*'.
+void maskField(QByteArray &bytes, int offset, int width)
+{
+    for (int i = offset; i < offset + width && i < bytes.size(); ++i)
+        bytes[i] = '*';
+}
+
 QJsonObject fieldsOf(const SimWire::Request &request)
 {
     QJsonObject fields;
@@ -97,8 +105,7 @@ QJsonObject fieldsOf(const SimWire::Request &request)
     case BcsCommand::Login:
         fields[QStringLiteral("clientCode")] = request.clientCode;
         break;
-    case BcsCommand::ChangePassword:
-        fields[QStringLiteral("newDigest")] = QString::fromLatin1(request.newDigest.toHex());
+    case BcsCommand::ChangePassword: // the new digest stays out of the journal, as the old one does
         break;
     case BcsCommand::GetClientNewVersInfo:
         fields[QStringLiteral("clientVersion")] = request.clientVersion;
@@ -118,6 +125,15 @@ QJsonObject fieldsOf(const SimWire::Request &request)
 }
 
 } // namespace
+
+QByteArray JournalBytes(const QByteArray &raw, quint32 commandId)
+{
+    QByteArray shown = raw;
+    maskField(shown, BcsLayout::DigestOffset, BcsLayout::DigestWidth);
+    if (commandId == BcsCommand::ChangePassword)
+        maskField(shown, BcsLayout::NewDigestOffset, BcsLayout::DigestWidth);
+    return shown;
+}
 
 bool SimFaults::any() const
 {
@@ -140,7 +156,7 @@ QJsonObject SimJournalEntry::toJson() const
     if (!error.isEmpty())
         o[QStringLiteral("error")] = error;
     o[QStringLiteral("fields")] = fields;
-    o[QStringLiteral("raw")] = QString::fromLatin1(raw.toHex());
+    o[QStringLiteral("raw")] = QString::fromLatin1(JournalBytes(raw, commandId).toHex());
     return o;
 }
 

@@ -70,7 +70,7 @@ Scheduled submits are kept (see the journal). ChangePassword takes effect.
 
 journal line: {"time", "peer", "command", "commandId", "account",
 "digestMatches", "result" (-1: no Result answered), "fault", "error",
-"fields" (decoded request fields), "raw" (the request bytes in hex)}
+"fields" (decoded request fields), "raw" (the request bytes in hex, password digests shown as *)}
 )";
 
 int signalPipe[2] = {-1, -1};
