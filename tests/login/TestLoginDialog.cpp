@@ -195,6 +195,37 @@ private slots:
         QVERIFY(Session::IsOnline);
     }
 
+    // Enter in the password box logs in once: a refused login shows its
+    // message once and sends one request, not a second one through the
+    // dialog's default button.
+    void enterInThePasswordBoxLogsInOnce_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("wrong password") << QStringLiteral("wrong-one") << QStringLiteral("用户名或密码错误") << 1;
+        QTest::newRow("no password") << QString() << QStringLiteral("请输入登录密码！") << 0;
+    }
+
+    void enterInThePasswordBoxLogsInOnce()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(int, requests);
+        LoginEnvironment env;
+        DialogScript::clearShown();
+        TFrmLogin dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        type(dialog, QString::fromLatin1(LoginEnvironment::Account), password);
+        auto *box = child<QLineEdit>(&dialog, "EdtPassWord");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(shownMessages(), QStringList{message});
+        QCOMPARE(env.sim.journalSize(), requests);
+        QVERIFY(dialog.isVisible());
+    }
+
     // No gateway: the message of code 1 only, and the dialog stays; offline
     // use then starts the program without sending anything more.
     void unreachableGatewayThenOffline()

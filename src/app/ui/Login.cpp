@@ -36,8 +36,9 @@ TFrmLogin::TFrmLogin(QWidget *parent)
     Timer1->setInterval(kAutoLoginDelayMs);
     connect(Timer1, &QTimer::timeout, this, &TFrmLogin::Timer1Timer);
 
+    // Enter in the password box reaches btnLogin as the dialog's default
+    // button; a second connection to the box's returnPressed would log in twice.
     connect(ui->btnLogin, &QPushButton::clicked, this, &TFrmLogin::btnLoginClick);
-    connect(ui->EdtPassWord, &QLineEdit::returnPressed, this, &TFrmLogin::btnLoginClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnOffLine, &QPushButton::clicked, this, &TFrmLogin::btnOffLineClick);
     connect(ui->btnAddNewUser, &QPushButton::clicked, this, &TFrmLogin::btnAddNewUserClick);
