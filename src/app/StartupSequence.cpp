@@ -5,7 +5,8 @@
 
 QString FormatAccountLine(const QString &loginName, qint32 balancePoints, const QString &agentInfo)
 {
-    return QStringLiteral("账户：%1   余额：%2点   %3").arg(loginName).arg(balancePoints).arg(agentInfo);
+    // One pass over the format: a percent sign in a value stays as it is.
+    return QStringLiteral("账户：%1   余额：%2点   %3").arg(loginName, QString::number(balancePoints), agentInfo);
 }
 
 BalanceConversionError::BalanceConversionError(const QString &balanceText)

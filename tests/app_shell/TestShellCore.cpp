@@ -1,8 +1,9 @@
-// The window-free pieces of the shell: the installed version, the date line
-// and the festival popup texts.
+// The window-free pieces of the shell: the installed version, the date line,
+// the account line and the festival popup texts.
 
 #include "app/ClientVersion.h"
 #include "app/DateLine.h"
+#include "app/StartupSequence.h"
 #include "support/ScratchHome.h"
 
 #include <QDir>
@@ -86,6 +87,31 @@ private slots:
         QCOMPARE(popup.text, QStringLiteral("  今天是 春节 是否发短信提醒？  "));
         QCOMPARE(popup.size, QSize(12 * 19, 99));
         QCOMPARE(popup.linkTarget, QStringLiteral("sendsms"));
+    }
+
+    // Account names and agent texts are shown as they are, percent signs
+    // included: none of them is read as a place for the next value.
+    void accountLineShowsTheTextsAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("agent");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral("zhang") << 150025 << QStringLiteral("墨云服务商")
+                               << QStringLiteral("账户：zhang   余额：150025点   墨云服务商");
+        QTest::newRow("percent in the name") << QStringLiteral("a%3b%2") << 50 << QStringLiteral("代理")
+                                             << QStringLiteral("账户：a%3b%2   余额：50点   代理");
+        QTest::newRow("percent in the agent") << QStringLiteral("li") << 0 << QStringLiteral("优惠 %1 折")
+                                              << QStringLiteral("账户：li   余额：0点   优惠 %1 折");
+    }
+
+    void accountLineShowsTheTextsAsTheyAre()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, points);
+        QFETCH(QString, agent);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatAccountLine(name, points, agent), expected);
     }
 
     void emptyFestivalGivesNoPopup()
