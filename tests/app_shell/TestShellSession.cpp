@@ -446,6 +446,25 @@ private slots:
         QTRY_COMPARE(m_sim.journalSize(), 5);
     }
 
+    // The notification area keeps the window as it was: bringing it back
+    // shows it without its showing steps (no queries, no festival popups);
+    // only the creation and an unlock run them.
+    void restoringFromTheNotificationAreaRunsNoShowingSteps()
+    {
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        QTRY_COMPARE(m_sim.journalSize(), 5);
+        m_sim.clearJournal();
+        QSignalSpy shown(&window, &TFrmMain::windowShown);
+        window.hide(); // as the notification area keeps it
+        window.command(QStringLiteral("N35"))->trigger();
+        QVERIFY(window.isVisible());
+        QTest::qWait(200); // a query would have reached the simulator by now
+        QCOMPARE(m_sim.journalSize(), 0);
+        QCOMPARE(shown.count(), 0);
+    }
+
     void lockCancelledStaysOpen()
     {
         TFrmMain window;

@@ -546,8 +546,10 @@ void TFrmMain::LockScreenClick()
     const bool unlocked = ShowLockScreen();
     for (QAction *action : trayCommands)
         action->setEnabled(true);
-    if (unlocked)
+    if (unlocked) {
+        m_showStepsDue = true;
         show();
+    }
 }
 
 void TFrmMain::N6Click()
@@ -605,8 +607,8 @@ static void ShowHolidayPopup(PopupNotifier &notifier, const QString &title, cons
         notifier.showPopup(popup.title, popup.text, popup.size, popup.linkTarget);
 }
 
-// Every time the window becomes visible: after its creation, and again when
-// it comes back from the lock screen or the notification area.
+// When the window becomes visible after its creation, and again when it
+// comes back from the lock screen.
 void TFrmMain::FormShow()
 {
     const DateLine line = BuildDateLine(m_clock->now().date());
@@ -621,8 +623,9 @@ void TFrmMain::FormShow()
 void TFrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (event->spontaneous())
+    if (event->spontaneous() || !m_showStepsDue)
         return;
+    m_showStepsDue = false;
     // After the window is on the screen, so that the messages and the
     // waiting of the start-up sequence appear over a painted window.
     QTimer::singleShot(0, this, &TFrmMain::FormShow);

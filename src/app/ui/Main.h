@@ -88,8 +88,8 @@ public:
     bool ExitClick();
 
 signals:
-    // The window became visible (at start, after an unlock, after the
-    // notification area): pages refill what they show.
+    // The window's showing steps ran (at start and after an unlock; not when
+    // it comes back from the notification area): pages refill what they show.
     void windowShown();
     // The start-up sequence begins (after every login and every showing):
     // the contact page reloads its view list.
@@ -132,6 +132,9 @@ private:
     QTimer tmrNowTime;
     QString m_clientVersion;
     bool m_exitConfirmed = false;
+    // The next showing runs the showing steps: the first one, and the one
+    // after an unlock. The notification area only hides and shows the window.
+    bool m_showStepsDue = true;
 };
 
 // A part of the main window built by another subsystem (the contents of the
