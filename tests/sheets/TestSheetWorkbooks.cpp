@@ -150,9 +150,11 @@ void TestSheetWorkbooks::date1904()
 void TestSheetWorkbooks::xlsFormulasAndBooleans()
 {
     // The results cached in formula cells (a number, a text in the record that
-    // follows, an error, a boolean) and a boolean cell, as the sheet shows them.
+    // follows, an error, a boolean, a date by the cell's format) and a boolean
+    // cell, as the sheet shows them.
     QCOMPARE(ReadTable(fixture("formulas-xlwt.xls"), {}, true),
-             R({{"号码", "文本", "真假", "错误", "否"}, {"13800138000", "张三", "TRUE", "#N/A", "FALSE"}}));
+             R({{"号码", "文本", "真假", "错误", "否", "日期"},
+                {"13800138000", "张三", "TRUE", "#N/A", "FALSE", "2024-03-01 12:00:00"}}));
 }
 
 void TestSheetWorkbooks::cellTexts_data()

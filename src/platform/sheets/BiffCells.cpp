@@ -15,6 +15,9 @@ namespace
 enum Record : quint16 {
     kFormula = 0x0006,
     kEof = 0x000A,
+    kDateMode = 0x0022,
+    kExtendedFormat = 0x00E0,
+    kFormat = 0x041E,
     kBoundSheet = 0x0085,
     kBoolErr = 0x0205,
     kString = 0x0207,
@@ -101,7 +104,23 @@ bool isBiff8Bof(QByteArrayView stream, qsizetype at, quint16 kind)
            u16(stream, at + 4) == 0x0600 && u16(stream, at + 6) == kind;
 }
 
-void readSheet(QByteArrayView stream, qsizetype at, Sheet *sheet)
+// What the globals say about showing numbers: per cell format (XF), whether
+// it shows a date (1) or a time of day (2).
+struct NumberStyles {
+    std::vector<quint8> kinds;
+    bool date1904 = false;
+
+    QString text(double number, quint16 xf) const
+    {
+        const quint8 kind = xf < kinds.size() ? kinds[xf] : 0;
+        if (!kind)
+            return CellText::fromNumber(number);
+        return CellText::fromSerialDate(number, date1904,
+                                        kind == 2 ? CellText::DateStyle::Time : CellText::DateStyle::Date);
+    }
+};
+
+void readSheet(QByteArrayView stream, qsizetype at, const NumberStyles &styles, Sheet *sheet)
 {
     quint32 pendingString = 0;
     bool pending = false;
@@ -118,7 +137,7 @@ void readSheet(QByteArrayView stream, qsizetype at, Sheet *sheet)
             if (u16(result, 6) != 0xFFFF) {
                 double number = 0;
                 std::memcpy(&number, result.data(), sizeof number);
-                sheet->cells.insert(cell, CellText::fromNumber(qFromLittleEndian(number)));
+                sheet->cells.insert(cell, styles.text(qFromLittleEndian(number), u16(body, 4)));
             } else if (result[0] == 0) { // a text, in the string record that follows
                 pendingString = cell;
                 pending = true;
@@ -145,7 +164,16 @@ std::vector<Sheet> read(QByteArrayView stream)
     if (!isBiff8Bof(stream, 0, 0x0005)) // the workbook globals
         return sheets;
     std::vector<qsizetype> offsets;
+    NumberStyles styles;
+    QHash<int, QString> formatCodes;
+    std::vector<quint16> xfFormats;
     walkSubstream(stream, 0, [&](quint16 id, QByteArrayView body) {
+        if (id == kDateMode && body.size() >= 2)
+            styles.date1904 = u16(body, 0) == 1;
+        else if (id == kFormat && body.size() >= 5)
+            formatCodes.insert(u16(body, 0), biffString(body, 4, u16(body, 2)));
+        else if (id == kExtendedFormat && body.size() >= 4 && xfFormats.size() < 65536)
+            xfFormats.push_back(u16(body, 2));
         // BOUNDSHEET: where the sheet's substream starts, its visibility and kind (0: worksheet), its name.
         if (id == kBoundSheet && body.size() >= 8 && body[5] == 0) {
             offsets.push_back(qsizetype(qFromLittleEndian<quint32>(body.data())));
@@ -153,9 +181,14 @@ std::vector<Sheet> read(QByteArrayView stream)
         }
         return sheets.size() < 65536;
     });
+    for (const quint16 format : xfFormats) {
+        bool timeOnly = false;
+        const bool date = CellText::isDateFormat(format, formatCodes.value(format), &timeOnly);
+        styles.kinds.push_back(date ? (timeOnly ? 2 : 1) : 0);
+    }
     for (size_t i = 0; i < sheets.size(); ++i)
         if (isBiff8Bof(stream, offsets[i], 0x0010))
-            readSheet(stream, offsets[i], &sheets[i]);
+            readSheet(stream, offsets[i], styles, &sheets[i]);
     return sheets;
 }
 

@@ -245,15 +245,17 @@ def write_xls_formulas(path):
     small enough for the mini stream, so any record can be inserted."""
     book = xlwt.Workbook()
     sheet = book.add_sheet("公式")
-    for column, text in enumerate(["号码", "文本", "真假", "错误", "否"]):
+    for column, text in enumerate(["号码", "文本", "真假", "错误", "否", "日期"]):
         sheet.write(0, column, text)
     sheet.write(1, 0, xlwt.Formula("13800000000+138000"))
     sheet.write(1, 1, xlwt.Formula('"张"&"三"'))
     sheet.write(1, 2, True)
     sheet.write(1, 3, xlwt.Formula("NA()"))
     sheet.write(1, 4, xlwt.Formula("1>2"))
+    sheet.write(1, 5, xlwt.Formula("DATE(2024,3,1)+0.5"), xlwt.easyxf(num_format_str="YYYY-MM-DD HH:MM"))
     special = lambda kind, value: struct.pack("<BBBBHH", kind, 0, value, 0, 0, 0xFFFF)
-    results = {0: struct.pack("<d", 13800138000.0), 1: special(0, 0), 3: special(2, 0x2A), 4: special(1, 0)}
+    results = {0: struct.pack("<d", 13800138000.0), 1: special(0, 0), 3: special(2, 0x2A), 4: special(1, 0),
+               5: struct.pack("<d", 45352.5)}
     stream = bytearray(book.get_biff_data())
     out = bytearray()
     at = 0
