@@ -1,10 +1,14 @@
 #include "platform/sheets/XlsWorkbook.h"
 
 #include "platform/sheets/CellText.h"
+#include "platform/sheets/CompoundFile.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <freexl.h>
+
+#include <algorithm>
 
 struct XlsWorkbook::Handle
 {
@@ -41,6 +45,61 @@ QString describeFreeXlError(int code)
     default:
         return QStringLiteral("已损坏或不完整，无法读取（FreeXL 错误 %1）。").arg(code);
     }
+}
+
+// FreeXL sets aside memory for every cell of each worksheet's declared range
+// (its DIMENSIONS record) as soon as it opens a file, 16 bytes a cell, so a
+// file of a few kilobytes that declares many full-size worksheets takes
+// gigabytes. All declared ranges together may hold as many cells as two
+// full-size worksheets (about 512 MB in FreeXL).
+constexpr qint64 kMaxDeclaredCells = qint64(2) * 65536 * 256;
+
+// The cells of the ranges the DIMENSIONS records of a workbook stream
+// declare, each counted from row and column 0 as FreeXL sets them aside;
+// counting stops beyond kMaxDeclaredCells.
+qint64 declaredCells(QByteArrayView stream)
+{
+    const auto u16 = [](QByteArrayView bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.data() + at); };
+    qint64 cells = 0;
+    for (qsizetype at = 0; at + 4 <= stream.size() && cells <= kMaxDeclaredCells;) {
+        const quint16 id = u16(stream, at);
+        const quint16 length = u16(stream, at + 2);
+        const QByteArrayView body = stream.sliced(at + 4, std::min<qsizetype>(length, stream.size() - at - 4));
+        if (id == 0x0200 && body.size() >= 14) // BIFF8: rows 32-bit (first, last + 1), columns 16-bit
+            cells += qint64(qFromLittleEndian<quint32>(body.data() + 4)) * u16(body, 10);
+        else if (id == 0x0200 && body.size() >= 10) // BIFF5/7: 16-bit rows
+            cells += qint64(u16(body, 2)) * u16(body, 6);
+        at += 4 + length;
+    }
+    return cells;
+}
+
+// False and *what when the worksheets of the file declare more cells than
+// kMaxDeclaredCells. A container this cannot read is left to FreeXL, which
+// tells what is wrong with it.
+bool declaredRangesFit(QFile &file, QString *what)
+{
+    const qint64 size = file.size();
+    uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
+    QByteArray read;
+    if (!mapped) {
+        file.seek(0);
+        read = file.readAll();
+    }
+    const QByteArrayView bytes = mapped ? QByteArrayView(mapped, size) : QByteArrayView(read);
+    QList<QByteArray> streams;
+    CompoundFile::readStreams(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &streams);
+    if (mapped)
+        file.unmap(mapped);
+    qint64 cells = 0;
+    for (const QByteArray &stream : std::as_const(streams))
+        cells += declaredCells(stream);
+    if (cells <= kMaxDeclaredCells)
+        return true;
+    *what =
+        QStringLiteral("的工作表声明的范围共超过 %1 个单元格，超出可读取的范围（可能是特意构造的文件），已拒绝读取。")
+            .arg(kMaxDeclaredCells);
+    return false;
 }
 
 class XlsRowReader : public SheetRowReader
@@ -122,11 +181,16 @@ std::unique_ptr<SheetWorkbook> XlsWorkbook::open(const QString &path, QString *e
         return nullptr;
     }
     const QByteArray head = file.read(4096);
-    file.close();
     if (!head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
         *error = fileError(path, describeNonXls(head));
         return nullptr;
     }
+    QString tooBig;
+    if (!declaredRangesFit(file, &tooBig)) {
+        *error = fileError(path, tooBig);
+        return nullptr;
+    }
+    file.close();
 
     auto handle = std::make_shared<Handle>();
     const int rc = freexl_open(QFile::encodeName(path).constData(), &handle->xls);
