@@ -367,6 +367,33 @@ private slots:
         QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("当前登录用户：li"));
     }
 
+    // A failed attempt for another account, then Cancel: the session stays
+    // on the account it is logged in with, for the gateway and for the lock.
+    void changeUserCancelledKeepsTheSession()
+    {
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        whenModal<TFrmLogin>([](TFrmLogin *login) {
+            login->findChild<QLineEdit *>(QStringLiteral("edtUserName"))->setText(QStringLiteral("li"));
+            login->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(QStringLiteral("mistyped"));
+            login->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
+            login->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        });
+        DialogScript::clearShown();
+        m_sim.clearJournal();
+        window.command(QStringLiteral("mniChangeUser"))->trigger();
+        QCOMPARE(messageTexts(), QStringList{QStringLiteral("用户名或密码错误")});
+        QCOMPARE(Session::LoginName, QString::fromLatin1(kAccount));
+        QCOMPARE(Session::LoginPassword, QString::fromLatin1(kPassword));
+        QVERIFY(Session::IsOnline);
+
+        m_sim.setBalancePoints(QString::fromLatin1(kAccount), 4321);
+        window.command(QStringLiteral("mniGetBalance"))->trigger();
+        QCOMPARE(Session::BalancePoints, 4321);
+        QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("当前登录用户：zhang"));
+    }
+
     void exitConfirmation_data()
     {
         QTest::addColumn<int>("answer");

@@ -216,16 +216,17 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("saveCloses"); // an empty box ends the test; a bad port stops the save
         QTest::newRow("no address") << QStringLiteral("  ") << QStringLiteral("1080")
-                                    << QStringLiteral("请输入代理地址！");
+                                    << QStringLiteral("请输入代理地址！") << true;
         QTest::newRow("no port") << QStringLiteral("127.0.0.1") << QStringLiteral(" ")
-                                 << QStringLiteral("请输入代理服务器端口！");
+                                 << QStringLiteral("请输入代理服务器端口！") << true;
         QTest::newRow("port not a number")
             << QStringLiteral("127.0.0.1") << QStringLiteral("socks")
-            << QStringLiteral("“socks”不是有效的端口号，端口须是 1 到 65535 之间的整数！");
+            << QStringLiteral("“socks”不是有效的端口号，端口须是 1 到 65535 之间的整数！") << false;
         QTest::newRow("port out of range")
             << QStringLiteral("127.0.0.1") << QStringLiteral("70000")
-            << QStringLiteral("“70000”不是有效的端口号，端口须是 1 到 65535 之间的整数！");
+            << QStringLiteral("“70000”不是有效的端口号，端口须是 1 到 65535 之间的整数！") << false;
     }
 
     void proxyInputIsCheckedBeforeAnythingIsSent()
@@ -233,6 +234,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, port);
         QFETCH(QString, message);
+        QFETCH(bool, saveCloses);
         LoginEnvironment env;
         TfrmNetSet dialog;
         dialog.show();
@@ -243,9 +245,33 @@ private slots:
         QCOMPARE(env.dm->BCS_API()->LinkType, 0);
         click(dialog, "btnSave");
         QCOMPARE(shownMessages(), (QStringList{message, message}));
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.isVisible(), !saveCloses);
+        QCOMPARE(dialog.result(), int(saveCloses ? QDialog::Accepted : QDialog::Rejected));
         QVERIFY(!QFile::exists(Config::file()));
         QCOMPARE(env.sim.journalSize(), 0);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // A port spoilt after a good test: the save writes nothing and the
+    // dialog stays open with the typed settings.
+    void portSpoiltAfterTheTestStopsTheSave()
+    {
+        Microsocks proxy;
+        QVERIFY(proxy.start());
+        LoginEnvironment env;
+        TfrmNetSet dialog;
+        dialog.show();
+        chooseProxy(dialog, QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QString(), QString());
+        click(dialog, "btnNetTest");
+        QVERIFY(dialog.isTested());
+        box(dialog, "edtPort")->setText(QStringLiteral("10 80"));
+        click(dialog, "btnSave");
+        QCOMPARE(shownMessages().constLast(),
+                 QStringLiteral("“10 80”不是有效的端口号，端口须是 1 到 65535 之间的整数！"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!QFile::exists(Config::file()));
+        QCOMPARE(env.dm->BCS_API()->ProxyPort, int(proxy.port()));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     // "不使用代理" saved after a good test writes the direct connection and

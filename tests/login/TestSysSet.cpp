@@ -97,6 +97,34 @@ private slots:
         QTRY_VERIFY(guard.isNull());
     }
 
+    // Enter on a check box goes on to the next control and leaves the box as
+    // it was; Space ticks it.
+    void enterMovesOnFromACheckBox()
+    {
+        LoginEnvironment env;
+        XdgHome xdg(env.home, true);
+        auto *dialog = new TfrmSysSet;
+        QPointer<TfrmSysSet> guard(dialog);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        child<QTabWidget>(dialog, "pgcSysSet")->setCurrentIndex(1);
+        QCheckBox *autoRun = box(dialog, "CRboxAutoRun");
+        autoRun->setFocus();
+        QTRY_VERIFY(autoRun->hasFocus());
+        QTest::keyClick(autoRun, Qt::Key_Return);
+        QVERIFY(!autoRun->isChecked());
+        QCOMPARE(QApplication::focusWidget(), box(dialog, "CRboxDesktopLnk"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!box(dialog, "CRboxDesktopLnk")->isChecked());
+        QCOMPARE(QApplication::focusWidget(), box(dialog, "CRboxQuickLaunch"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(box(dialog, "CRboxQuickLaunch")->isChecked());
+        QVERIFY(dialog->isVisible());
+        dialog->close();
+        QTRY_VERIFY(guard.isNull());
+    }
+
     // Ticked: the machine-wide entry (the folder may be written), the desktop
     // and the quick-launch entries, all starting this program; the next
     // opening shows them ticked; unticked, every file goes again.

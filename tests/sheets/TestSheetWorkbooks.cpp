@@ -5,6 +5,7 @@
 
 #include "support/ScratchHome.h"
 
+#include "platform/sheets/CellText.h"
 #include "platform/sheets/SheetTable.h"
 #include "platform/sheets/SheetWorkbook.h"
 
@@ -22,18 +23,13 @@ QString fixture(const char *name)
     return TestData(QStringLiteral("sheets/") + QLatin1String(name));
 }
 
-Rows contactTable(bool xls)
+Rows contactTable()
 {
-    Rows rows = R({{"姓名", "手机", "身份证", "生日", "登记时间", "金额", "备注", "VIP"},
+    return R({{"姓名", "手机", "身份证", "生日", "登记时间", "金额", "备注", "VIP"},
                    {"张三", "13800138000", "110101199001011000", "1990-01-15", "2023-05-06 14:30:05", "3.14", "", "TRUE"},
                    {"李四", "13912345678", "11010119900101123X", "2000-02-29", "2023-05-06", "0.1", "两行\n备注", "FALSE"},
                    {"王五", "15800001111", "", "", "", "-2.5", "", ""},
                    {"赵六", "", "", "2024-12-31", "", "", "", ""}});
-    if (xls) { // FreeXL reports booleans as the numbers 1 and 0
-        rows[1][7] = QStringLiteral("1");
-        rows[2][7] = QStringLiteral("0");
-    }
-    return rows;
 }
 
 QByteArray readBytes(const QString &path)
@@ -57,6 +53,9 @@ private slots:
     void withoutHeader();
     void handmadeParts();
     void date1904();
+    void xlsFormulasAndBooleans();
+    void cellTexts_data();
+    void cellTexts();
     void writerFeatures();
     void sixteenThousandColumns();
     void hostile_data();
@@ -96,8 +95,8 @@ void TestSheetWorkbooks::contacts()
     QVERIFY2(workbook, qPrintable(error));
     QCOMPARE(workbook->kind(), xls ? SheetWorkbook::Kind::Xls : SheetWorkbook::Kind::Xlsx);
     QCOMPARE(workbook->sheetNames(), L({"客户名单", "It's 2024", "空表"}));
-    QCOMPARE(ReadTable(path, QString::fromUtf8("客户名单"), true), contactTable(xls));
-    QCOMPARE(ReadTable(path, {}, true), contactTable(xls)); // the first sheet
+    QCOMPARE(ReadTable(path, QString::fromUtf8("客户名单"), true), contactTable());
+    QCOMPARE(ReadTable(path, {}, true), contactTable()); // the first sheet
 }
 
 void TestSheetWorkbooks::otherSheets_data()
@@ -118,7 +117,7 @@ void TestSheetWorkbooks::otherSheets()
 
 void TestSheetWorkbooks::withoutHeader()
 {
-    Rows expected = contactTable(false);
+    Rows expected = contactTable();
     expected.prepend(L({"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"}));
     QCOMPARE(ReadTable(fixture("contacts-openpyxl.xlsx"), {}, false), expected);
 }
@@ -146,6 +145,47 @@ void TestSheetWorkbooks::handmadeParts()
 void TestSheetWorkbooks::date1904()
 {
     QCOMPARE(ReadTable(fixture("date1904.xlsx"), {}, false), R({{"F1", "F2"}, {"1904-01-01", "2024-01-01"}}));
+}
+
+void TestSheetWorkbooks::xlsFormulasAndBooleans()
+{
+    // The results cached in formula cells (a number, a text in the record that
+    // follows, an error, a boolean, a date by the cell's format) and a boolean
+    // cell, as the sheet shows them.
+    QCOMPARE(ReadTable(fixture("formulas-xlwt.xls"), {}, true),
+             R({{"号码", "文本", "真假", "错误", "否", "日期"},
+                {"13800138000", "张三", "TRUE", "#N/A", "FALSE", "2024-03-01 12:00:00"}}));
+}
+
+void TestSheetWorkbooks::cellTexts_data()
+{
+    // How stored values become text, for the writers' forms the fixtures do not reach.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("phone number") << "13800138000" << false << "13800138000";
+    QTest::newRow("18 digits written as digits") << "123456789012345678" << false << "123456789012345678";
+    QTest::newRow("18 digits, 15 significant, 3-digit exponent")
+        << "1.10101199001011E+017" << false << "110101199001011000";
+    QTest::newRow("18 digits, 17 significant") << "1.1010119900101123E+17" << false << "110101199001011000";
+    QTest::newRow("exponent form of a phone number") << "1.3800138E10" << false << "13800138000";
+    QTest::newRow("shortest exact form") << "0.30000000000000004" << false << "0.30000000000000004";
+    QTest::newRow("small") << "2.5E-10" << false << "2.5E-10";
+    QTest::newRow("date and time") << "45352.354166666664" << true << "2024-03-01 08:30:00";
+    QTest::newRow("last second of 9999") << "2958465.99998843" << true << "9999-12-31 23:59:59";
+    QTest::newRow("rounds into the year 10000") << "2958465.9999999" << true << "2958465.9999999";
+    QTest::newRow("beyond 9999") << "2958466" << true << "2958466";
+}
+
+void TestSheetWorkbooks::cellTexts()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, date);
+    QFETCH(QString, expected);
+    if (date)
+        QCOMPARE(CellText::fromSerialDate(stored.toDouble(), false, CellText::DateStyle::Date), expected);
+    else
+        QCOMPARE(CellText::fromStoredNumber(QStringView(stored)), expected);
 }
 
 void TestSheetWorkbooks::writerFeatures()
@@ -219,6 +259,9 @@ void TestSheetWorkbooks::hostile_data()
     QTest::newRow("shared string out of range") << fixture("hostile-bad-string.xlsx")
                                                 << QString::fromUtf8("不存在的共享字符串");
     QTest::newRow("column beyond XFD") << fixture("hostile-wide-ref.xlsx") << QString::fromUtf8("16384");
+    QTest::newRow("xls declaring huge ranges") << fixture("hostile-huge-ranges.xls") << QString::fromUtf8("范围");
+    QTest::newRow("xls declaring huge ranges, mini stream")
+        << fixture("hostile-huge-ranges-mini.xls") << QString::fromUtf8("范围");
     QTest::newRow("zip without a workbook") << fixture("hostile-no-workbook.xlsx") << QString::fromUtf8("没有工作簿");
     QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("none.xlsx")) << QString::fromUtf8("不存在");
     QTest::newRow("a folder") << m_dir.path() + QStringLiteral("/") << QString::fromUtf8("文件夹");

@@ -14,9 +14,9 @@ TfrmBase::TfrmBase(QWidget *parent) : QDialog(parent)
 
 void TfrmBase::removeBorderIcons()
 {
-    setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint
-                                      | Qt::WindowContextHelpButtonHint | Qt::WindowSystemMenuHint))
-                   | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                                      Qt::WindowContextHelpButtonHint | Qt::WindowSystemMenuHint)) |
+                   Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void TfrmBase::showEvent(QShowEvent *event)
@@ -41,7 +41,10 @@ void TfrmBase::keyPressEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (enter && modifiers == Qt::NoModifier) {
         QWidget *focus = focusWidget();
-        if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
+        // A push button is pressed; a check box or radio button keeps its
+        // state, and the focus moves on from it as from a text box.
+        auto *button = qobject_cast<QAbstractButton *>(focus);
+        if (button && !button->isCheckable()) {
             button->click();
             return;
         }

@@ -4,8 +4,8 @@
 
 // The common base of the program's dialogs: centred on the screen when first
 // shown, Esc closes it as Cancel, Enter moves the focus to the next control
-// (a focused button is pressed instead, and multi-line boxes keep their new
-// lines), and it frees itself when closed: create it with new.
+// (a focused push button is pressed instead, and multi-line boxes keep their
+// new lines), and it frees itself when closed: create it with new.
 class TfrmBase : public QDialog
 {
     Q_OBJECT

@@ -161,6 +161,16 @@ void TFrmLogin::btnAddNewUserClick()
 
 bool ShowLogin()
 {
+    // Each attempt puts the typed texts into the session. A dialog left
+    // without confirming gives the session back the account it had, so that
+    // a failed try at "切换用户" does not leave the gateway requests and the
+    // lock screen on an account nobody logged in with.
+    const QString name = LoginName;
+    const QString password = LoginPassword;
     TFrmLogin frm;
-    return frm.exec() == QDialog::Accepted;
+    if (frm.exec() == QDialog::Accepted)
+        return true;
+    LoginName = name;
+    LoginPassword = password;
+    return false;
 }

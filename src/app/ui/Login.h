@@ -42,5 +42,6 @@ private:
 };
 
 // Shows the login dialog modally; true when it closed confirmed (logged in,
-// or offline use chosen).
+// or offline use chosen). When it did not, LoginName and LoginPassword are
+// what they were before it opened.
 bool ShowLogin();

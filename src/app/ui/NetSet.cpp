@@ -115,7 +115,7 @@ void TfrmNetSet::btnNetTestClick()
     runTest();
 }
 
-void TfrmNetSet::runTest()
+bool TfrmNetSet::runTest()
 {
     const BusyTest busy(ui->btnNetTest);
     TBCS_API &client = *DMMYN->BCS_API();
@@ -126,18 +126,18 @@ void TfrmNetSet::runTest()
         if (settings.address.trimmed().isEmpty()) {
             ShowMsgBox(QStringLiteral("请输入代理地址！"), QStringLiteral("提示"), MsgKind::Information,
                        MsgButtons::OK);
-            return;
+            return true;
         }
         if (settings.port.trimmed().isEmpty()) {
             ShowMsgBox(QStringLiteral("请输入代理服务器端口！"), QStringLiteral("提示"), MsgKind::Information,
                        MsgButtons::OK);
-            return;
+            return true;
         }
         QString error;
         const int port = parseProxyPort(settings.port, &error);
         if (port == 0) {
             ShowMsgBox(error, QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
-            return;
+            return false;
         }
         settings.applyProxyTo(client, port);
     }
@@ -152,27 +152,35 @@ void TfrmNetSet::runTest()
     if (probeReachedGateway(response.Result)) {
         ShowMsgBox(QStringLiteral("成功连接到服务器！"), QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
         Tested = true;
-        return;
+        return true;
     }
     // A proxy that does not reach the gateway must not stay in use for the
     // rest of the run.
     before.restore(client);
     ShowMsgBox(QStringLiteral("无法连接到服务器！"), QStringLiteral("提示"), MsgKind::Warning, MsgButtons::OK);
+    return true;
 }
 
 void TfrmNetSet::btnSaveClick()
 {
+    // A port that is not a whole number stops the save with the dialog open
+    // and nothing written, so the typed settings are not lost; a test that
+    // only failed to reach the gateway still closes the dialog.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (!Tested)
-        runTest();
+    if (!Tested && !runTest()) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     QString error;
+    bool portRefused = false;
     if (Tested) {
         const NetSettings settings = typedSettings();
         // A port changed after the test must still be a port: Config.ini never
         // gets one that is not.
         const bool proxy = settings.type == NetSettings::Socks5;
         const int port = proxy ? parseProxyPort(settings.port, &error) : 0;
-        if ((!proxy || port != 0) && settings.save(&error)) {
+        portRefused = proxy && port == 0;
+        if (!portRefused && settings.save(&error)) {
             error.clear();
             if (proxy)
                 settings.applyProxyTo(*DMMYN->BCS_API(), port);
@@ -181,7 +189,8 @@ void TfrmNetSet::btnSaveClick()
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty())
         ShowMsgBox(error, QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
-    accept();
+    if (!portRefused)
+        accept();
 }
 
 bool ShowNetSet()

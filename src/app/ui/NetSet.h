@@ -32,7 +32,9 @@ private:
     void btnSaveClick();
     void fillBoxes(const NetSettings &settings);
     NetSettings typedSettings() const;
-    void runTest();
+    // False when the port is not a whole number: nothing was sent, and a
+    // save stops there with the dialog open.
+    bool runTest();
 
     std::unique_ptr<Ui::TfrmNetSet> ui;
     bool Tested = false;

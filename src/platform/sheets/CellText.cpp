@@ -169,11 +169,15 @@ QString fromStoredNumber(QStringView stored)
 
 QString fromSerialDate(double serial, bool date1904, DateStyle style)
 {
-    // 2958466 is 10000-01-01 in the 1900 system.
-    if (!(serial >= 0) || serial >= 2958466.0 - (date1904 ? 1462 : 0))
+    // 2958466 is 10000-01-01 in the 1900 system; the test is made on the
+    // rounded second, which may carry the last moment of 9999 over.
+    const qint64 lastDay = 2958465 - (date1904 ? 1462 : 0);
+    if (!(serial >= 0) || serial >= double(lastDay + 1))
         return fromNumber(serial);
     const qint64 seconds = std::llround(serial * 86400.0);
-    qint64 days = seconds / 86400;
+    const qint64 days = seconds / 86400;
+    if (days > lastDay)
+        return fromNumber(serial);
     const int secondOfDay = int(seconds % 86400);
     if (style == DateStyle::Time && days == 0)
         return clockText(secondOfDay);

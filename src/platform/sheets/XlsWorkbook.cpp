@@ -1,14 +1,22 @@
 #include "platform/sheets/XlsWorkbook.h"
 
+#include "platform/sheets/BiffCells.h"
 #include "platform/sheets/CellText.h"
+#include "platform/sheets/CompoundFile.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <freexl.h>
+
+#include <algorithm>
 
 struct XlsWorkbook::Handle
 {
     const void *xls = nullptr;
+    // Per worksheet, the cells read from the workbook stream that FreeXL
+    // leaves empty or shows otherwise (see BiffCells.h).
+    std::vector<QHash<quint32, QString>> ownCells;
     ~Handle()
     {
         if (xls)
@@ -43,6 +51,65 @@ QString describeFreeXlError(int code)
     }
 }
 
+// FreeXL sets aside memory for every cell of each worksheet's declared range
+// (its DIMENSIONS record) as soon as it opens a file, 16 bytes a cell, so a
+// file of a few kilobytes that declares many full-size worksheets takes
+// gigabytes. All declared ranges together may hold as many cells as two
+// full-size worksheets (about 512 MB in FreeXL).
+constexpr qint64 kMaxDeclaredCells = qint64(2) * 65536 * 256;
+
+// The cells of the ranges the DIMENSIONS records of a workbook stream
+// declare, each counted from row and column 0 as FreeXL sets them aside;
+// counting stops beyond kMaxDeclaredCells.
+qint64 declaredCells(QByteArrayView stream)
+{
+    const auto u16 = [](QByteArrayView bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.data() + at); };
+    qint64 cells = 0;
+    for (qsizetype at = 0; at + 4 <= stream.size() && cells <= kMaxDeclaredCells;) {
+        const quint16 id = u16(stream, at);
+        const quint16 length = u16(stream, at + 2);
+        const QByteArrayView body = stream.sliced(at + 4, std::min<qsizetype>(length, stream.size() - at - 4));
+        if (id == 0x0200 && body.size() >= 14) // BIFF8: rows 32-bit (first, last + 1), columns 16-bit
+            cells += qint64(qFromLittleEndian<quint32>(body.data() + 4)) * u16(body, 10);
+        else if (id == 0x0200 && body.size() >= 10) // BIFF5/7: 16-bit rows
+            cells += qint64(u16(body, 2)) * u16(body, 6);
+        at += 4 + length;
+    }
+    return cells;
+}
+
+// Reads the workbook stream before FreeXL does: false and *what when its
+// worksheets declare more cells than kMaxDeclaredCells, else the cells of
+// BiffCells in *sheets. A container this cannot read is left to FreeXL,
+// which tells what is wrong with it.
+bool inspectWorkbook(QFile &file, QString *what, std::vector<BiffCells::Sheet> *sheets)
+{
+    const qint64 size = file.size();
+    uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
+    QByteArray read;
+    if (!mapped) {
+        file.seek(0);
+        read = file.readAll();
+    }
+    const QByteArrayView bytes = mapped ? QByteArrayView(mapped, size) : QByteArrayView(read);
+    QList<QByteArray> streams;
+    CompoundFile::readStreams(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &streams);
+    if (mapped)
+        file.unmap(mapped);
+    qint64 cells = 0;
+    for (const QByteArray &stream : std::as_const(streams))
+        cells += declaredCells(stream);
+    if (cells <= kMaxDeclaredCells) {
+        if (!streams.isEmpty())
+            *sheets = BiffCells::read(streams.constFirst());
+        return true;
+    }
+    *what =
+        QStringLiteral("的工作表声明的范围共超过 %1 个单元格，超出可读取的范围（可能是特意构造的文件），已拒绝读取。")
+            .arg(kMaxDeclaredCells);
+    return false;
+}
+
 class XlsRowReader : public SheetRowReader
 {
 public:
@@ -68,7 +135,15 @@ public:
             return false;
         const unsigned int current = m_next++;
         m_rowNumber = current + 1;
+        const QHash<quint32, QString> &ownCells = m_handle->ownCells.at(size_t(m_sheet));
         for (unsigned short column = 0; column < columns; ++column) {
+            if (!ownCells.isEmpty()) {
+                const auto own = ownCells.constFind(BiffCells::key(current, column));
+                if (own != ownCells.constEnd()) {
+                    row->appendCell(*own);
+                    continue;
+                }
+            }
             FreeXL_CellValue value;
             if (freexl_get_cell_value(m_handle->xls, current, column, &value) != FREEXL_OK) {
                 m_error = SheetWorkbook::fileError(
@@ -122,11 +197,17 @@ std::unique_ptr<SheetWorkbook> XlsWorkbook::open(const QString &path, QString *e
         return nullptr;
     }
     const QByteArray head = file.read(4096);
-    file.close();
     if (!head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
         *error = fileError(path, describeNonXls(head));
         return nullptr;
     }
+    QString tooBig;
+    std::vector<BiffCells::Sheet> ownCells;
+    if (!inspectWorkbook(file, &tooBig, &ownCells)) {
+        *error = fileError(path, tooBig);
+        return nullptr;
+    }
+    file.close();
 
     auto handle = std::make_shared<Handle>();
     const int rc = freexl_open(QFile::encodeName(path).constData(), &handle->xls);
@@ -152,6 +233,14 @@ std::unique_ptr<SheetWorkbook> XlsWorkbook::open(const QString &path, QString *e
             return nullptr;
         }
         workbook->m_sheetNames.append(QString::fromUtf8(name ? name : ""));
+        // FreeXL's worksheets are those of the stream, matched by name to be sure.
+        handle->ownCells.emplace_back();
+        for (BiffCells::Sheet &sheet : ownCells)
+            if (sheet.name == workbook->m_sheetNames.constLast()) {
+                handle->ownCells.back() = std::move(sheet.cells);
+                sheet.name.clear();
+                break;
+            }
     }
     workbook->m_handle = std::move(handle);
     return workbook;

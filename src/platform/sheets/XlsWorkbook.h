@@ -6,8 +6,13 @@
 
 // An Excel 97-2003 workbook (.xls), read through FreeXL. FreeXL parses the
 // whole workbook when it opens it (the format caps a worksheet at 65 536 rows
-// and 256 columns); numbers arrive as doubles, dates and times already as
-// "yyyy-mm-dd hh:mm:ss" texts chosen by the cell's format.
+// and 256 columns), setting memory aside for every cell of each worksheet's
+// declared range, so a file whose ranges together exceed two full-size
+// worksheets is refused before FreeXL sees it. Numbers arrive as doubles,
+// dates and times already as "yyyy-mm-dd hh:mm:ss" texts chosen by the
+// cell's format. Formula results and boolean and error cells, which FreeXL
+// does not give as the sheet shows them, are read from the workbook stream
+// itself (BiffCells.h).
 class XlsWorkbook : public SheetWorkbook
 {
 public:

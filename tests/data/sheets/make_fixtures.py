@@ -226,10 +226,98 @@ def write_hostile():
     # No workbook part at all.
     write_zip(os.path.join(HERE, "hostile-no-workbook.xlsx"), [("readme.txt", "just a zip")])
 
+    # A few kilobytes whose worksheets each declare the whole 65 536 x 256 range,
+    # once as xlwt saves it and once with the workbook stream in the mini stream.
+    book = xlwt.Workbook()
+    for i in range(8):
+        book.add_sheet(f"S{i}").write(0, 0, "x")
+    stream = huge_ranges(book.get_biff_data())
+    book.save(os.path.join(HERE, "hostile-huge-ranges.xls"))
+    data = open(os.path.join(HERE, "hostile-huge-ranges.xls"), "rb").read()
+    open(os.path.join(HERE, "hostile-huge-ranges.xls"), "wb").write(huge_ranges(data))
+    assert len(stream) < 4096
+    open(os.path.join(HERE, "hostile-huge-ranges-mini.xls"), "wb").write(compound_file_with_mini_stream(stream))
+
+
+def write_xls_formulas(path):
+    """Formula cells with the results a spreadsheet caches in them (xlwt saves
+    none, so they are set here), and boolean cells. The workbook stream is
+    small enough for the mini stream, so any record can be inserted."""
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("公式")
+    for column, text in enumerate(["号码", "文本", "真假", "错误", "否", "日期"]):
+        sheet.write(0, column, text)
+    sheet.write(1, 0, xlwt.Formula("13800000000+138000"))
+    sheet.write(1, 1, xlwt.Formula('"张"&"三"'))
+    sheet.write(1, 2, True)
+    sheet.write(1, 3, xlwt.Formula("NA()"))
+    sheet.write(1, 4, xlwt.Formula("1>2"))
+    sheet.write(1, 5, xlwt.Formula("DATE(2024,3,1)+0.5"), xlwt.easyxf(num_format_str="YYYY-MM-DD HH:MM"))
+    special = lambda kind, value: struct.pack("<BBBBHH", kind, 0, value, 0, 0, 0xFFFF)
+    results = {0: struct.pack("<d", 13800138000.0), 1: special(0, 0), 3: special(2, 0x2A), 4: special(1, 0),
+               5: struct.pack("<d", 45352.5)}
+    stream = bytearray(book.get_biff_data())
+    out = bytearray()
+    at = 0
+    while at < len(stream):
+        kind, length = struct.unpack_from("<HH", stream, at)
+        record = bytearray(stream[at:at + 4 + length])
+        at += 4 + length
+        if kind == 0x0006:
+            row, column = struct.unpack_from("<HH", record, 4)
+            if row == 1 and column in results:
+                record[10:18] = results[column]
+        out += record
+        if kind == 0x0006 and row == 1 and column == 1:
+            text = "张三".encode("utf-16-le")
+            body = struct.pack("<HB", 2, 1) + text
+            out += struct.pack("<HH", 0x0207, len(body)) + body
+    assert len(out) < 4096
+    open(path, "wb").write(compound_file_with_mini_stream(bytes(out)))
+
+
+def huge_ranges(data):
+    """Every DIMENSIONS record (BIFF8) of the bytes made to claim 65 536 rows and 256 columns."""
+    data = bytearray(data)
+    dimensions = struct.pack("<HH", 0x0200, 14)
+    at = data.find(dimensions)
+    while at >= 0:
+        data[at + 4:at + 18] = struct.pack("<IIHHH", 0, 65536, 0, 256, 0)
+        at = data.find(dimensions, at + 18)
+    return bytes(data)
+
+
+def compound_file_with_mini_stream(stream):
+    """An OLE compound file (512-byte sectors) holding one "Workbook" stream of
+    fewer than 4096 bytes, which therefore lives in the mini stream: sector 0
+    the allocation table, 1 the directory, 2 the mini allocation table, 3.. the
+    mini stream."""
+    free, end, fat_sector = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD
+    mini = stream + b"\0" * (-len(stream) % 64)
+    container = mini + b"\0" * (-len(mini) % 512)
+    sectors = len(container) // 512
+    fat = [fat_sector, end, end] + [4 + i for i in range(sectors - 1)] + [end]
+    fat += [free] * (128 - len(fat))
+    minifat = [i + 1 for i in range(len(mini) // 64 - 1)] + [end]
+    minifat += [free] * (128 - len(minifat))
+
+    def entry(name, kind, child, start, size):
+        utf16 = name.encode("utf-16-le") + b"\0\0" if name else b""
+        return (utf16.ljust(64, b"\0") + struct.pack("<HBBIII", len(utf16), kind, 1, free, free, child)
+                + b"\0" * 36 + struct.pack("<IQ", start, size))
+
+    directory = (entry("Root Entry", 5, 1, 3, len(mini)) + entry("Workbook", 2, free, 0, len(stream))
+                 + entry("", 0, free, 0, 0) * 2)
+    header = (b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
+              + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6
+              + struct.pack("<IIIIIIIII", 0, 1, 1, 0, 4096, 2, 1, end, 0)
+              + struct.pack("<I", 0) + struct.pack("<I", free) * 108)
+    return header + struct.pack("<128I", *fat) + directory + struct.pack("<128I", *minifat) + container
 
 if __name__ == "__main__":
     write_openpyxl(os.path.join(HERE, "contacts-openpyxl.xlsx"))
     write_xlwt(os.path.join(HERE, "contacts-xlwt.xls"))
+    write_xls_formulas(os.path.join(HERE, "formulas-xlwt.xls"))
     write_handmade(os.path.join(HERE, "handmade.xlsx"))
     write_date1904(os.path.join(HERE, "date1904.xlsx"))
     write_hostile()
