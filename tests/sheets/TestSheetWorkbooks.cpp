@@ -23,18 +23,13 @@ QString fixture(const char *name)
     return TestData(QStringLiteral("sheets/") + QLatin1String(name));
 }
 
-Rows contactTable(bool xls)
+Rows contactTable()
 {
-    Rows rows = R({{"姓名", "手机", "身份证", "生日", "登记时间", "金额", "备注", "VIP"},
+    return R({{"姓名", "手机", "身份证", "生日", "登记时间", "金额", "备注", "VIP"},
                    {"张三", "13800138000", "110101199001011000", "1990-01-15", "2023-05-06 14:30:05", "3.14", "", "TRUE"},
                    {"李四", "13912345678", "11010119900101123X", "2000-02-29", "2023-05-06", "0.1", "两行\n备注", "FALSE"},
                    {"王五", "15800001111", "", "", "", "-2.5", "", ""},
                    {"赵六", "", "", "2024-12-31", "", "", "", ""}});
-    if (xls) { // FreeXL reports booleans as the numbers 1 and 0
-        rows[1][7] = QStringLiteral("1");
-        rows[2][7] = QStringLiteral("0");
-    }
-    return rows;
 }
 
 QByteArray readBytes(const QString &path)
@@ -58,6 +53,7 @@ private slots:
     void withoutHeader();
     void handmadeParts();
     void date1904();
+    void xlsFormulasAndBooleans();
     void cellTexts_data();
     void cellTexts();
     void writerFeatures();
@@ -99,8 +95,8 @@ void TestSheetWorkbooks::contacts()
     QVERIFY2(workbook, qPrintable(error));
     QCOMPARE(workbook->kind(), xls ? SheetWorkbook::Kind::Xls : SheetWorkbook::Kind::Xlsx);
     QCOMPARE(workbook->sheetNames(), L({"客户名单", "It's 2024", "空表"}));
-    QCOMPARE(ReadTable(path, QString::fromUtf8("客户名单"), true), contactTable(xls));
-    QCOMPARE(ReadTable(path, {}, true), contactTable(xls)); // the first sheet
+    QCOMPARE(ReadTable(path, QString::fromUtf8("客户名单"), true), contactTable());
+    QCOMPARE(ReadTable(path, {}, true), contactTable()); // the first sheet
 }
 
 void TestSheetWorkbooks::otherSheets_data()
@@ -121,7 +117,7 @@ void TestSheetWorkbooks::otherSheets()
 
 void TestSheetWorkbooks::withoutHeader()
 {
-    Rows expected = contactTable(false);
+    Rows expected = contactTable();
     expected.prepend(L({"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"}));
     QCOMPARE(ReadTable(fixture("contacts-openpyxl.xlsx"), {}, false), expected);
 }
@@ -149,6 +145,16 @@ void TestSheetWorkbooks::handmadeParts()
 void TestSheetWorkbooks::date1904()
 {
     QCOMPARE(ReadTable(fixture("date1904.xlsx"), {}, false), R({{"F1", "F2"}, {"1904-01-01", "2024-01-01"}}));
+}
+
+void TestSheetWorkbooks::xlsFormulasAndBooleans()
+{
+    // The results cached in formula cells (a number, a text in the record that
+    // follows, an error, a boolean, a date by the cell's format) and a boolean
+    // cell, as the sheet shows them.
+    QCOMPARE(ReadTable(fixture("formulas-xlwt.xls"), {}, true),
+             R({{"号码", "文本", "真假", "错误", "否", "日期"},
+                {"13800138000", "张三", "TRUE", "#N/A", "FALSE", "2024-03-01 12:00:00"}}));
 }
 
 void TestSheetWorkbooks::cellTexts_data()

@@ -1,5 +1,6 @@
 #include "platform/sheets/XlsWorkbook.h"
 
+#include "platform/sheets/BiffCells.h"
 #include "platform/sheets/CellText.h"
 #include "platform/sheets/CompoundFile.h"
 
@@ -13,6 +14,9 @@
 struct XlsWorkbook::Handle
 {
     const void *xls = nullptr;
+    // Per worksheet, the cells read from the workbook stream that FreeXL
+    // leaves empty or shows otherwise (see BiffCells.h).
+    std::vector<QHash<quint32, QString>> ownCells;
     ~Handle()
     {
         if (xls)
@@ -74,10 +78,11 @@ qint64 declaredCells(QByteArrayView stream)
     return cells;
 }
 
-// False and *what when the worksheets of the file declare more cells than
-// kMaxDeclaredCells. A container this cannot read is left to FreeXL, which
-// tells what is wrong with it.
-bool declaredRangesFit(QFile &file, QString *what)
+// Reads the workbook stream before FreeXL does: false and *what when its
+// worksheets declare more cells than kMaxDeclaredCells, else the cells of
+// BiffCells in *sheets. A container this cannot read is left to FreeXL,
+// which tells what is wrong with it.
+bool inspectWorkbook(QFile &file, QString *what, std::vector<BiffCells::Sheet> *sheets)
 {
     const qint64 size = file.size();
     uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
@@ -94,8 +99,11 @@ bool declaredRangesFit(QFile &file, QString *what)
     qint64 cells = 0;
     for (const QByteArray &stream : std::as_const(streams))
         cells += declaredCells(stream);
-    if (cells <= kMaxDeclaredCells)
+    if (cells <= kMaxDeclaredCells) {
+        if (!streams.isEmpty())
+            *sheets = BiffCells::read(streams.constFirst());
         return true;
+    }
     *what =
         QStringLiteral("的工作表声明的范围共超过 %1 个单元格，超出可读取的范围（可能是特意构造的文件），已拒绝读取。")
             .arg(kMaxDeclaredCells);
@@ -127,7 +135,15 @@ public:
             return false;
         const unsigned int current = m_next++;
         m_rowNumber = current + 1;
+        const QHash<quint32, QString> &ownCells = m_handle->ownCells.at(size_t(m_sheet));
         for (unsigned short column = 0; column < columns; ++column) {
+            if (!ownCells.isEmpty()) {
+                const auto own = ownCells.constFind(BiffCells::key(current, column));
+                if (own != ownCells.constEnd()) {
+                    row->appendCell(*own);
+                    continue;
+                }
+            }
             FreeXL_CellValue value;
             if (freexl_get_cell_value(m_handle->xls, current, column, &value) != FREEXL_OK) {
                 m_error = SheetWorkbook::fileError(
@@ -186,7 +202,8 @@ std::unique_ptr<SheetWorkbook> XlsWorkbook::open(const QString &path, QString *e
         return nullptr;
     }
     QString tooBig;
-    if (!declaredRangesFit(file, &tooBig)) {
+    std::vector<BiffCells::Sheet> ownCells;
+    if (!inspectWorkbook(file, &tooBig, &ownCells)) {
         *error = fileError(path, tooBig);
         return nullptr;
     }
@@ -216,6 +233,14 @@ std::unique_ptr<SheetWorkbook> XlsWorkbook::open(const QString &path, QString *e
             return nullptr;
         }
         workbook->m_sheetNames.append(QString::fromUtf8(name ? name : ""));
+        // FreeXL's worksheets are those of the stream, matched by name to be sure.
+        handle->ownCells.emplace_back();
+        for (BiffCells::Sheet &sheet : ownCells)
+            if (sheet.name == workbook->m_sheetNames.constLast()) {
+                handle->ownCells.back() = std::move(sheet.cells);
+                sheet.name.clear();
+                break;
+            }
     }
     workbook->m_handle = std::move(handle);
     return workbook;

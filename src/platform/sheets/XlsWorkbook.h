@@ -10,7 +10,9 @@
 // declared range, so a file whose ranges together exceed two full-size
 // worksheets is refused before FreeXL sees it. Numbers arrive as doubles,
 // dates and times already as "yyyy-mm-dd hh:mm:ss" texts chosen by the
-// cell's format.
+// cell's format. Formula results and boolean and error cells, which FreeXL
+// does not give as the sheet shows them, are read from the workbook stream
+// itself (BiffCells.h).
 class XlsWorkbook : public SheetWorkbook
 {
 public:

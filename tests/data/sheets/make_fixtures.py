@@ -239,6 +239,43 @@ def write_hostile():
     open(os.path.join(HERE, "hostile-huge-ranges-mini.xls"), "wb").write(compound_file_with_mini_stream(stream))
 
 
+def write_xls_formulas(path):
+    """Formula cells with the results a spreadsheet caches in them (xlwt saves
+    none, so they are set here), and boolean cells. The workbook stream is
+    small enough for the mini stream, so any record can be inserted."""
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("公式")
+    for column, text in enumerate(["号码", "文本", "真假", "错误", "否", "日期"]):
+        sheet.write(0, column, text)
+    sheet.write(1, 0, xlwt.Formula("13800000000+138000"))
+    sheet.write(1, 1, xlwt.Formula('"张"&"三"'))
+    sheet.write(1, 2, True)
+    sheet.write(1, 3, xlwt.Formula("NA()"))
+    sheet.write(1, 4, xlwt.Formula("1>2"))
+    sheet.write(1, 5, xlwt.Formula("DATE(2024,3,1)+0.5"), xlwt.easyxf(num_format_str="YYYY-MM-DD HH:MM"))
+    special = lambda kind, value: struct.pack("<BBBBHH", kind, 0, value, 0, 0, 0xFFFF)
+    results = {0: struct.pack("<d", 13800138000.0), 1: special(0, 0), 3: special(2, 0x2A), 4: special(1, 0),
+               5: struct.pack("<d", 45352.5)}
+    stream = bytearray(book.get_biff_data())
+    out = bytearray()
+    at = 0
+    while at < len(stream):
+        kind, length = struct.unpack_from("<HH", stream, at)
+        record = bytearray(stream[at:at + 4 + length])
+        at += 4 + length
+        if kind == 0x0006:
+            row, column = struct.unpack_from("<HH", record, 4)
+            if row == 1 and column in results:
+                record[10:18] = results[column]
+        out += record
+        if kind == 0x0006 and row == 1 and column == 1:
+            text = "张三".encode("utf-16-le")
+            body = struct.pack("<HB", 2, 1) + text
+            out += struct.pack("<HH", 0x0207, len(body)) + body
+    assert len(out) < 4096
+    open(path, "wb").write(compound_file_with_mini_stream(bytes(out)))
+
+
 def huge_ranges(data):
     """Every DIMENSIONS record (BIFF8) of the bytes made to claim 65 536 rows and 256 columns."""
     data = bytearray(data)
@@ -280,6 +317,7 @@ def compound_file_with_mini_stream(stream):
 if __name__ == "__main__":
     write_openpyxl(os.path.join(HERE, "contacts-openpyxl.xlsx"))
     write_xlwt(os.path.join(HERE, "contacts-xlwt.xls"))
+    write_xls_formulas(os.path.join(HERE, "formulas-xlwt.xls"))
     write_handmade(os.path.join(HERE, "handmade.xlsx"))
     write_date1904(os.path.join(HERE, "date1904.xlsx"))
     write_hostile()

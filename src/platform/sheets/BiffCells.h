@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// The cells of an Excel 97-2003 workbook that FreeXL does not report as the
+// sheet shows them, read from the workbook stream itself: the cached results
+// of formulas (FreeXL leaves formula cells empty) and boolean and error cells
+// (FreeXL gives booleans as 1 and 0).
+namespace BiffCells
+{
+
+struct Sheet {
+    QString name;
+    QHash<quint32, QString> cells; // by key(row, column)
+};
+
+inline quint32 key(unsigned int row, unsigned int column)
+{
+    return (quint32(row) << 8) | (column & 0xFF);
+}
+
+// One entry per worksheet of a BIFF8 workbook stream, in workbook order; none
+// for other versions or a stream that does not start as a workbook.
+std::vector<Sheet> read(QByteArrayView stream);
+
+} // namespace BiffCells
