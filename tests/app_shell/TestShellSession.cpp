@@ -367,6 +367,31 @@ private slots:
         QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("当前登录用户：li"));
     }
 
+    // The account name and the agent text from the gateway are shown as
+    // text, whatever they look like.
+    void accountTextsAreShownAsTyped()
+    {
+        loggedIn();
+        SimAccount other = account();
+        other.name = QStringLiteral("<b>li</b>");
+        other.password = QStringLiteral("another");
+        other.agent = QStringLiteral("<i>服务商</i>");
+        m_sim.addAccount(other);
+        TFrmMain window;
+        showAndSettle(window);
+        whenModal<TFrmLogin>([](TFrmLogin *login) {
+            login->findChild<QLineEdit *>(QStringLiteral("edtUserName"))->setText(QStringLiteral("<b>li</b>"));
+            login->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(QStringLiteral("another"));
+            login->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
+        });
+        window.command(QStringLiteral("mniChangeUser"))->trigger();
+        QCOMPARE(accountLine(window), QStringLiteral("账户：<b>li</b>   余额：100000点   <i>服务商</i>"));
+        for (const char *name : {"lblDisplay", "pnlLoginName"}) {
+            QLabel *shown = label(window, name);
+            QVERIFY2(shown->textFormat() == Qt::PlainText || !Qt::mightBeRichText(shown->text()), name);
+        }
+    }
+
     // A failed attempt for another account, then Cancel: the session stays
     // on the account it is logged in with, for the gateway and for the lock.
     void changeUserCancelledKeepsTheSession()

@@ -218,6 +218,17 @@ private slots:
         QVERIFY(!ShowLockScreen()); // at most one lock window
     }
 
+    // The account name is shown as typed, markup and all.
+    void userLabelShowsTheNameAsText()
+    {
+        LoginEnvironment env;
+        Session::LoginName = QStringLiteral("<b>li</b>");
+        TLockSysFrm lock;
+        auto *label = child<QLabel>(&lock, "lblUserName");
+        QCOMPARE(label->text(), Session::LoginName);
+        QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(Session::LoginName));
+    }
+
     void nothingButThePasswordClosesTheLock()
     {
         LoginEnvironment env;
