@@ -7,7 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 QString withSlash(QString folder)
 {
@@ -45,10 +46,14 @@ QString userDataFolder()
     return folder;
 }
 
+// A portable program folder holds its database beside the executable and can
+// be written. An installed program (bin/ beside share/moyun) has no database
+// in bin/, also when its owner could write there (root, a prefix in $HOME):
+// it keeps its files in the user's data folder.
 QString computeAppPath()
 {
     const QString executableFolder = ExecutableFolder();
-    if (QFileInfo(executableFolder).isWritable())
+    if (QFileInfo::exists(executableFolder + QStringLiteral("MoYun.mdb")) && QFileInfo(executableFolder).isWritable())
         return executableFolder;
     return userDataFolder();
 }

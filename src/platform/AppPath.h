@@ -5,7 +5,8 @@
 // The program folder, with a trailing '/': every file of the program is
 // addressed relative to it.
 //  - $MOYUN_HOME when set (tests and the demo always set it);
-//  - else the executable's folder when it is writable (a portable install);
+//  - else the executable's folder when it holds MoYun.mdb and is writable
+//    (a portable install, such as the build's bin/);
 //  - else $XDG_DATA_HOME/MoYun/, seeded on first use from the install's
 //    share/moyun folder.
 QString AppPath();

@@ -306,6 +306,8 @@ void TestSheetWorkbooks::hostile_data()
     QTest::newRow("xls declaring huge ranges") << fixture("hostile-huge-ranges.xls") << QString::fromUtf8("范围");
     QTest::newRow("xls declaring huge ranges, mini stream")
         << fixture("hostile-huge-ranges-mini.xls") << QString::fromUtf8("范围");
+    QTest::newRow("xls encrypted after its first record")
+        << fixture("hostile-encrypted.xls") << QString::fromUtf8("无法读取");
     QTest::newRow("zip without a workbook") << fixture("hostile-no-workbook.xlsx") << QString::fromUtf8("没有工作簿");
     QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("none.xlsx")) << QString::fromUtf8("不存在");
     QTest::newRow("a folder") << m_dir.path() + QStringLiteral("/") << QString::fromUtf8("文件夹");

@@ -25,7 +25,8 @@ options:
   --port N            port to listen on (default 0: a free port, printed)
   --accounts FILE     accounts and faults in the JSON format below; may repeat
   --demo              also load the demo accounts (gateway-sim-demo.json beside
-                      the program: account "demo", password "demo")
+                      the program or in ../share/moyun-gateway-sim: account
+                      "demo", password "demo")
   --journal FILE      append one JSON line per request to FILE ("-": stdout)
 faults for every connection (also settable in the file):
   --refuse            nothing listens: connections are refused
@@ -92,6 +93,20 @@ bool takeNumber(QStringList &args, int at, int *value, QTextStream &err)
     return true;
 }
 
+// The demo accounts: beside the program in the build, in the share folder of
+// an install. When neither is there the path beside the program is named, so
+// the error says where the file was looked for.
+QString demoAccountsFile()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString beside = folder + QStringLiteral("/gateway-sim-demo.json");
+    const QString shared =
+        QDir::cleanPath(folder + QStringLiteral("/../share/moyun-gateway-sim/gateway-sim-demo.json"));
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(shared))
+        return shared;
+    return beside;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -118,7 +133,7 @@ int main(int argc, char *argv[])
         } else if (a == QLatin1String("--accounts") && i + 1 < args.size()) {
             files << args.at(++i);
         } else if (a == QLatin1String("--demo")) {
-            files << QCoreApplication::applicationDirPath() + QStringLiteral("/gateway-sim-demo.json");
+            files << demoAccountsFile();
         } else if (a == QLatin1String("--journal") && i + 1 < args.size()) {
             journal = args.at(++i);
         } else if (a == QLatin1String("--refuse")) {
