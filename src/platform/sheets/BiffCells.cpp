@@ -15,6 +15,7 @@ namespace
 enum Record : quint16 {
     kFormula = 0x0006,
     kEof = 0x000A,
+    kFilePass = 0x002F,
     kDateMode = 0x0022,
     kExtendedFormat = 0x00E0,
     kFormat = 0x041E,
@@ -167,7 +168,12 @@ std::vector<Sheet> read(QByteArrayView stream)
     NumberStyles styles;
     QHash<int, QString> formatCodes;
     std::vector<quint16> xfFormats;
+    bool encrypted = false;
     walkSubstream(stream, 0, [&](quint16 id, QByteArrayView body) {
+        if (id == kFilePass) {
+            encrypted = true;
+            return false;
+        }
         if (id == kDateMode && body.size() >= 2)
             styles.date1904 = u16(body, 0) == 1;
         else if (id == kFormat && body.size() >= 5)
@@ -181,6 +187,8 @@ std::vector<Sheet> read(QByteArrayView stream)
         }
         return sheets.size() < 65536;
     });
+    if (encrypted)
+        return {};
     for (const quint16 format : xfFormats) {
         bool timeOnly = false;
         const bool date = CellText::isDateFormat(format, formatCodes.value(format), &timeOnly);

@@ -24,7 +24,8 @@ inline quint32 key(unsigned int row, unsigned int column)
 }
 
 // One entry per worksheet of a BIFF8 workbook stream, in workbook order; none
-// for other versions or a stream that does not start as a workbook.
+// for other versions, an encrypted workbook or a stream that does not start
+// as a workbook.
 std::vector<Sheet> read(QByteArrayView stream);
 
 } // namespace BiffCells

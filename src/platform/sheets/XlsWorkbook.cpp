@@ -69,6 +69,8 @@ qint64 declaredCells(QByteArrayView stream)
         const quint16 id = u16(stream, at);
         const quint16 length = u16(stream, at + 2);
         const QByteArrayView body = stream.sliced(at + 4, std::min<qsizetype>(length, stream.size() - at - 4));
+        if (id == 0x002F) // FILEPASS: the records after it are encrypted, FreeXL refuses the file
+            break;
         if (id == 0x0200 && body.size() >= 14) // BIFF8: rows 32-bit (first, last + 1), columns 16-bit
             cells += qint64(qFromLittleEndian<quint32>(body.data() + 4)) * u16(body, 10);
         else if (id == 0x0200 && body.size() >= 10) // BIFF5/7: 16-bit rows

@@ -276,6 +276,28 @@ def write_xls_formulas(path):
     open(path, "wb").write(compound_file_with_mini_stream(bytes(out)))
 
 
+def write_encrypted(path):
+    """A workbook stream as an encrypted workbook has it: a FILEPASS record
+    after the first BOF, and the bodies of the records after it scrambled
+    (here every DIMENSIONS record claims the largest range it can)."""
+    book = xlwt.Workbook()
+    for i in range(3):
+        book.add_sheet(f"S{i}").write(0, 0, "x")
+    stream = bytearray(book.get_biff_data())
+    filepass = struct.pack("<HHH", 0x002F, 54, 1) + bytes(range(7, 7 + 52))
+    first = 4 + struct.unpack_from("<H", stream, 2)[0]
+    stream = stream[:first] + filepass + stream[first:]
+    at = 0
+    while at < len(stream):
+        kind, length = struct.unpack_from("<HH", stream, at)
+        if kind == 0x0085:  # BOUNDSHEET: the sheets moved by the inserted record
+            struct.pack_into("<I", stream, at + 4, struct.unpack_from("<I", stream, at + 4)[0] + len(filepass))
+        elif kind == 0x0200:
+            stream[at + 4:at + 4 + length] = b"\xFF" * length
+        at += 4 + length
+    open(path, "wb").write(compound_file_with_mini_stream(bytes(stream)))
+
+
 def huge_ranges(data):
     """Every DIMENSIONS record (BIFF8) of the bytes made to claim 65 536 rows and 256 columns."""
     data = bytearray(data)
@@ -318,6 +340,7 @@ if __name__ == "__main__":
     write_openpyxl(os.path.join(HERE, "contacts-openpyxl.xlsx"))
     write_xlwt(os.path.join(HERE, "contacts-xlwt.xls"))
     write_xls_formulas(os.path.join(HERE, "formulas-xlwt.xls"))
+    write_encrypted(os.path.join(HERE, "hostile-encrypted.xls"))
     write_handmade(os.path.join(HERE, "handmade.xlsx"))
     write_date1904(os.path.join(HERE, "date1904.xlsx"))
     write_hostile()
