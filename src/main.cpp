@@ -36,9 +36,15 @@ public:
         return false;
     }
 
+    // A window is named by its object name, or by its class when it has none
+    // (the shared message boxes: "moyun: shown QMessageBox").
     static void report(const char *what, const QWidget *window)
     {
-        std::fprintf(stderr, "moyun: %s %s\n", what, window ? qPrintable(window->objectName()) : "nothing");
+        QString name = QStringLiteral("nothing");
+        if (window)
+            name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                  : window->objectName();
+        std::fprintf(stderr, "moyun: %s %s\n", what, qPrintable(name));
         std::fflush(stderr);
     }
 };

@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -290,6 +291,30 @@ private slots:
         server.waitForFinished();
     }
 
+    void tipPageKeepsAWhiteCanvasUnderADarkSkin()
+    {
+        ScratchHome home(false);
+        QFile page(home.file(QStringLiteral("tip.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><p>tip</p></body></html>");
+        page.close();
+        const QString skin = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QWidget { background: #25282d; color: #e3e6ea; }"));
+        {
+            qputenv("MOYUN_TIP_PAGE_URL", QUrl::fromLocalFile(page.fileName()).toString().toUtf8());
+            TFrmMain window;
+            qputenv("MOYUN_TIP_PAGE_URL", "");
+            auto *browser = window.findChild<QTextBrowser *>(QStringLiteral("wbService"));
+            QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains(QStringLiteral("tip")), 10000);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QImage canvas = browser->grab().toImage();
+            QCOMPARE(canvas.pixelColor(canvas.width() - 2, canvas.height() - 2), QColor(Qt::white));
+            QCOMPARE(browser->palette().color(QPalette::Text), QColor(Qt::black));
+        }
+        qApp->setStyleSheet(skin);
+    }
+
     void tipPageFailureStaysQuiet()
     {
         ScratchHome home(false);
@@ -401,7 +426,8 @@ private slots:
         window.findChild<QLabel *>(QStringLiteral("lblDisplay"))
             ->setText(QStringLiteral("账户：zhang   余额：100000点   ") + QString(120, QChar(0x58A8)));
         window.findChild<QLabel *>(QStringLiteral("pnlDate"))->setText(QString(90, QChar(0x519C)));
-        window.findChild<QLabel *>(QStringLiteral("pnlDisplay"))->setText(QStringLiteral("墨云正在更新信息，请稍后..."));
+        window.findChild<QLabel *>(QStringLiteral("pnlDisplay"))
+            ->setText(QStringLiteral("墨云正在更新信息，请稍后..."));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window.centralWidget()->layout()->activate();
         const int needed = window.centralWidget()->minimumSizeHint().width();

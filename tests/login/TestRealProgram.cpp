@@ -118,6 +118,37 @@ private slots:
             program.waitForFinished(5000);
         }
     }
+
+    void messageBoxesAreReportedByTheirClass()
+    {
+        // A wrong remembered password: the automatic login fails and says so
+        // in a shared message box, which has no object name of its own.
+        ScratchHome home;
+        QVERIFY(QDir().mkpath(home.file(QStringLiteral("tmp"))));
+        GatewaySimulator sim;
+        SimAccount account;
+        account.name = QStringLiteral("alice");
+        account.password = QStringLiteral("secret1");
+        sim.addAccount(account);
+        QVERIFY(sim.start());
+        QVERIFY(Config::setText(ConfigKey::DefaultUserName, QStringLiteral("alice")));
+        QVERIFY(Config::setFlag(ConfigKey::SavePassWord, true));
+        QVERIFY(Config::setFlag(ConfigKey::AutoLogin, true));
+        QVERIFY(Config::setSecret(ConfigKey::PassWord, QStringLiteral("wrong")));
+
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment(home, sim.port()));
+        program.start(BuiltProgram(QStringLiteral("moyun")), {});
+        QVERIFY(program.waitForStarted(10000));
+        QByteArray said;
+        QVERIFY2(waitForLine(program, said, "moyun: shown QMessageBox", 20000), said.constData());
+        QVERIFY2(!said.contains("moyun: shown \n"), said.constData());
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRealProgram)

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 
 QList<QStringList> ReadTable(const QString &path, const QString &sheet, bool header)
 {
@@ -28,6 +31,45 @@ QList<QStringList> ReadTable(const QString &path, const QString &sheet, bool hea
     if (cursor->failed())
         result.append({QStringLiteral("ERROR"), cursor->error()});
     return result;
+}
+
+QStringList ConvertWithLibreOffice(const QStringList &sources, const QString &filter, const QString &folder,
+                                   QString *error)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        *error = QStringLiteral("soffice is not installed (scripts/setup installs it)");
+        return {};
+    }
+    // A profile of its own, so that a LibreOffice the user runs, or another
+    // test, does not take the conversion over.
+    const QString profile = QDir(folder).absoluteFilePath(QStringLiteral(".libreoffice-profile"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(soffice,
+                  QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                              QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                              QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), folder} +
+                      sources);
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished();
+        *error = QStringLiteral("soffice did not finish: ") + QString::fromLocal8Bit(process.readAll());
+        return {};
+    }
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    const QString extension = filter.section(QLatin1Char(':'), 0, 0);
+    QStringList converted;
+    for (const QString &source : sources) {
+        const QString path =
+            QDir(folder).absoluteFilePath(QFileInfo(source).completeBaseName() + QLatin1Char('.') + extension);
+        if (process.exitCode() != 0 || !QFileInfo::exists(path)) {
+            *error = QStringLiteral("soffice did not write ") + path + QStringLiteral(": ") + output;
+            return {};
+        }
+        converted.append(path);
+    }
+    return converted;
 }
 
 bool WriteFile(const QString &path, const QByteArray &bytes)

@@ -11,6 +11,14 @@
 // On an error the last entry is {"ERROR", error text}.
 QList<QStringList> ReadTable(const QString &path, const QString &sheet, bool header);
 
+// Has LibreOffice (Debian's soffice) save each of `sources` in another
+// format, as a user's "Save as" would: `filter` is its filter name ("xlsx",
+// "xls:MS Excel 97"). The converted files land in `folder`, under their
+// sources' base names with the filter's extension. Returns their paths in the
+// order of `sources`, or nothing and the reason in *error.
+QStringList ConvertWithLibreOffice(const QStringList &sources, const QString &filter, const QString &folder,
+                                   QString *error);
+
 // Writes bytes to a file, creating its folder; false when that fails.
 bool WriteFile(const QString &path, const QByteArray &bytes);
 

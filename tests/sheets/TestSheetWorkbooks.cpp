@@ -57,6 +57,8 @@ private slots:
     void date1904();
     void xlsFormulasAndBooleans();
     void xlsSheetsSharingRecords();
+    void libreOfficeFormulas_data();
+    void libreOfficeFormulas();
     void cellTexts_data();
     void cellTexts();
     void writerFeatures();
@@ -68,6 +70,10 @@ private:
     QTemporaryDir m_dir;
     QString m_sharedStrings;
     QString m_inlineStrings;
+    // Saved by LibreOffice from the openpyxl contacts and from a spreadsheet
+    // of formulas: [0] contacts, [1] formulas.
+    QStringList m_libreOfficeXlsx;
+    QStringList m_libreOfficeXls;
 };
 
 void TestSheetWorkbooks::initTestCase()
@@ -77,6 +83,15 @@ void TestSheetWorkbooks::initTestCase()
     m_inlineStrings = m_dir.filePath(QStringLiteral("contacts-libxlsxwriter-constant-memory.xlsx"));
     QVERIFY(XlsxWriterFixtures::writeContacts(m_sharedStrings, false));
     QVERIFY(XlsxWriterFixtures::writeContacts(m_inlineStrings, true));
+
+    const QStringList sources{fixture("contacts-openpyxl.xlsx"), fixture("formulas-libreoffice.fods")};
+    QString error;
+    m_libreOfficeXlsx =
+        ConvertWithLibreOffice(sources, QStringLiteral("xlsx"), m_dir.filePath(QStringLiteral("lo-xlsx")), &error);
+    QVERIFY2(m_libreOfficeXlsx.size() == 2, qPrintable(error));
+    m_libreOfficeXls = ConvertWithLibreOffice(sources, QStringLiteral("xls:MS Excel 97"),
+                                              m_dir.filePath(QStringLiteral("lo-xls")), &error);
+    QVERIFY2(m_libreOfficeXls.size() == 2, qPrintable(error));
 }
 
 void TestSheetWorkbooks::contacts_data()
@@ -87,6 +102,8 @@ void TestSheetWorkbooks::contacts_data()
     QTest::newRow("xlwt") << fixture("contacts-xlwt.xls") << true;
     QTest::newRow("libxlsxwriter") << m_sharedStrings << false;
     QTest::newRow("libxlsxwriter, constant memory") << m_inlineStrings << false;
+    QTest::newRow("LibreOffice .xlsx") << m_libreOfficeXlsx.value(0) << false;
+    QTest::newRow("LibreOffice .xls") << m_libreOfficeXls.value(0) << true;
 }
 
 void TestSheetWorkbooks::contacts()
@@ -208,6 +225,33 @@ void TestSheetWorkbooks::xlsSheetsSharingRecords()
     for (const BiffCells::Sheet &sheet : sheets)
         cells += sheet.cells.size();
     QVERIFY2(cells <= 3 * kFormulas, qPrintable(QString::number(cells)));
+}
+
+void TestSheetWorkbooks::libreOfficeFormulas_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("textResult");
+    QTest::newRow(".xlsx") << m_libreOfficeXlsx.value(1) << QString::fromUtf8("张三先生");
+    // LibreOffice saves a text formula into .xls with the number 0 as its
+    // result (Excel computes it anew when it opens the file); 0 is what the
+    // file holds.
+    QTest::newRow(".xls") << m_libreOfficeXls.value(1) << QStringLiteral("0");
+}
+
+void TestSheetWorkbooks::libreOfficeFormulas()
+{
+    // LibreOffice keeps each formula's result beside it: a number, a product,
+    // a text and a comparison, on a worksheet whose name holds a space.
+    QFETCH(QString, path);
+    QFETCH(QString, textResult);
+    QString error;
+    const auto workbook = SheetWorkbook::open(path, &error);
+    QVERIFY2(workbook, qPrintable(error));
+    QCOMPARE(workbook->sheetNames(), L({"号码 表"}));
+    Rows expected =
+        R({{"姓名", "区号", "号码", "合计", "称呼", "到期"}, {"张三", "10", "13800138000", "25", "", "TRUE"}});
+    expected[1][4] = textResult;
+    QCOMPARE(ReadTable(path, QString::fromUtf8("号码 表"), true), expected);
 }
 
 void TestSheetWorkbooks::cellTexts_data()

@@ -14,9 +14,10 @@ namespace
 {
 constexpr int kAutoLoginDelayMs = 200;
 
+// The links take the palette's link colour, which the skin keeps readable.
 QString linkText(const QString &text)
 {
-    return QStringLiteral("<a href=\"#\" style=\"color:#1f5fbf;\">%1</a>").arg(text.toHtmlEscaped());
+    return QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped());
 }
 } // namespace
 

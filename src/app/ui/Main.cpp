@@ -379,7 +379,8 @@ void TFrmMain::setUpDesktop()
 void TFrmMain::fetchTipPage()
 {
     ui->wbService->setOpenLinks(false);
-    // The page sits on the account strip without a box of its own.
+    // The page sits on the account strip without a box of its own until it
+    // has loaded.
     ui->wbService->setStyleSheet(QStringLiteral("QTextBrowser#wbService { background: transparent; border: none; }"));
     ui->wbService->viewport()->setAutoFillBackground(false);
     connect(ui->wbService, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { QDesktopServices::openUrl(url); });
@@ -408,6 +409,12 @@ void TFrmMain::onTipPageFinished(QNetworkReply *reply)
         return;
     }
     const QByteArray body = reply->read(512 * 1024);
+    // A loaded page is shown on a white canvas with black text, as a browser
+    // shows it: the service writes its page for that, and a dark skin would
+    // otherwise hide its texts.
+    ui->wbService->setStyleSheet(
+        QStringLiteral("QTextBrowser#wbService { background: white; color: black; border: none; }"));
+    ui->wbService->viewport()->setAutoFillBackground(true);
     ui->wbService->document()->setDocumentMargin(0);
     ui->wbService->setHtml(QString::fromUtf8(body));
 }

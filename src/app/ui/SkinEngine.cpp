@@ -6,14 +6,15 @@
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 
-namespace {
-
-struct RoleName
+namespace
 {
+
+struct RoleName {
     const char *name;
     QPalette::ColorRole role;
 };
@@ -41,7 +42,8 @@ bool ReadSkinPalette(const QString &path, QPalette &palette)
 {
     bool any = false;
     for (const RoleName &entry : kRoles) {
-        const QColor color(ReadIniString(path, QStringLiteral("Palette"), QString::fromLatin1(entry.name), QString()).trimmed());
+        const QColor color(
+            ReadIniString(path, QStringLiteral("Palette"), QString::fromLatin1(entry.name), QString()).trimmed());
         if (!color.isValid())
             continue;
         palette.setColor(QPalette::All, entry.role, color);
@@ -68,7 +70,8 @@ bool ApplySkinFile(const QString &path, QString *error)
         return false;
     }
     if (QFileInfo(path).suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0) {
-        const QString styleName = ReadIniString(path, QStringLiteral("Style"), QStringLiteral("Name"), QString()).trimmed();
+        const QString styleName =
+            ReadIniString(path, QStringLiteral("Style"), QStringLiteral("Name"), QString()).trimmed();
         if (!styleName.isEmpty() && QStyleFactory::keys().contains(styleName, Qt::CaseInsensitive))
             QApplication::setStyle(QStyleFactory::create(styleName));
         QPalette palette = QApplication::style()->standardPalette();
@@ -88,7 +91,21 @@ bool ApplySkinFile(const QString &path, QString *error)
         return false;
     }
     const QString sheet = QString::fromUtf8(file.readAll());
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    QPalette palette = QApplication::style()->standardPalette();
+    QApplication::setPalette(palette);
     app->setStyleSheet(sheet);
+    // Links take their colour from the palette, which a style sheet cannot
+    // set. On a dark sheet (texts lighter than their window) the standard
+    // blue is hard to read, so links get a light blue there.
+    QWidget window;
+    auto *label = new QLabel(&window);
+    window.ensurePolished();
+    label->ensurePolished();
+    if (label->palette().color(QPalette::WindowText).lightness() >
+        window.palette().color(QPalette::Window).lightness()) {
+        palette.setColor(QPalette::Link, QColor(0x8c, 0xb8, 0xff));
+        palette.setColor(QPalette::LinkVisited, QColor(0xc4, 0xa6, 0xff));
+        QApplication::setPalette(palette);
+    }
     return true;
 }

@@ -4,7 +4,9 @@
 
 class QPalette;
 
-// Applies a skin to the whole program: a ".skn" file is a Qt style sheet, an
+// Applies a skin to the whole program: a ".skn" file is a Qt style sheet
+// (with the standard palette, whose link colour turns light blue when the
+// sheet's texts are lighter than their window), an
 // ".ini" file holds palette colours in its section [Palette] (keys Window,
 // WindowText, Base, AlternateBase, Text, Button, ButtonText, Highlight,
 // HighlightedText, ToolTipBase, ToolTipText, Link, BrightText,
