@@ -5,6 +5,7 @@
 
 #include "support/ScratchHome.h"
 
+#include "platform/sheets/BiffCells.h"
 #include "platform/sheets/CellText.h"
 #include "platform/sheets/SheetTable.h"
 #include "platform/sheets/SheetWorkbook.h"
@@ -13,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using Rows = QList<QStringList>;
 
@@ -54,6 +56,7 @@ private slots:
     void handmadeParts();
     void date1904();
     void xlsFormulasAndBooleans();
+    void xlsSheetsSharingRecords();
     void libreOfficeFormulas_data();
     void libreOfficeFormulas();
     void cellTexts_data();
@@ -172,6 +175,56 @@ void TestSheetWorkbooks::xlsFormulasAndBooleans()
     QCOMPARE(ReadTable(fixture("formulas-xlwt.xls"), {}, true),
              R({{"号码", "文本", "真假", "错误", "否", "日期"},
                 {"13800138000", "张三", "TRUE", "#N/A", "FALSE", "2024-03-01 12:00:00"}}));
+}
+
+void TestSheetWorkbooks::xlsSheetsSharingRecords()
+{
+    // A workbook stream whose 20 000 worksheets all name the same records, 50 000
+    // formulas: read once for each of them, it would take minutes and gigabytes.
+    const auto record = [](quint16 id, const QByteArray &body) -> QByteArray {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<quint16>(id, bytes.data());
+        qToLittleEndian<quint16>(quint16(body.size()), bytes.data() + 2);
+        return bytes + body;
+    };
+    const auto bof = [&](quint16 kind) -> QByteArray {
+        QByteArray body(16, '\0');
+        qToLittleEndian<quint16>(0x0600, body.data());
+        qToLittleEndian<quint16>(kind, body.data() + 2);
+        return record(0x0809, body);
+    };
+    constexpr int kSheets = 20000;
+    constexpr int kFormulas = 50000;
+    const qsizetype boundSheetSize = 4 + 9;
+    const qsizetype sheetAt = bof(5).size() + kSheets * boundSheetSize + 4;
+    QByteArray stream = bof(5);
+    for (int i = 0; i < kSheets; ++i) {
+        QByteArray body(9, '\0');
+        qToLittleEndian<quint32>(quint32(sheetAt), body.data());
+        body[6] = 1;
+        body[8] = 'a';
+        stream += record(0x0085, body);
+    }
+    stream += record(0x000A, {});
+    QCOMPARE(stream.size(), sheetAt);
+    stream += bof(0x10);
+    for (int i = 0; i < kFormulas; ++i) {
+        QByteArray body(20, '\0');
+        qToLittleEndian<quint16>(quint16(i / 256), body.data());
+        qToLittleEndian<quint16>(quint16(i % 256), body.data() + 2);
+        qToLittleEndian<double>(double(i), body.data() + 6);
+        stream += record(0x0006, body);
+    }
+    stream += record(0x000A, {});
+
+    const std::vector<BiffCells::Sheet> sheets = BiffCells::read(stream);
+    QCOMPARE(int(sheets.size()), kSheets);
+    QCOMPARE(sheets.front().cells.size(), kFormulas);
+    QCOMPARE(sheets.front().cells.value(BiffCells::key(195, 79)), QStringLiteral("49999"));
+    qsizetype cells = 0;
+    for (const BiffCells::Sheet &sheet : sheets)
+        cells += sheet.cells.size();
+    QVERIFY2(cells <= 3 * kFormulas, qPrintable(QString::number(cells)));
 }
 
 void TestSheetWorkbooks::libreOfficeFormulas_data()

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace BiffCells
@@ -80,8 +81,10 @@ QString biffString(QByteArrayView body, qsizetype at, int count)
 
 // The records of one substream from `at`, until its EOF (substreams nested in
 // it, such as embedded charts, skipped); `visit` gets each record of its own.
-template <typename Visit> void walkSubstream(QByteArrayView stream, qsizetype at, Visit visit)
+// Returns the number of bytes walked.
+template <typename Visit> qsizetype walkSubstream(QByteArrayView stream, qsizetype at, Visit visit)
 {
+    const qsizetype start = at;
     int depth = 0;
     while (at + 4 <= stream.size()) {
         const quint16 id = u16(stream, at);
@@ -92,11 +95,12 @@ template <typename Visit> void walkSubstream(QByteArrayView stream, qsizetype at
             ++depth;
         } else if (id == kEof) {
             if (--depth <= 0)
-                return;
+                break;
         } else if (depth == 1 && !visit(id, body)) {
-            return;
+            break;
         }
     }
+    return std::min(at, stream.size()) - start;
 }
 
 bool isBiff8Bof(QByteArrayView stream, qsizetype at, quint16 kind)
@@ -121,11 +125,11 @@ struct NumberStyles {
     }
 };
 
-void readSheet(QByteArrayView stream, qsizetype at, const NumberStyles &styles, Sheet *sheet)
+qsizetype readSheet(QByteArrayView stream, qsizetype at, const NumberStyles &styles, Sheet *sheet)
 {
     quint32 pendingString = 0;
     bool pending = false;
-    walkSubstream(stream, at, [&](quint16 id, QByteArrayView body) {
+    return walkSubstream(stream, at, [&](quint16 id, QByteArrayView body) {
         if (pending && id == kString && body.size() >= 3) {
             sheet->cells.insert(pendingString, biffString(body, 2, u16(body, 0)));
             pending = false;
@@ -194,9 +198,13 @@ std::vector<Sheet> read(QByteArrayView stream)
         const bool date = CellText::isDateFormat(format, formatCodes.value(format), &timeOnly);
         styles.kinds.push_back(date ? (timeOnly ? 2 : 1) : 0);
     }
-    for (size_t i = 0; i < sheets.size(); ++i)
+    // Each worksheet's records are its own part of the stream, so all of them
+    // together are read in one pass over it. Sheets that name the same or
+    // nested parts could make that many passes; reading stops after two.
+    qsizetype budget = 2 * stream.size();
+    for (size_t i = 0; i < sheets.size() && budget > 0; ++i)
         if (isBiff8Bof(stream, offsets[i], 0x0010))
-            readSheet(stream, offsets[i], styles, &sheets[i]);
+            budget -= readSheet(stream, offsets[i], styles, &sheets[i]);
     return sheets;
 }
 
