@@ -43,6 +43,9 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     qputenv("MOYUN_HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    // Without a display by default; QT_QPA_PLATFORM picks another platform.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("墨云"));
     const QStringList arguments = QApplication::arguments();

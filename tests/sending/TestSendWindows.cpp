@@ -247,6 +247,25 @@ private slots:
         }
     }
 
+    void numberBoxHintIsNotCutUnderALargerSkinFont()
+    {
+        const QString skin = qApp->styleSheet();
+        qApp->setStyleSheet(
+            QStringLiteral("QWidget { font-size: 12pt; } QLineEdit { padding: 3px 5px; border: 2px solid #1c3f95; }"));
+        {
+            TfrmSendSms window;
+            window.show();
+            window.resize(1, 1);
+            QCoreApplication::processEvents();
+            auto *box = window.findChild<QLineEdit *>(QStringLiteral("edtAddTelNo"));
+            const int textWidth = box->fontMetrics().horizontalAdvance(box->placeholderText());
+            // Inside: 2px border and 5px padding on each side, 2px of the box's own margin.
+            QVERIFY2(box->width() - 2 * (2 + 5 + 2) >= textWidth,
+                     qPrintable(QStringLiteral("%1 for %2").arg(box->width()).arg(textWidth)));
+        }
+        qApp->setStyleSheet(skin);
+    }
+
     void listActionsKeepTheCounts()
     {
         TfrmSendSms window;

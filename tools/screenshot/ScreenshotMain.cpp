@@ -16,6 +16,7 @@
 #include "app/ui/SysSet.h"
 #endif
 #ifdef MOYUN_HAVE_SENDING_UI
+#include "sending/ui/SendSms.h"
 #include "sending/ui/SmsManagePage.h"
 #endif
 #include "platform/ui/PopupNotifier.h"
@@ -100,6 +101,22 @@ int main(int argc, char *argv[])
     window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"))->setCurrentIndex(1);
     ok &= save(&window, folder, QStringLiteral("main-messages"));
 
+#ifdef MOYUN_HAVE_SENDING_UI
+    {
+        // The account figures the demo gateway reports after a login.
+        Session::BalancePoints = 100000;
+        Session::MobilePageChars = 70;
+        Session::LongSmsMaxChars = 500;
+        Session::LongSmsFeeChars = 67;
+        Session::IsOnline = true;
+        TfrmSendSms send(&window);
+        send.InitialTels = QStringLiteral("13800138000,13912345678");
+        send.InitialContent = QStringLiteral("您好，明天上午十点开会。");
+        ok &= save(&send, folder, QStringLiteral("send"));
+        send.close();
+        Session::IsOnline = false;
+    }
+#endif
     {
         TAboutBox about(window.clientVersion(), &window);
         ok &= save(&about, folder, QStringLiteral("about"));

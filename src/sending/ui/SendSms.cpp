@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace
 {
@@ -69,6 +71,16 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
     // Enter adds the number and leaves the focus in the box for the next
     // one, instead of moving on as Enter does elsewhere in the window.
     ui->edtAddTelNo->installEventFilter(this);
+    // The box is at least as wide as its hint text in the skin's font and
+    // padding, so the hint is never cut off.
+    ui->edtAddTelNo->ensurePolished();
+    QStyleOptionFrame frame;
+    frame.initFrom(ui->edtAddTelNo);
+    frame.lineWidth = ui->edtAddTelNo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, ui->edtAddTelNo);
+    const QFontMetrics metrics(ui->edtAddTelNo->font());
+    const QSize hint(metrics.horizontalAdvance(ui->edtAddTelNo->placeholderText()) + 8, metrics.height());
+    ui->edtAddTelNo->setMinimumWidth(
+        ui->edtAddTelNo->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, hint, ui->edtAddTelNo).width());
     connect(ui->mmoSmsContent, &QPlainTextEdit::textChanged, this, &TfrmSendSms::mmoSmsContentChange);
     connect(ui->bsSkinButton12, &QPushButton::clicked, ui->mmoSmsContent, &QPlainTextEdit::clear);
     connect(ui->btnSendSms, &QPushButton::clicked, this, &TfrmSendSms::btnSendSmsClick);
