@@ -64,6 +64,10 @@ private slots:
         QTest::newRow("NUL bytes") << QByteArray("[A]\nk=x\0y\n", 11) << "A" << "k" << "x y";
         QTest::newRow("GBK value") << (QByteArray("[A]\nk=") + TextCodec::toGbk(QStringLiteral("默认显示列表")) + "\n")
                                    << "A" << "k" << QStringLiteral("默认显示列表");
+        // 伟 is CE B0 in GBK and 业 D2 B5: each pair is also a two-byte UTF-8 sequence.
+        QTest::newRow("GBK value that is valid UTF-8")
+            << (QByteArray("[A]\nk=") + TextCodec::toGbk(QStringLiteral("伟业")) + "\n") << "A" << "k"
+            << QStringLiteral("伟业");
         QTest::newRow("UTF-8 value") << QByteArray("[A]\nk=\xe5\xa2\xa8\xe4\xba\x91\n") << "A" << "k"
                                      << QStringLiteral("墨云");
         QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[A]\nk=bom\n") << "A" << "k" << "bom";
@@ -145,6 +149,26 @@ private slots:
         QCOMPARE(readBytes(file), expected);
         QVERIFY(!TextCodec::isValidUtf8(expected)); // it really is GBK on disk
         QCOMPARE(ReadIniString(file, section, key, QString()), value);
+    }
+
+    // Written by the program, read back the same, also when the GBK bytes
+    // happen to form valid UTF-8 (about one Chinese character in eleven does).
+    void gbkThatLooksLikeUtf8RoundTrips_data()
+    {
+        QTest::addColumn<QString>("value");
+        for (const QString &value : {QStringLiteral("知"), QStringLiteral("一"), QStringLiteral("专业"),
+                                     QStringLiteral("伟"), QStringLiteral("C:/为什么/")})
+            QTest::newRow(qPrintable(value)) << value;
+    }
+
+    void gbkThatLooksLikeUtf8RoundTrips()
+    {
+        QFETCH(QString, value);
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), value));
+        QVERIFY(TextCodec::isValidUtf8(readBytes(file)));
+        QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QString()), value);
     }
 
     void writeKeepsOtherLinesAndReplacesInPlace()
