@@ -104,7 +104,12 @@ bool setNumber(ConfigKey key, int value, QString *error)
 
 bool setSecret(ConfigKey key, const QString &secret, QString *error)
 {
-    return WriteIniString(file(), sectionOf(key), nameOf(key), ProtectedValue::forCurrentUser().protect(secret), error);
+    // A secret that cannot be sealed is not stored at all, and the one stored
+    // before stays: writing it empty would forget it while reporting success.
+    const QString stored = ProtectedValue::forCurrentUser().protect(secret, error);
+    if (stored.isEmpty() && !secret.isEmpty())
+        return false;
+    return WriteIniString(file(), sectionOf(key), nameOf(key), stored, error);
 }
 
 bool setDate(ConfigKey key, const QDate &value, QString *error)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -19,9 +20,14 @@ struct IniLines
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return ini;
-        QByteArray bytes = f.readAll();
-        bytes.replace('\0', ' '); // a NUL would end the text early for no good reason
-        QString text = TextCodec::decodeUtf8OrGbk(bytes);
+        const QByteArray bytes = f.readAll();
+        QString text;
+        // Notepad's "Unicode" files carry a byte-order mark; Windows reads them.
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            text = QStringDecoder(QStringConverter::Utf16).decode(bytes);
+        else
+            text = TextCodec::decodeUtf8OrGbk(bytes);
+        text.replace(QChar(0), QLatin1Char(' ')); // a NUL would end the text early for no good reason
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         ini.lines = text.split(QLatin1Char('\n'));

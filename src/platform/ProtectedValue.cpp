@@ -74,13 +74,16 @@ QByteArray ProtectedValue::key(bool createUserKey) const
     return derived;
 }
 
-QString ProtectedValue::protect(const QString &secret) const
+QString ProtectedValue::protect(const QString &secret, QString *error) const
 {
     if (secret.isEmpty())
         return {};
     const QByteArray k = key(true);
-    if (k.isEmpty())
+    if (k.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no key to protect the value with: %1 cannot be written").arg(m_userKeyFile);
         return {};
+    }
     const QByteArray plain = secret.toUtf8();
     QByteArray sealed(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(sealed.data());

@@ -16,7 +16,9 @@ public:
 
     ProtectedValue(const QString &machineIdFile, const QString &userKeyFile);
 
-    QString protect(const QString &secret) const;
+    // Empty for an empty secret; also empty, with the reason in *error, when
+    // no user key could be made.
+    QString protect(const QString &secret, QString *error = nullptr) const;
     QString unprotect(const QString &stored) const;
 
 private:

@@ -7,11 +7,22 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 constexpr int kConnectTimeoutMs = 1000;
+
+// The socket sits in the shared temporary folder, where another user could
+// have taken its name first; only a listener of this user is our instance.
+bool listenerIsThisUser(const QLocalSocket &socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+           && peer.uid == getuid();
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(name) {}
@@ -47,6 +58,10 @@ bool SingleInstance::askRunningInstance()
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
+    if (!listenerIsThisUser(socket)) {
+        qWarning("%s belongs to another user", qPrintable(socket.fullServerName()));
+        return false;
+    }
     socket.write(kActivate);
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();

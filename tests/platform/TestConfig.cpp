@@ -111,6 +111,25 @@ private slots:
         QCOMPARE(Config::secret(ConfigKey::PassWord), secret);
     }
 
+    // Without a user key nothing can be sealed: the caller hears of it, and the
+    // password remembered before stays.
+    void secretThatCannotBeSealedIsReported()
+    {
+        ScratchHome home(false);
+        QVERIFY(Config::setSecret(ConfigKey::NetPassword, QStringLiteral("before")));
+        const QString stored = ReadIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetPassword"), {});
+        QFile blocker(home.file(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_CONFIG_HOME", blocker.fileName().toLocal8Bit()); // no key folder can be made below a file
+        QString error;
+        QVERIFY(!Config::setSecret(ConfigKey::NetPassword, QStringLiteral("after"), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(ReadIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetPassword"), {}), stored);
+        QVERIFY(Config::setSecret(ConfigKey::NetPassword, QString())); // forgetting needs no key
+        QCOMPARE(ReadIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetPassword"), {}), QString());
+    }
+
     void protectedValueIsBoundToUserAndMachine()
     {
         ScratchHome home(false);

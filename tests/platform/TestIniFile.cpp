@@ -27,6 +27,18 @@ class TestIniFile : public QObject
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // What Notepad writes when told to save as "Unicode" (or big-endian Unicode).
+    static QByteArray utf16(const QString &text, bool bigEndian)
+    {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xFF);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes;
+    }
+
 private slots:
     void readsWhatWindowsWould_data()
     {
@@ -55,6 +67,10 @@ private slots:
         QTest::newRow("UTF-8 value") << QByteArray("[A]\nk=\xe5\xa2\xa8\xe4\xba\x91\n") << "A" << "k"
                                      << QStringLiteral("墨云");
         QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[A]\nk=bom\n") << "A" << "k" << "bom";
+        QTest::newRow("UTF-16LE BOM") << utf16(QStringLiteral("[A]\r\nk=墨云\r\n"), false) << "A" << "k"
+                                      << QStringLiteral("墨云");
+        QTest::newRow("UTF-16BE BOM") << utf16(QStringLiteral("[A]\r\nk=墨云\r\n"), true) << "A" << "k"
+                                      << QStringLiteral("墨云");
         QTest::newRow("empty file") << QByteArray() << "A" << "k" << "<default>";
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01[\x80\x81=\n\x00", 10) << "A" << "k" << "<default>";
         QTest::newRow("very long line") << (QByteArray("[A]\nk=") + QByteArray(1 << 20, 'x').append("\nz=1\n")) << "A"
@@ -140,6 +156,18 @@ private slots:
         QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("New"), QStringLiteral("n")));
         QCOMPARE(readBytes(file), QByteArray("; my settings\r\n[SysOption]\r\nautologin=1\r\nOther=x\r\nNew=n\r\n\r\n"
                                              "[NetSet]\r\nNetType=0\r\n"));
+    }
+
+    // A file saved as UTF-16 keeps its settings when one key is written; it is
+    // GBK from then on, like every file the program writes.
+    void writeIntoUtf16FileKeepsItsSettings()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("u16.ini"));
+        writeBytes(file, utf16(QStringLiteral("[SysOption]\r\nDefaultUserName=张三\r\n"), false));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("AutoLogin"), QStringLiteral("1")));
+        QCOMPARE(readBytes(file), QByteArray("[SysOption]\r\nDefaultUserName=") + TextCodec::toGbk(QStringLiteral("张三"))
+                                      + "\r\nAutoLogin=1\r\n");
     }
 
     void lineBreaksCannotInjectKeys()
