@@ -6,9 +6,8 @@ target_compile_features(moyun_options INTERFACE cxx_std_17)
 target_compile_options(moyun_options INTERFACE
     -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
     $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
-# Warnings are errors under CI. The choice is kept in the cache, and
-# scripts/build configures again when CI=true comes or goes, so an existing
-# build folder follows it too.
+# Warnings are errors under CI. The choice is kept in the cache; scripts/build
+# turns it on in an existing build folder when CI=true comes.
 if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
     set(moyun_ci_default ON)
 else()

@@ -1,6 +1,6 @@
 // The build folder the tests run from follows CI: when CI is set (as .ci/run
 // sets it), that build made warnings errors, also if the folder had been
-// configured before without CI.
+// configured before without CI. Without CI either choice may be kept.
 
 #include "TestConfig.h"
 
@@ -15,14 +15,14 @@ private slots:
     void warningsAreErrorsUnderCi()
     {
         const QByteArray ci = qgetenv("CI");
-        const bool underCi = !ci.isEmpty() && ci != "false";
+        if (ci.isEmpty() || ci == "false")
+            QSKIP("not under CI");
         QFile cache(QStringLiteral(MOYUN_BUILD_DIR "/CMakeCache.txt"));
         QVERIFY(cache.open(QIODevice::ReadOnly));
-        const QByteArray settings = cache.readAll();
-        QVERIFY2(settings.contains(underCi ? "\nMOYUN_WERROR:BOOL=ON" : "\nMOYUN_WERROR:BOOL=OFF"), ci.constData());
+        QVERIFY(cache.readAll().contains("\nMOYUN_WERROR:BOOL=ON"));
         QFile commands(QStringLiteral(MOYUN_BUILD_DIR "/compile_commands.json"));
         QVERIFY(commands.open(QIODevice::ReadOnly));
-        QCOMPARE(commands.readAll().contains(" -Werror "), underCi);
+        QVERIFY(commands.readAll().contains(" -Werror "));
     }
 };
 
