@@ -56,6 +56,8 @@ private slots:
         QTest::newRow("quotes dropped") << QByteArray("[A]\nk=\"quoted\"\n") << "A" << "k" << "quoted";
         QTest::newRow("first duplicate wins") << QByteArray("[A]\nk=1\nk=2\n[a]\nk=3\n") << "A" << "k" << "1";
         QTest::newRow("key of later section not seen") << QByteArray("[A]\n[B]\nk=2\n") << "A" << "k" << "<default>";
+        QTest::newRow("key before any section") << QByteArray("k=0\n[A]\nk=1\n") << "A" << "k" << "1";
+        QTest::newRow("only before any section") << QByteArray("k=0\n[A]\n") << "A" << "k" << "<default>";
         QTest::newRow("comment is no key") << QByteArray("[A]\n;k=1\nk=2\n") << "A" << "k" << "2";
         QTest::newRow("line without equals") << QByteArray("[A]\nnonsense\nk=2\n") << "A" << "k" << "2";
         QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << "A" << "k" << "";
@@ -192,6 +194,18 @@ private slots:
         QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("AutoLogin"), QStringLiteral("1")));
         QCOMPARE(readBytes(file), QByteArray("[SysOption]\r\nDefaultUserName=") + TextCodec::toGbk(QStringLiteral("张三"))
                                       + "\r\nAutoLogin=1\r\n");
+    }
+
+    // As on Windows, the first of two equal sections takes the key, and the
+    // next read sees it there.
+    void writeIntoDuplicateSectionGoesToTheFirst()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("dup.ini"));
+        writeBytes(file, "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nk=old\r\n");
+        QVERIFY(WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("new")));
+        QCOMPARE(readBytes(file), QByteArray("[A]\r\nx=1\r\nk=new\r\n[B]\r\ny=2\r\n[a]\r\nk=old\r\n"));
+        QCOMPARE(ReadIniString(file, QStringLiteral("a"), QStringLiteral("K"), QString()), QStringLiteral("new"));
     }
 
     void lineBreaksCannotInjectKeys()
