@@ -245,6 +245,41 @@ private slots:
         QCOMPARE(readBytes(blocker), QByteArray("not a folder"));
     }
 
+    // A program folder the user may not write: the write reports why, and the
+    // settings already there stay as they were. As root, the attempt is made
+    // by a child that has become nobody.
+    void readOnlyFolderReportsAndKeepsOldFile()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QStringLiteral("old")));
+        const QByteArray before = readBytes(file);
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(home.path(), readable));
+        const auto refused = [&] {
+            QString error;
+            const bool written = WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                                                QStringLiteral("new"), &error);
+            return !written && !error.isEmpty();
+        };
+        bool wasRefused = false;
+        if (geteuid() == 0) {
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0)
+                _exit(setgid(65534) == 0 && setuid(65534) == 0 && refused() ? 0 : 1);
+            int status = 0;
+            waitpid(child, &status, 0);
+            wasRefused = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        } else {
+            wasRefused = refused();
+        }
+        QFile::setPermissions(home.path(), readable | QFileDevice::WriteOwner);
+        QVERIFY(wasRefused);
+        QCOMPARE(readBytes(file), before);
+    }
+
     // A writer killed at any moment leaves either the old file or a new one
     // whole, never a mix of both.
     void killedWriteLeavesOldFileWhole()
