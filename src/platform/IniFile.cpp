@@ -179,7 +179,10 @@ bool WriteIniString(const QString &file, const QString &section, const QString &
     }
     const int existing = ini.findKey(header, key);
     if (existing >= 0) {
-        ini.lines[existing] = line;
+        // Windows replaces the value and keeps the key as the file spells it.
+        QString name;
+        IniLines::isKeyLine(ini.lines.at(existing), &name);
+        ini.lines[existing] = name + QLatin1Char('=') + singleLine(value);
     } else {
         // After the section's last non-blank line, so blank separators stay.
         int at = ini.sectionEnd(header);

@@ -180,7 +180,7 @@ private slots:
         writeBytes(file, "; my settings\r\n[SysOption]\r\nAutoLogin=0\r\nOther=x\r\n\r\n[NetSet]\r\nNetType=0\r\n");
         QVERIFY(WriteIniString(file, QStringLiteral("sysoption"), QStringLiteral("autologin"), QStringLiteral("1")));
         QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("New"), QStringLiteral("n")));
-        QCOMPARE(readBytes(file), QByteArray("; my settings\r\n[SysOption]\r\nautologin=1\r\nOther=x\r\nNew=n\r\n\r\n"
+        QCOMPARE(readBytes(file), QByteArray("; my settings\r\n[SysOption]\r\nAutoLogin=1\r\nOther=x\r\nNew=n\r\n\r\n"
                                              "[NetSet]\r\nNetType=0\r\n"));
     }
 
