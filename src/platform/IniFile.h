@@ -10,9 +10,9 @@
 // writes one key, and closes it again: there is no cache, so a value written
 // anywhere is seen by the next read everywhere.
 //
-// Files are read as UTF-8 when their bytes are valid UTF-8, as UTF-16 when
-// they start with its byte-order mark, else as GBK, and written in GBK with
-// CRLF line ends. A write replaces the file atomically:
+// Files are read as UTF-16 when they start with its byte-order mark, else as
+// UTF-8 or GBK (TextCodec::decodeUtf8OrGbk), and written in GBK with CRLF
+// line ends. A write replaces the file atomically:
 // a crash leaves the old file or the new one, never a mix.
 
 QString ReadIniString(const QString &file, const QString &section, const QString &key, const QString &defaultValue);

@@ -30,12 +30,36 @@ bool isValidUtf8(const QByteArray &bytes)
     return !decoder.hasError();
 }
 
+namespace {
+
+// Chinese text in UTF-8 is made of three-byte sequences. GBK bytes that pass
+// as UTF-8 mostly pair up into two-byte ones instead (一 is D2 BB, 知 D6 AA):
+// without a longer sequence, such bytes are taken for the GBK the program
+// writes.
+bool hasLongUtf8Sequence(const QByteArray &bytes)
+{
+    for (const char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0xE0)
+            return true;
+    return false;
+}
+
+bool hasTwoByteUtf8Sequence(const QByteArray &bytes)
+{
+    for (const char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0xC0 && static_cast<unsigned char>(byte) < 0xE0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 QString decodeUtf8OrGbk(const QByteArray &bytes)
 {
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(body.mid(3));
-    if (isValidUtf8(body))
+    if (isValidUtf8(body) && (hasLongUtf8Sequence(body) || !hasTwoByteUtf8Sequence(body)))
         return QString::fromUtf8(body);
     return fromGbk(body);
 }

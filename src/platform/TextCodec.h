@@ -11,6 +11,9 @@ QByteArray toGbk(const QString &text);
 QString fromGbk(const QByteArray &bytes);
 
 // Files written by hand may be UTF-8; everything the program writes is GBK.
+// Valid UTF-8 is read as UTF-8 when it has a BOM or a sequence of three or
+// more bytes (as Chinese text has); valid UTF-8 whose only non-ASCII
+// characters are two-byte ones is taken for GBK.
 bool isValidUtf8(const QByteArray &bytes);
 QString decodeUtf8OrGbk(const QByteArray &bytes);
 

@@ -56,6 +56,8 @@ private slots:
         QTest::newRow("quotes dropped") << QByteArray("[A]\nk=\"quoted\"\n") << "A" << "k" << "quoted";
         QTest::newRow("first duplicate wins") << QByteArray("[A]\nk=1\nk=2\n[a]\nk=3\n") << "A" << "k" << "1";
         QTest::newRow("key of later section not seen") << QByteArray("[A]\n[B]\nk=2\n") << "A" << "k" << "<default>";
+        QTest::newRow("key before any section") << QByteArray("k=0\n[A]\nk=1\n") << "A" << "k" << "1";
+        QTest::newRow("only before any section") << QByteArray("k=0\n[A]\n") << "A" << "k" << "<default>";
         QTest::newRow("comment is no key") << QByteArray("[A]\n;k=1\nk=2\n") << "A" << "k" << "2";
         QTest::newRow("line without equals") << QByteArray("[A]\nnonsense\nk=2\n") << "A" << "k" << "2";
         QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << "A" << "k" << "";
@@ -64,6 +66,10 @@ private slots:
         QTest::newRow("NUL bytes") << QByteArray("[A]\nk=x\0y\n", 11) << "A" << "k" << "x y";
         QTest::newRow("GBK value") << (QByteArray("[A]\nk=") + TextCodec::toGbk(QStringLiteral("默认显示列表")) + "\n")
                                    << "A" << "k" << QStringLiteral("默认显示列表");
+        // 伟 is CE B0 in GBK and 业 D2 B5: each pair is also a two-byte UTF-8 sequence.
+        QTest::newRow("GBK value that is valid UTF-8")
+            << (QByteArray("[A]\nk=") + TextCodec::toGbk(QStringLiteral("伟业")) + "\n") << "A" << "k"
+            << QStringLiteral("伟业");
         QTest::newRow("UTF-8 value") << QByteArray("[A]\nk=\xe5\xa2\xa8\xe4\xba\x91\n") << "A" << "k"
                                      << QStringLiteral("墨云");
         QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[A]\nk=bom\n") << "A" << "k" << "bom";
@@ -147,6 +153,26 @@ private slots:
         QCOMPARE(ReadIniString(file, section, key, QString()), value);
     }
 
+    // Written by the program, read back the same, also when the GBK bytes
+    // happen to form valid UTF-8 (about one Chinese character in eleven does).
+    void gbkThatLooksLikeUtf8RoundTrips_data()
+    {
+        QTest::addColumn<QString>("value");
+        for (const QString &value : {QStringLiteral("知"), QStringLiteral("一"), QStringLiteral("专业"),
+                                     QStringLiteral("伟"), QStringLiteral("C:/为什么/")})
+            QTest::newRow(qPrintable(value)) << value;
+    }
+
+    void gbkThatLooksLikeUtf8RoundTrips()
+    {
+        QFETCH(QString, value);
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), value));
+        QVERIFY(TextCodec::isValidUtf8(readBytes(file)));
+        QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QString()), value);
+    }
+
     void writeKeepsOtherLinesAndReplacesInPlace()
     {
         ScratchHome home(false);
@@ -168,6 +194,18 @@ private slots:
         QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("AutoLogin"), QStringLiteral("1")));
         QCOMPARE(readBytes(file), QByteArray("[SysOption]\r\nDefaultUserName=") + TextCodec::toGbk(QStringLiteral("张三"))
                                       + "\r\nAutoLogin=1\r\n");
+    }
+
+    // As on Windows, the first of two equal sections takes the key, and the
+    // next read sees it there.
+    void writeIntoDuplicateSectionGoesToTheFirst()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("dup.ini"));
+        writeBytes(file, "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nk=old\r\n");
+        QVERIFY(WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("new")));
+        QCOMPARE(readBytes(file), QByteArray("[A]\r\nx=1\r\nk=new\r\n[B]\r\ny=2\r\n[a]\r\nk=old\r\n"));
+        QCOMPARE(ReadIniString(file, QStringLiteral("a"), QStringLiteral("K"), QString()), QStringLiteral("new"));
     }
 
     void lineBreaksCannotInjectKeys()
@@ -205,6 +243,41 @@ private slots:
                                 QStringLiteral("v"), &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readBytes(blocker), QByteArray("not a folder"));
+    }
+
+    // A program folder the user may not write: the write reports why, and the
+    // settings already there stay as they were. As root, the attempt is made
+    // by a child that has become nobody.
+    void readOnlyFolderReportsAndKeepsOldFile()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QStringLiteral("old")));
+        const QByteArray before = readBytes(file);
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(home.path(), readable));
+        const auto refused = [&] {
+            QString error;
+            const bool written = WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                                                QStringLiteral("new"), &error);
+            return !written && !error.isEmpty();
+        };
+        bool wasRefused = false;
+        if (geteuid() == 0) {
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0)
+                _exit(setgid(65534) == 0 && setuid(65534) == 0 && refused() ? 0 : 1);
+            int status = 0;
+            waitpid(child, &status, 0);
+            wasRefused = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        } else {
+            wasRefused = refused();
+        }
+        QFile::setPermissions(home.path(), readable | QFileDevice::WriteOwner);
+        QVERIFY(wasRefused);
+        QCOMPARE(readBytes(file), before);
     }
 
     // A writer killed at any moment leaves either the old file or a new one
