@@ -557,6 +557,10 @@ private slots:
             page->model().index(0, page->model().fieldIndex(QStringLiteral("SmsContent"))));
         emit window.boxGrid()->clicked(window.boxGrid()->currentIndex());
         QCOMPARE(window.messageText()->toPlainText(), QStringLiteral("已发出的通知"));
+        // Another box shows none of the text of the box left behind.
+        window.boxTree()->setCurrentItem(boxNode(window, Box::In));
+        QCOMPARE(window.messageText()->toPlainText(), QString());
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Sent));
         auto *pages = window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
         pages->setCurrentIndex(1);
         screenshot(&window, QStringLiteral("MainSmsManage"));

@@ -185,6 +185,8 @@ void SmsManagePage::ShowBox()
     if (!selectedBox(&box))
         return;
     showQuery(ShowBoxSql(box));
+    // The text shown belonged to a row of the box left behind.
+    m_window.messageText()->clear();
     m_window.boxTree()->currentItem()->setText(0, BoxNodeText(box, m_model->rowCount()));
     refreshCounts();
 }
