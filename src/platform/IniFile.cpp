@@ -57,8 +57,12 @@ struct IniLines
         if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
             ini.utf16 = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
             text = QStringDecoder(*ini.utf16).decode(bytes);
-        } else
-            text = TextCodec::decodeUtf8OrGbk(bytes);
+        } else {
+            // Read as the file will be once written in GBK (characters GBK
+            // cannot hold become '?', invisible ones vanish), so a write never
+            // changes what the file's other lines say.
+            text = TextCodec::fromGbk(TextCodec::toGbk(TextCodec::decodeUtf8OrGbk(bytes)));
+        }
         text.replace(QChar(0), QLatin1Char(' ')); // a NUL would end the text early for no good reason
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

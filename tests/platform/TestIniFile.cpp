@@ -233,6 +233,32 @@ private slots:
         QCOMPARE(ReadIniString(file, QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
     }
 
+    // Whatever a file holds, writing one key leaves what another reads as it
+    // was, also when the rewrite in GBK drops or replaces characters.
+    void writeLeavesOtherKeysAsTheyRead_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("BOM before a second header")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nx=1\r\n\xEF\xBB\xBF[a]\r\nk=1\r\n");
+        QTest::newRow("invisible character before a comment") << QByteArray("[A]\r\n\xE2\x80\x8B;k=1\r\n");
+        QTest::newRow("no-break space after a key") << QByteArray("[A]\r\nk\xC2\xA0=1\r\n\xE5\xA2\xA8=2\r\n");
+        QTest::newRow("BOM and broken UTF-8")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nDe\xF4\x00=1\r\n\xEF\xBB\xBF[A]\r\nk=1\r\n");
+    }
+
+    void writeLeavesOtherKeysAsTheyRead()
+    {
+        QFETCH(QByteArray, content);
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("other.ini"));
+        writeBytes(file, content);
+        const QString before = ReadIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("<default>"));
+        const QStringList keys = IniKeys(file, QStringLiteral("A"));
+        QVERIFY(WriteIniString(file, QStringLiteral("B"), QStringLiteral("other"), QStringLiteral("v")));
+        QCOMPARE(ReadIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("<default>")), before);
+        QCOMPARE(IniKeys(file, QStringLiteral("A")), keys);
+    }
+
     void lineBreaksCannotInjectKeys()
     {
         ScratchHome home(false);
