@@ -6,6 +6,9 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <optional>
 
 namespace {
 
@@ -13,6 +16,9 @@ namespace {
 struct IniLines
 {
     QStringList lines;
+    // A file saved as UTF-16 stays UTF-16 when written, as on Windows; every
+    // other file is written in GBK.
+    std::optional<QStringConverter::Encoding> utf16;
 
     static IniLines load(const QString &file)
     {
@@ -23,9 +29,10 @@ struct IniLines
         const QByteArray bytes = f.readAll();
         QString text;
         // Notepad's "Unicode" files carry a byte-order mark; Windows reads them.
-        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-            text = QStringDecoder(QStringConverter::Utf16).decode(bytes);
-        else
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+            ini.utf16 = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+            text = QStringDecoder(*ini.utf16).decode(bytes);
+        } else
             text = TextCodec::decodeUtf8OrGbk(bytes);
         text.replace(QChar(0), QLatin1Char(' ')); // a NUL would end the text early for no good reason
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -115,7 +122,7 @@ QString singleLine(QString text)
     return text;
 }
 
-bool saveLines(const QString &file, const QStringList &lines, QString *error)
+bool saveLines(const QString &file, const IniLines &ini, QString *error)
 {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
@@ -123,9 +130,12 @@ bool saveLines(const QString &file, const QStringList &lines, QString *error)
             *error = out.errorString();
         return false;
     }
-    QString text = lines.join(QStringLiteral("\r\n"));
+    QString text = ini.lines.join(QStringLiteral("\r\n"));
     text += QStringLiteral("\r\n");
-    out.write(TextCodec::toGbk(text));
+    if (ini.utf16)
+        out.write(QStringEncoder(*ini.utf16, QStringConverter::Flag::WriteBom).encode(text));
+    else
+        out.write(TextCodec::toGbk(text));
     if (!out.commit()) {
         if (error)
             *error = out.errorString();
@@ -165,11 +175,14 @@ bool WriteIniString(const QString &file, const QString &section, const QString &
     int header = ini.findSection(section);
     if (header < 0) {
         ini.lines << QLatin1Char('[') + singleLine(section).trimmed() + QLatin1Char(']') << line;
-        return saveLines(file, ini.lines, error);
+        return saveLines(file, ini, error);
     }
     const int existing = ini.findKey(header, key);
     if (existing >= 0) {
-        ini.lines[existing] = line;
+        // Windows replaces the value and keeps the key as the file spells it.
+        QString name;
+        IniLines::isKeyLine(ini.lines.at(existing), &name);
+        ini.lines[existing] = name + QLatin1Char('=') + singleLine(value);
     } else {
         // After the section's last non-blank line, so blank separators stay.
         int at = ini.sectionEnd(header);
@@ -177,7 +190,7 @@ bool WriteIniString(const QString &file, const QString &section, const QString &
             --at;
         ini.lines.insert(at, line);
     }
-    return saveLines(file, ini.lines, error);
+    return saveLines(file, ini, error);
 }
 
 bool ReadIniBool(const QString &file, const QString &section, const QString &key, bool defaultValue)

@@ -11,8 +11,8 @@
 // anywhere is seen by the next read everywhere.
 //
 // Files are read as UTF-16 when they start with its byte-order mark, else as
-// UTF-8 or GBK (TextCodec::decodeUtf8OrGbk), and written in GBK with CRLF
-// line ends. A write replaces the file atomically:
+// UTF-8 or GBK (TextCodec::decodeUtf8OrGbk), and written with CRLF line ends
+// in GBK (a UTF-16 file stays UTF-16, as on Windows). A write replaces the file atomically:
 // a crash leaves the old file or the new one, never a mix.
 
 QString ReadIniString(const QString &file, const QString &section, const QString &key, const QString &defaultValue);

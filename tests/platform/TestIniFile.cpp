@@ -180,20 +180,28 @@ private slots:
         writeBytes(file, "; my settings\r\n[SysOption]\r\nAutoLogin=0\r\nOther=x\r\n\r\n[NetSet]\r\nNetType=0\r\n");
         QVERIFY(WriteIniString(file, QStringLiteral("sysoption"), QStringLiteral("autologin"), QStringLiteral("1")));
         QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("New"), QStringLiteral("n")));
-        QCOMPARE(readBytes(file), QByteArray("; my settings\r\n[SysOption]\r\nautologin=1\r\nOther=x\r\nNew=n\r\n\r\n"
+        QCOMPARE(readBytes(file), QByteArray("; my settings\r\n[SysOption]\r\nAutoLogin=1\r\nOther=x\r\nNew=n\r\n\r\n"
                                              "[NetSet]\r\nNetType=0\r\n"));
     }
 
-    // A file saved as UTF-16 keeps its settings when one key is written; it is
-    // GBK from then on, like every file the program writes.
+    // A file saved as UTF-16 keeps its settings, also those GBK cannot hold,
+    // when one key is written, and stays UTF-16 as on Windows.
+    void writeIntoUtf16FileKeepsItsSettings_data()
+    {
+        QTest::addColumn<bool>("bigEndian");
+        QTest::newRow("little-endian") << false;
+        QTest::newRow("big-endian") << true;
+    }
+
     void writeIntoUtf16FileKeepsItsSettings()
     {
+        QFETCH(bool, bigEndian);
         ScratchHome home(false);
         const QString file = home.file(QStringLiteral("u16.ini"));
-        writeBytes(file, utf16(QStringLiteral("[SysOption]\r\nDefaultUserName=张三\r\n"), false));
+        writeBytes(file, utf16(QStringLiteral("; 설정\r\n[SysOption]\r\nDefaultUserName=张三\r\n"), bigEndian));
         QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("AutoLogin"), QStringLiteral("1")));
-        QCOMPARE(readBytes(file), QByteArray("[SysOption]\r\nDefaultUserName=") + TextCodec::toGbk(QStringLiteral("张三"))
-                                      + "\r\nAutoLogin=1\r\n");
+        QCOMPARE(readBytes(file),
+                 utf16(QStringLiteral("; 설정\r\n[SysOption]\r\nDefaultUserName=张三\r\nAutoLogin=1\r\n"), bigEndian));
     }
 
     // As on Windows, the first of two equal sections takes the key, and the
