@@ -12,6 +12,31 @@
 
 namespace {
 
+// A name as the file holds it once written in GBK: a character GBK cannot
+// hold becomes '?', and invisible ones (U+FEFF, U+200B ...) vanish. Names are
+// matched in this form, so rewriting a file never turns one of its sections
+// or keys into a second one that hides what was written.
+QString storedName(const QString &name)
+{
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80)
+            return TextCodec::fromGbk(TextCodec::toGbk(name));
+    return name;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return storedName(a).compare(storedName(b), Qt::CaseInsensitive) == 0;
+}
+
+bool containsName(const QStringList &names, const QString &name)
+{
+    for (const QString &known : names)
+        if (sameName(known, name))
+            return true;
+    return false;
+}
+
 // A parsed INI file: its lines as text, and where each section and key is.
 struct IniLines
 {
@@ -77,7 +102,7 @@ struct IniLines
     {
         QString name;
         for (int i = 0; i < lines.size(); ++i)
-            if (isSectionLine(lines.at(i), &name) && name.compare(section, Qt::CaseInsensitive) == 0)
+            if (isSectionLine(lines.at(i), &name) && sameName(name, section))
                 return i;
         return -1;
     }
@@ -96,7 +121,7 @@ struct IniLines
         const int end = sectionEnd(header);
         QString name;
         for (int i = header + 1; i < end; ++i)
-            if (isKeyLine(lines.at(i), &name, value) && name.compare(key, Qt::CaseInsensitive) == 0)
+            if (isKeyLine(lines.at(i), &name, value) && sameName(name, key))
                 return i;
         return -1;
     }
@@ -245,7 +270,7 @@ QStringList IniSections(const QString &file)
     QStringList sections;
     QString name;
     for (const QString &line : ini.lines)
-        if (IniLines::isSectionLine(line, &name) && !sections.contains(name, Qt::CaseInsensitive))
+        if (IniLines::isSectionLine(line, &name) && !containsName(sections, name))
             sections << name;
     return sections;
 }
@@ -260,7 +285,7 @@ QStringList IniKeys(const QString &file, const QString &section)
     const int end = ini.sectionEnd(header);
     QString key;
     for (int i = header + 1; i < end; ++i)
-        if (IniLines::isKeyLine(ini.lines.at(i), &key) && !keys.contains(key, Qt::CaseInsensitive))
+        if (IniLines::isKeyLine(ini.lines.at(i), &key) && !containsName(keys, key))
             keys << key;
     return keys;
 }

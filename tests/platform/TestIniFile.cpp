@@ -216,6 +216,23 @@ private slots:
         QCOMPARE(ReadIniString(file, QStringLiteral("a"), QStringLiteral("K"), QString()), QStringLiteral("new"));
     }
 
+    // GBK drops invisible characters (U+FEFF, U+200B) and cannot hold others:
+    // a name is matched as the file will hold it once written, so rewriting the
+    // file never turns a section of its own into a second one that hides the key.
+    void namesMatchAsTheyAreWritten()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("names.ini"));
+        writeBytes(file, "[SysOptio\xEF\xBB\xBFn]\r\nDefaultUserName=old\r\n[A\xE2\x80\x8B]\r\nk=1\r\n");
+        QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QString()),
+                 QStringLiteral("old"));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QStringLiteral("new")));
+        QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QString()),
+                 QStringLiteral("new"));
+        QCOMPARE(IniSections(file), (QStringList{QStringLiteral("SysOption"), QStringLiteral("A")}));
+        QCOMPARE(ReadIniString(file, QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+    }
+
     void lineBreaksCannotInjectKeys()
     {
         ScratchHome home(false);
