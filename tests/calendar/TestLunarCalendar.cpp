@@ -256,6 +256,12 @@ void TestLunarCalendar::edgeCases_data()
     add("holiday", "2020-10-31", u"万圣节");
     add("holiday", "2020-12-25", u"圣诞节");
     add("holiday", "2020-12-24", u"");
+    add("holiday", "2020-03-08", u"妇女节");
+    add("holiday", "2020-04-01", u"愚人节");
+    add("holiday", "2020-06-01", u"儿童节");
+    add("holiday", "2020-07-01", u"建党节");
+    add("holiday", "2020-08-01", u"建军节");
+    add("holiday", "2020-09-10", u"教师节");
 
     // Observance days by month and day.
     add("observance", "2020-03-12", u"植树节");
@@ -267,17 +273,27 @@ void TestLunarCalendar::edgeCases_data()
     add("observance", "2020-08-01", u"");
     add("observance", "2020-03-13", u"");
 
-    // Constellations: the boundary day belongs to the first sign.
-    add("constellation", "2020-08-22", u"狮子座");
-    add("constellation", "2020-08-23", u"处女座");
-    add("constellation", "2020-01-19", u"摩羯座");
-    add("constellation", "2020-01-20", u"水瓶座");
-    add("constellation", "2020-02-18", u"水瓶座");
-    add("constellation", "2020-02-19", u"双鱼座");
-    add("constellation", "2020-10-23", u"天秤座");
-    add("constellation", "2020-10-24", u"天蝎座");
-    add("constellation", "2020-12-21", u"射手座");
-    add("constellation", "2020-12-22", u"摩羯座");
+    // Constellations: the boundary day of every month belongs to the first
+    // sign, the day after it to the second.
+    struct Boundary {
+        const char *last;
+        const char *next;
+        const char16_t *first;
+        const char16_t *second;
+    };
+    const Boundary boundaries[] = {
+        {"2020-01-19", "2020-01-20", u"摩羯座", u"水瓶座"}, {"2020-02-18", "2020-02-19", u"水瓶座", u"双鱼座"},
+        {"2020-03-20", "2020-03-21", u"双鱼座", u"白羊座"}, {"2020-04-19", "2020-04-20", u"白羊座", u"金牛座"},
+        {"2020-05-20", "2020-05-21", u"金牛座", u"双子座"}, {"2020-06-21", "2020-06-22", u"双子座", u"巨蟹座"},
+        {"2020-07-22", "2020-07-23", u"巨蟹座", u"狮子座"}, {"2020-08-22", "2020-08-23", u"狮子座", u"处女座"},
+        {"2020-09-22", "2020-09-23", u"处女座", u"天秤座"}, {"2020-10-23", "2020-10-24", u"天秤座", u"天蝎座"},
+        {"2020-11-21", "2020-11-22", u"天蝎座", u"射手座"}, {"2020-12-21", "2020-12-22", u"射手座", u"摩羯座"},
+    };
+    for (const Boundary &boundary : boundaries) {
+        add("constellation", boundary.last, boundary.first);
+        add("constellation", boundary.next, boundary.second);
+    }
+    add("constellation", "2019-02-19", u"双鱼座"); // the same boundary outside a leap year
 
     // An invalid date names nothing.
     QTest::newRow("code invalid") << QStringLiteral("code") << QDate() << QStringLiteral("0");
