@@ -44,6 +44,35 @@ class TestRealProgram : public QObject
         return true;
     }
 
+    // The simulator with the account alice/secret1, and the real program
+    // started with alice remembered under `password`, logging in by itself.
+    static void startWithRememberedAccount(ScratchHome &home, GatewaySimulator &sim, const QString &password,
+                                           QProcess &program)
+    {
+        QVERIFY(QDir().mkpath(home.file(QStringLiteral("tmp"))));
+        SimAccount account;
+        account.name = QStringLiteral("alice");
+        account.password = QStringLiteral("secret1");
+        sim.addAccount(account);
+        QVERIFY(sim.start());
+        QVERIFY(Config::setText(ConfigKey::DefaultUserName, QStringLiteral("alice")));
+        QVERIFY(Config::setFlag(ConfigKey::SavePassWord, true));
+        QVERIFY(Config::setFlag(ConfigKey::AutoLogin, true));
+        QVERIFY(Config::setSecret(ConfigKey::PassWord, password));
+        program.setProcessEnvironment(programEnvironment(home, sim.port()));
+        program.start(BuiltProgram(QStringLiteral("moyun")), {});
+        QVERIFY(program.waitForStarted(10000));
+    }
+
+    static void stop(QProcess &program)
+    {
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
 private slots:
     void secondInstanceRaisesTheFirstOnesLoginDialog()
     {
@@ -74,11 +103,7 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running); // still waiting for the login
         QCOMPARE(sim.journalSize(), 0);             // nobody logged in
 
-        first.terminate();
-        if (!first.waitForFinished(5000)) {
-            first.kill();
-            first.waitForFinished(5000);
-        }
+        stop(first);
     }
 
     // A remembered account with auto-login: the real program logs in by
@@ -86,22 +111,11 @@ private slots:
     void autoLoginOpensTheMainWindow()
     {
         ScratchHome home;
-        QVERIFY(QDir().mkpath(home.file(QStringLiteral("tmp"))));
         GatewaySimulator sim;
-        SimAccount account;
-        account.name = QStringLiteral("alice");
-        account.password = QStringLiteral("secret1");
-        sim.addAccount(account);
-        QVERIFY(sim.start());
-        QVERIFY(Config::setText(ConfigKey::DefaultUserName, QStringLiteral("alice")));
-        QVERIFY(Config::setFlag(ConfigKey::SavePassWord, true));
-        QVERIFY(Config::setFlag(ConfigKey::AutoLogin, true));
-        QVERIFY(Config::setSecret(ConfigKey::PassWord, QStringLiteral("secret1")));
-
         QProcess program;
-        program.setProcessEnvironment(programEnvironment(home, sim.port()));
-        program.start(BuiltProgram(QStringLiteral("moyun")), {});
-        QVERIFY(program.waitForStarted(10000));
+        startWithRememberedAccount(home, sim, QStringLiteral("secret1"), program);
+        if (QTest::currentTestFailed())
+            return;
         QByteArray said;
         QVERIFY2(waitForLine(program, said, "moyun: shown TFrmMain", 20000), said.constData());
         QVERIFY(said.indexOf("moyun: shown TFrmLogin") < said.indexOf("moyun: shown TFrmMain"));
@@ -112,11 +126,7 @@ private slots:
         QVERIFY(journal.at(0).digestMatches);
         QCOMPARE(journal.at(1).command, QStringLiteral("QueryBalance")); // online: the start-up sequence runs
 
-        program.terminate();
-        if (!program.waitForFinished(5000)) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
+        stop(program);
     }
 
     void messageBoxesAreReportedByTheirClass()
@@ -124,30 +134,15 @@ private slots:
         // A wrong remembered password: the automatic login fails and says so
         // in a shared message box, which has no object name of its own.
         ScratchHome home;
-        QVERIFY(QDir().mkpath(home.file(QStringLiteral("tmp"))));
         GatewaySimulator sim;
-        SimAccount account;
-        account.name = QStringLiteral("alice");
-        account.password = QStringLiteral("secret1");
-        sim.addAccount(account);
-        QVERIFY(sim.start());
-        QVERIFY(Config::setText(ConfigKey::DefaultUserName, QStringLiteral("alice")));
-        QVERIFY(Config::setFlag(ConfigKey::SavePassWord, true));
-        QVERIFY(Config::setFlag(ConfigKey::AutoLogin, true));
-        QVERIFY(Config::setSecret(ConfigKey::PassWord, QStringLiteral("wrong")));
-
         QProcess program;
-        program.setProcessEnvironment(programEnvironment(home, sim.port()));
-        program.start(BuiltProgram(QStringLiteral("moyun")), {});
-        QVERIFY(program.waitForStarted(10000));
+        startWithRememberedAccount(home, sim, QStringLiteral("wrong"), program);
+        if (QTest::currentTestFailed())
+            return;
         QByteArray said;
         QVERIFY2(waitForLine(program, said, "moyun: shown QMessageBox", 20000), said.constData());
         QVERIFY2(!said.contains("moyun: shown \n"), said.constData());
-        program.terminate();
-        if (!program.waitForFinished(5000)) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
+        stop(program);
     }
 };
 
