@@ -80,6 +80,10 @@ void TestSheetText::rows_data()
     QTest::newRow("UTF-8 without BOM") << u("王五,北京市\n").toUtf8() << R({{"F1", "F2"}, {"王五", "北京市"}});
     QTest::newRow("GBK") << gbk(u("张三,13800138000\n\"李四，“经理”\",广州\n"))
                          << R({{"F1", "F2"}, {"张三", "13800138000"}, {"李四，“经理”", "广州"}});
+    // Each of these GBK texts is also valid UTF-8, made of two-byte sequences
+    // only (伟业 is CE B0 D2 B5); Chinese UTF-8 would have three-byte ones.
+    QTest::newRow("GBK that passes as UTF-8") << gbk(u("伟业,13800138000\n一,知\n"))
+                                              << R({{"F1", "F2"}, {"伟业", "13800138000"}, {"一", "知"}});
     QTest::newRow("spaces kept") << QByteArray(" 135 0000 0000 , x\n")
                                  << R({{"F1", "F2"}, {" 135 0000 0000 ", " x"}});
     QTest::newRow("only blank lines") << QByteArray("\n\r\n\n") << R({{"F1"}});

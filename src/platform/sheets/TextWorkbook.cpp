@@ -47,6 +47,22 @@ bool isUtf8(const char *text, qsizetype length, bool allowCut = false)
     return true;
 }
 
+// Chinese text in UTF-8 is made of three-byte sequences. GBK text that
+// happens to pass as UTF-8 pairs up into two-byte ones only (伟业 is CE B0
+// D2 B5): without a longer sequence, valid UTF-8 with non-ASCII bytes is
+// taken for GBK, as the settings file reader takes it.
+bool looksLikeGbk(const QByteArray &validUtf8)
+{
+    bool twoByte = false;
+    for (const char byte : validUtf8) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0xE0)
+            return false;
+        twoByte = twoByte || value >= 0xC0;
+    }
+    return twoByte;
+}
+
 bool hasUtf8Bom(const QByteArray &bytes)
 {
     return bytes.startsWith("\xEF\xBB\xBF");
@@ -175,7 +191,7 @@ bool TextRowReader::next(SheetRow *row)
         if (hasUtf8Bom(sample))
             start = 3;
         else
-            m_gbkOnly = !isUtf8(sample.constData(), sample.size(), !whole);
+            m_gbkOnly = !isUtf8(sample.constData(), sample.size(), !whole) || looksLikeGbk(sample);
         m_chunk = sample;
         m_pos = start;
         m_end = sample.size();

@@ -14,8 +14,10 @@
 // Encoding: a UTF-8 byte-order mark means UTF-8. Otherwise the first 256 KiB
 // decide: when they are valid UTF-8 the file is read as UTF-8, and a single
 // line further on that is not valid UTF-8 is read as GBK (a file that starts
-// in plain ASCII may still hold GBK text later on); when they are not, the
-// whole file is read as GBK. The file is read in chunks, never held whole.
+// in plain ASCII may still hold GBK text later on); when they are not, or
+// when their only non-ASCII characters are two-byte sequences (GBK text that
+// passes as UTF-8; Chinese UTF-8 has three-byte ones), the whole file is read
+// as GBK. The file is read in chunks, never held whole.
 class TextWorkbook : public SheetWorkbook
 {
 public:
