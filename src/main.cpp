@@ -18,8 +18,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 // With MOYUN_DEBUG_WINDOWS set, every window shown and every hand-over from
 // a second instance is reported on stderr (tests that run the real program

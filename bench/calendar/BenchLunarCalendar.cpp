@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <vector>
 
-namespace
-{
+namespace {
 
-template <typename Work> double bestNanosecondsPerDay(const std::vector<QDate> &dates, int rounds, Work work)
+template<typename Work>
+double bestNanosecondsPerDay(const std::vector<QDate> &dates, int rounds, Work work)
 {
     double best = 1e300;
     for (int round = 0; round < rounds; ++round) {

@@ -27,8 +27,7 @@ namespace {
 
 constexpr int kBatch = 1000; // numbers per recipient list, as the send window cuts them
 
-struct Rows
-{
+struct Rows {
     std::vector<std::string> signs8; // one per batch
     std::vector<std::string> phones8;
     QStringList signs;

@@ -15,8 +15,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 constexpr int kLogins = 2000;
 constexpr int kSubmits = 200;

@@ -31,8 +31,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 constexpr int kNumbers = 100000;
 

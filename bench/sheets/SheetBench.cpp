@@ -131,8 +131,9 @@ double shellImport(const QString &csv, const QString &database)
     process.start(shell, {database});
     if (!process.waitForStarted())
         return -1;
-    const QString script = QStringLiteral("PRAGMA key = '%1';\nCREATE TABLE t(a, b, c, d, e);\n.mode csv\n.import %2 t\n")
-                               .arg(QString::fromLatin1(kKey), csv);
+    const QString script =
+        QStringLiteral("PRAGMA key = '%1';\nCREATE TABLE t(a, b, c, d, e);\n.mode csv\n.import %2 t\n")
+            .arg(QString::fromLatin1(kKey), csv);
     process.write(script.toUtf8());
     process.closeWriteChannel();
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
@@ -185,14 +186,13 @@ double readXlsx(const QString &path, qint64 *rowsRead)
 double openpyxlRead(const QString &path, qint64 *rowsRead)
 {
     // Timed inside the interpreter, from opening the workbook to its last row.
-    const QString program = QStringLiteral(
-        "import sys, time, openpyxl\n"
-        "start = time.monotonic()\n"
-        "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-        "count = 0\n"
-        "for row in book.worksheets[0].iter_rows(values_only=True):\n"
-        "    count += 1\n"
-        "print(count - 1, time.monotonic() - start)\n");
+    const QString program = QStringLiteral("import sys, time, openpyxl\n"
+                                           "start = time.monotonic()\n"
+                                           "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                                           "count = 0\n"
+                                           "for row in book.worksheets[0].iter_rows(values_only=True):\n"
+                                           "    count += 1\n"
+                                           "print(count - 1, time.monotonic() - start)\n");
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, path});
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
@@ -259,8 +259,7 @@ int main(int argc, char *argv[])
     // The import runs in a child process of its own, so that its peak memory
     // is the import's alone.
     QProcess child;
-    child.start(app.applicationFilePath(),
-                {QStringLiteral("--import"), csv, dir + QStringLiteral("/module.db")});
+    child.start(app.applicationFilePath(), {QStringLiteral("--import"), csv, dir + QStringLiteral("/module.db")});
     child.waitForFinished(-1);
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     if (child.exitCode() != 0 || figures.size() != 4) {
@@ -278,8 +277,8 @@ int main(int argc, char *argv[])
     std::printf("  sheet module INSERT ... SELECT  %7.2f s\n", module);
     std::printf("  sqlcipher shell .import          %7.2f s\n", shell);
     std::printf("  ratio module / shell             %7.2f   (goal <= 1.20)\n", module / shell);
-    std::printf("  peak memory of the import        %7.1f MB (goal < 100; %.1f MB before it began)\n",
-                peak / 1024.0, before / 1024.0);
+    std::printf("  peak memory of the import        %7.1f MB (goal < 100; %.1f MB before it began)\n", peak / 1024.0,
+                before / 1024.0);
 
     const qint64 shellRows = countRows(dir + QStringLiteral("/shell.db"));
     if (shellRows != imported)

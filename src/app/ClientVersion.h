@@ -4,8 +4,7 @@
 
 // The installed version, as systemv.dll in the program folder holds it
 // (an INI file: section SysOption, key version).
-namespace ClientVersionFile
-{
+namespace ClientVersionFile {
 constexpr const char *FileName = "systemv.dll";
 constexpr const char *Unknown = "0.0.0.0";   // no file, or no version in it
 constexpr const char *Unreadable = "error."; // the file is there but cannot be read

@@ -8,8 +8,7 @@ class TBCS_API;
 // IPv4 address, or the build's fallback address when it does not resolve;
 // the build's port. MOYUN_GATEWAY=HOST:PORT in the environment replaces
 // both (demos and tests point the program at a local gateway with it).
-struct GatewayAddress
-{
+struct GatewayAddress {
     QString host;
     int port = 0;
 };

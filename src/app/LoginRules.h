@@ -10,8 +10,7 @@ struct AccountStateOutcome {
     QString refusal;         // shown when the login is refused
 };
 
-namespace AccountState
-{
+namespace AccountState {
 constexpr int NotActivated = 1;
 constexpr int InService = 2;
 constexpr int Disabled = 3;

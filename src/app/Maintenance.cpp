@@ -96,8 +96,8 @@ bool replaceFile(const QString &copy, const QString &target, QString *error)
     if (QFileInfo::exists(target))
         QFile::setPermissions(copy, QFile::permissions(target));
     else
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                        | QFileDevice::ReadOther);
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther);
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
     return true;
@@ -105,8 +105,8 @@ bool replaceFile(const QString &copy, const QString &target, QString *error)
 
 // Writes the compacted copy of source into a temporary file in the target's
 // folder and checks it. Returns the temporary file's name, or empty.
-QString writeCheckedCopy(const QString &source, const QString &target, const QByteArray &key,
-                         const CopyCheck &check, QString *error)
+QString writeCheckedCopy(const QString &source, const QString &target, const QByteArray &key, const CopyCheck &check,
+                         QString *error)
 {
     if (!QFileInfo(source).isFile()) {
         fail(error, QStringLiteral("unable to open database file"));

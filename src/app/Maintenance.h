@@ -34,8 +34,8 @@ using CopyCheck = std::function<bool(Database &copy, QString *error)>;
 // replaced only by a complete copy that opens with the key, passes the
 // engine's own check and the optional check; otherwise it stays as it was
 // and the result is false.
-bool CopyDatabase(const QString &source, const QString &destination, const QByteArray &key,
-                  QString *error = nullptr, const CopyCheck &check = {});
+bool CopyDatabase(const QString &source, const QString &destination, const QByteArray &key, QString *error = nullptr,
+                  const CopyCheck &check = {});
 
 // "backup-" + yyyyMMddhhmmss of the clock's moment + ".myn".
 QString BackupFileName(const Clock &clock);

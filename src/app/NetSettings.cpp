@@ -4,8 +4,7 @@
 #include "platform/ConfigKeys.h"
 #include "platform/IniFile.h"
 
-namespace
-{
+namespace {
 
 QString storedText(ConfigKey key, const QString &defaultValue = QString())
 {

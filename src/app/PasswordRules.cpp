@@ -2,8 +2,7 @@
 
 #include "platform/TextCodec.h"
 
-namespace
-{
+namespace {
 PasswordChangeCheck refuse(PasswordChangeCheck::Field field, const QString &message)
 {
     PasswordChangeCheck check;

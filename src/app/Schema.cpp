@@ -8,8 +8,7 @@
 
 namespace {
 
-struct TableSql
-{
+struct TableSql {
     QString name;
     QStringList statements;
 };

@@ -146,10 +146,10 @@ bool CreateShortcut(const QString &target, const QString &arguments, const QStri
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Version=1.0\n"
-                                        "Name=")
-                         + entryValue(info.completeBaseName()) + QStringLiteral("\nComment=") + entryValue(description)
-                         + QStringLiteral("\nExec=") + exec + QStringLiteral("\nPath=")
-                         + entryValue(QFileInfo(target).absolutePath()) + QStringLiteral("\nTerminal=false\n");
+                                        "Name=") +
+                         entryValue(info.completeBaseName()) + QStringLiteral("\nComment=") + entryValue(description) +
+                         QStringLiteral("\nExec=") + exec + QStringLiteral("\nPath=") +
+                         entryValue(QFileInfo(target).absolutePath()) + QStringLiteral("\nTerminal=false\n");
     QSaveFile file(shortcutFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         if (error)
@@ -157,8 +157,8 @@ bool CreateShortcut(const QString &target, const QString &arguments, const QStri
         return false;
     }
     // Desktops start only entries their owner marked as trusted programs.
-    QFile::setPermissions(shortcutFile, QFile::permissions(shortcutFile) | QFileDevice::ExeOwner
-                                            | QFileDevice::ExeUser);
+    QFile::setPermissions(shortcutFile,
+                          QFile::permissions(shortcutFile) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     return true;
 }
 

@@ -8,8 +8,7 @@
 // The skins the user can choose: the built-in one first, then the files of
 // the Skins folder. A skin is a Qt style sheet (".skn") or an INI file of
 // palette colours (".ini").
-struct SkinItem
-{
+struct SkinItem {
     QString description; // the file name, or "默认皮肤" for the built-in skin
     QString fileName;    // the file's name without its folder ("Charm.skn")
     QString path;        // where it is read from (a resource for the built-in skin)

@@ -12,11 +12,9 @@ QString FormatAccountLine(const QString &loginName, qint32 balancePoints, const 
 BalanceConversionError::BalanceConversionError(const QString &balanceText)
     : std::runtime_error("balance text does not convert"),
       m_message(QStringLiteral("“%1”不是有效的余额").arg(balanceText))
-{
-}
+{}
 
-namespace
-{
+namespace {
 
 QString text(const char *utf8)
 {
@@ -24,7 +22,8 @@ QString text(const char *utf8)
 }
 
 // Runs one query; a failed exchange is reported and the sequence goes on.
-template <typename Query> void runQuery(StartupSequenceListener &listener, const char *status, Query query)
+template<typename Query>
+void runQuery(StartupSequenceListener &listener, const char *status, Query query)
 {
     listener.statusText(text(status));
     try {

@@ -55,8 +55,7 @@ struct StartupSequenceOutcome {
     bool updaterCompleted = false;
 };
 
-namespace StartupTexts
-{
+namespace StartupTexts {
 inline constexpr const char *Updating = "墨云正在更新信息，请稍后...";
 inline constexpr const char *QueryingBalance = "正在查询余额...";
 inline constexpr const char *QueryingAgent = "正在获取服务商信息...";

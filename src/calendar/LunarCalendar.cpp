@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 // One entry per Gregorian year from 1901, four bytes b0 b1 b2 b3:
 //   b0 bit 7     the lunar month in progress on 1 January is the 12th (set)
@@ -282,8 +281,7 @@ QString HolidayName(const QDate &date)
     return {};
 }
 
-namespace
-{
+namespace {
 
 struct Observance {
     int month;

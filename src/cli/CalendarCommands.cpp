@@ -9,8 +9,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
-namespace
-{
+namespace {
 
 int runCalendar(CliContext &context, const QStringList &arguments)
 {

@@ -15,8 +15,7 @@ enum CliExit {
 };
 
 // What every command gets: the global options and the output streams.
-struct CliContext
-{
+struct CliContext {
     QString home;      // --home, also exported as MOYUN_HOME
     QString gateway;   // --gateway HOST:PORT
     QString socks5;    // --socks5 HOST:PORT
@@ -32,8 +31,7 @@ struct CliContext
 
 using CliHandler = int (*)(CliContext &context, const QStringList &arguments);
 
-struct CliCommand
-{
+struct CliCommand {
     const char *name;
     const char *usage;
     CliHandler run;
@@ -49,7 +47,7 @@ public:
 
 #define MOYUN_CLI_CONCAT_(a, b) a##b
 #define MOYUN_CLI_CONCAT(a, b) MOYUN_CLI_CONCAT_(a, b)
-#define MOYUN_CLI_COMMAND(name, usage, handler) \
+#define MOYUN_CLI_COMMAND(name, usage, handler)                                                                        \
     static const bool MOYUN_CLI_CONCAT(registered_, __LINE__) = CliRegistry::add({name, usage, handler})
 
 // Small helpers for parsing a command's own options.

@@ -9,8 +9,7 @@
 
 #include <optional>
 
-namespace
-{
+namespace {
 
 std::optional<ConfigKey> keyNamed(const QString &name)
 {

@@ -23,8 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using Pairs = std::vector<std::pair<const char *, QString>>;
 
@@ -313,7 +312,8 @@ MOYUN_CLI_COMMAND("agent", " the service agent's text", runAgent);
 MOYUN_CLI_COMMAND("longsms", " the long-message limits", runLongSms);
 MOYUN_CLI_COMMAND("version", "[--client-version V]  whether a newer client exists", runVersion);
 MOYUN_CLI_COMMAND("password", " change the account password to MOYUN_NEW_PASSWORD", runPassword);
-MOYUN_CLI_COMMAND("receive", "[--store]  fetch the messages waiting for the account: number, send time, text "
+MOYUN_CLI_COMMAND("receive",
+                  "[--store]  fetch the messages waiting for the account: number, send time, text "
                   "(tab-separated); with --store into the inbox of --home",
                   runReceive);
 MOYUN_CLI_COMMAND("submit", "--to N1,N2,... --text TEXT [--long] [--at yyyymmddhhnnss]  send one page to the numbers",

@@ -24,8 +24,7 @@
 #include "gateway/BCS_API.h"
 #include "gateway/ResultCodes.h"
 
-namespace
-{
+namespace {
 
 int usage(CliContext &context, const char *command, const QString &message)
 {

@@ -65,7 +65,8 @@ int runSheet(CliContext &context, const QStringList &arguments)
     }
 
     // Workbooks have a header row unless told otherwise; text files have none.
-    const bool hasHeader = header.isEmpty() ? workbook->kind() != SheetWorkbook::Kind::Text : header == QLatin1String("yes");
+    const bool hasHeader =
+        header.isEmpty() ? workbook->kind() != SheetWorkbook::Kind::Text : header == QLatin1String("yes");
     const std::unique_ptr<SheetTable> table = SheetTable::open(workbook, sheet, hasHeader, &error);
     const std::unique_ptr<SheetTableCursor> cursor = table ? table->rows(&error) : nullptr;
     if (!cursor) {
@@ -99,5 +100,6 @@ int runSheet(CliContext &context, const QStringList &arguments)
 
 } // namespace
 
-MOYUN_CLI_COMMAND("sheet", "FILE --list | FILE [--sheet NAME] [--header yes|no]   worksheets and rows of a workbook or text file",
-                  runSheet);
+MOYUN_CLI_COMMAND(
+    "sheet", "FILE --list | FILE [--sheet NAME] [--header yes|no]   worksheets and rows of a workbook or text file",
+    runSheet);

@@ -91,7 +91,8 @@ int main(int argc, char *argv[])
     CliContext context{{}, {}, {}, {}, {}, out, err};
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+    if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) ||
+        arguments.contains(QStringLiteral("-h"))) {
         printUsage(arguments.isEmpty() ? err : out);
         return arguments.isEmpty() ? kExitUsage : kExitOk;
     }

@@ -12,12 +12,9 @@
 
 using namespace BcsLayout;
 
-EBCS_Error::EBCS_Error(const QString &message) : m_message(message), m_utf8(message.toUtf8())
-{
-}
+EBCS_Error::EBCS_Error(const QString &message) : m_message(message), m_utf8(message.toUtf8()) {}
 
-namespace
-{
+namespace {
 
 // Failures inside an exchange; the operation replaces them by its own text.
 [[noreturn]] void failStep(const QString &reason)
@@ -40,8 +37,7 @@ int remainingMs(const QDeadlineTimer &deadline)
 TBCS_API::TBCS_API(QObject *owner, const Clock *clock)
     : QObject(owner), Host(QString::fromUtf8(BuildSettings::GatewayAddress)), Port(BuildSettings::GatewayPort),
       m_clock(clock ? clock : &Clock::system())
-{
-}
+{}
 
 TBCS_API::~TBCS_API()
 {
@@ -169,7 +165,7 @@ QByteArray TBCS_API::exchange(const QByteArray &fixed, const QByteArray &variabl
 
 // Runs one request/response exchange: response starts as the failure record
 // (Result 1) and receives the decoded answer only when the exchange completed.
-template <typename Response, typename Build>
+template<typename Response, typename Build>
 void TBCS_API::run(const QString &failureText, Response &response, const Build &build, int responseSize,
                    bool (*decode)(const QByteArray &, Response &))
 {

@@ -114,7 +114,7 @@ public:
 private:
     QByteArray newRequest(quint32 command, int fixedSize, int variableSize, const QString &account,
                           const QString &password) const;
-    template <typename Response, typename Build>
+    template<typename Response, typename Build>
     void run(const QString &failureText, Response &response, const Build &build, int responseSize,
              bool (*decode)(const QByteArray &, Response &));
     QByteArray exchange(const QByteArray &fixed, const QByteArray &variable, int responseSize);

@@ -7,8 +7,7 @@
 // gateway protocol. Every record is 12 bytes of header (TotalLength,
 // CommandID, SequenceNo, big-endian) followed by the fields below; the
 // records here hold the fields behind the header in host order.
-namespace BcsCommand
-{
+namespace BcsCommand {
 constexpr quint32 Login = 1;
 constexpr quint32 QueryBalance = 3;
 constexpr quint32 ChangePassword = 4;
@@ -23,8 +22,7 @@ constexpr quint32 SendLongSms = 19;
 constexpr quint32 SendTimeLongSms = 20;
 } // namespace BcsCommand
 
-namespace BcsLayout
-{
+namespace BcsLayout {
 constexpr int HeadSize = 12;
 constexpr int AccountOffset = 12;
 constexpr int AccountWidth = 21;

@@ -8,11 +8,9 @@
 
 #include <cstring>
 
-namespace GatewayWire
-{
+namespace GatewayWire {
 
-namespace
-{
+namespace {
 
 bool fits(const QByteArray &record, int offset, int width)
 {

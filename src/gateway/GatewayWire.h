@@ -11,8 +11,7 @@
 // field, read up to the first zero), and the password digest. The response
 // decoders take exactly the record's bytes and are pure, so the fuzzers and
 // the simulator's tests can drive them directly.
-namespace GatewayWire
-{
+namespace GatewayWire {
 
 void putUInt32(QByteArray &record, int offset, quint32 value);
 void putInt32(QByteArray &record, int offset, qint32 value);

@@ -1,7 +1,6 @@
 #include "gateway/ResultCodes.h"
 
-namespace
-{
+namespace {
 
 struct Entry {
     int code;

@@ -2,11 +2,9 @@
 
 #include "gateway/BCS_API.h"
 
-namespace SubmitPage
-{
+namespace SubmitPage {
 
-namespace
-{
+namespace {
 
 bool needsQuotes(const QString &entry)
 {

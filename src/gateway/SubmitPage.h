@@ -9,8 +9,7 @@
 class TBCS_API;
 
 // Submitting one message page to one batch of numbers, as every sender does.
-namespace SubmitPage
-{
+namespace SubmitPage {
 
 // The numbers joined by ","; an entry holding a space, a comma, a double
 // quote or a control character is enclosed in double quotes, inner quotes

@@ -7,8 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace
-{
+namespace {
 
 QString withSlash(QString folder)
 {

@@ -25,16 +25,15 @@ enum class ConfigKey {
 };
 
 enum class ConfigType {
-    Text,      // plain text
-    Flag,      // "1"/"0"
-    Number,    // a whole number as text
-    Folder,    // a folder with a trailing '/'; default relative to AppPath
-    Secret,    // a protected value (ProtectedValue)
-    Date,      // yyyy-MM-dd
+    Text,   // plain text
+    Flag,   // "1"/"0"
+    Number, // a whole number as text
+    Folder, // a folder with a trailing '/'; default relative to AppPath
+    Secret, // a protected value (ProtectedValue)
+    Date,   // yyyy-MM-dd
 };
 
-struct ConfigKeyInfo
-{
+struct ConfigKeyInfo {
     ConfigKey key;
     const char *section;
     const char *name;

@@ -38,8 +38,7 @@ bool containsName(const QStringList &names, const QString &name)
 }
 
 // A parsed INI file: its lines as text, and where each section and key is.
-struct IniLines
-{
+struct IniLines {
     QStringList lines;
     // A file saved as UTF-16 stays UTF-16 when written, as on Windows; every
     // other file is written in GBK.
@@ -262,8 +261,7 @@ QDate ReadIniDate(const QString &file, const QString &section, const QString &ke
     return date.isValid() ? date : defaultValue;
 }
 
-bool WriteIniDate(const QString &file, const QString &section, const QString &key, const QDate &value,
-                  QString *error)
+bool WriteIniDate(const QString &file, const QString &section, const QString &key, const QDate &value, QString *error)
 {
     return WriteIniString(file, section, key, value.toString(Qt::ISODate), error);
 }

@@ -54,8 +54,7 @@ ProtectedValue ProtectedValue::forCurrentUser()
 
 ProtectedValue::ProtectedValue(const QString &machineIdFile, const QString &userKeyFile)
     : m_machineIdFile(machineIdFile), m_userKeyFile(userKeyFile)
-{
-}
+{}
 
 QByteArray ProtectedValue::key(bool createUserKey) const
 {
@@ -69,8 +68,8 @@ QByteArray ProtectedValue::key(bool createUserKey) const
     const QByteArray material = readSmallFile(m_machineIdFile) + '\n' + userKey;
     QByteArray derived(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     crypto_generichash(reinterpret_cast<unsigned char *>(derived.data()), size_t(derived.size()),
-                       reinterpret_cast<const unsigned char *>(material.constData()), size_t(material.size()),
-                       nullptr, 0);
+                       reinterpret_cast<const unsigned char *>(material.constData()), size_t(material.size()), nullptr,
+                       0);
     return derived;
 }
 
@@ -88,8 +87,9 @@ QString ProtectedValue::protect(const QString &secret, QString *error) const
     QByteArray sealed(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(plain.constData()),
-                          size_t(plain.size()), nonce, reinterpret_cast<const unsigned char *>(k.constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(plain.constData()), size_t(plain.size()), nonce,
+                          reinterpret_cast<const unsigned char *>(k.constData()));
     return QString::fromLatin1(sealed.toHex().toUpper());
 }
 
@@ -107,8 +107,7 @@ QString ProtectedValue::unprotect(const QString &stored) const
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
                                    size_t(sealed.size()) - crypto_secretbox_NONCEBYTES, nonce,
-                                   reinterpret_cast<const unsigned char *>(k.constData()))
-        != 0)
+                                   reinterpret_cast<const unsigned char *>(k.constData())) != 0)
         return {};
     return QString::fromUtf8(plain);
 }

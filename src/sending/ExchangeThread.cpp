@@ -2,9 +2,7 @@
 
 ExchangeWaiter::~ExchangeWaiter() = default;
 
-ExchangeThread::ExchangeThread(ExchangeWaiter *waiter) : m_waiter(waiter)
-{
-}
+ExchangeThread::ExchangeThread(ExchangeWaiter *waiter) : m_waiter(waiter) {}
 
 ExchangeThread::~ExchangeThread()
 {

@@ -5,8 +5,7 @@
 
 #include <QDebug>
 
-namespace
-{
+namespace {
 
 const BoxInfo kBoxes[kBoxCount] = {
     {Box::In, QStringLiteral("MYN_InBox"), QStringLiteral("收信箱"), false},

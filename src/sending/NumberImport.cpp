@@ -7,8 +7,7 @@
 
 #include <QFileInfo>
 
-namespace
-{
+namespace {
 
 bool isDigit(QChar c)
 {

@@ -1,7 +1,6 @@
 #include "sending/Numbers.h"
 
-namespace
-{
+namespace {
 
 // Each list as one text with every entry between dashes, so a prefix matches
 // only a whole entry.

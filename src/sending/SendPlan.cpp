@@ -3,8 +3,7 @@
 #include "sending/RecipientList.h"
 #include "sending/SplitPages.h"
 
-namespace
-{
+namespace {
 
 int pagesFor(qsizetype length, int pageChars)
 {

@@ -11,9 +11,7 @@
 #include <QDebug>
 #include <QUuid>
 
-SmsSender::SmsSender(Database &db, TBCS_API &api) : m_db(db), m_api(api)
-{
-}
+SmsSender::SmsSender(Database &db, TBCS_API &api) : m_db(db), m_api(api) {}
 
 const Clock &SmsSender::clock() const
 {

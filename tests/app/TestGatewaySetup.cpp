@@ -107,7 +107,8 @@ void TestGatewaySetup::proxyFromConfig()
 void TestGatewaySetup::proxyPortDefaultsTo1080()
 {
     QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetType"), QStringLiteral("1")));
-    QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetAddress"), QStringLiteral("proxy.lan")));
+    QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetAddress"),
+                           QStringLiteral("proxy.lan")));
     TBCS_API client;
     ConfigureGatewayClient(client);
     QCOMPARE(client.LinkType, 1);

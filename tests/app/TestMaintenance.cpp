@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QTest>
 
-
 // A list of UTF-8 literals (the project forbids implicit conversions).
 inline QStringList utf8List(std::initializer_list<const char *> texts)
 {
@@ -44,9 +43,12 @@ int contactCount(Database &db)
 void addContacts(Database &db, int count, const QString &name)
 {
     Transaction transaction(db);
-    Statement insert = db.prepare(QStringLiteral("INSERT INTO MYN_ClientInfo (ClientName, MobilePhone, Remark) VALUES (?, ?, ?)"));
+    Statement insert =
+        db.prepare(QStringLiteral("INSERT INTO MYN_ClientInfo (ClientName, MobilePhone, Remark) VALUES (?, ?, ?)"));
     for (int i = 0; i < count; ++i) {
-        insert.bind(1, name).bind(2, QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0'))).bind(3, QString(200, QLatin1Char('r')));
+        insert.bind(1, name)
+            .bind(2, QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')))
+            .bind(3, QString(200, QLatin1Char('r')));
         insert.exec();
         insert.reset();
     }

@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-
 // A list of UTF-8 literals (the project forbids implicit conversions).
 inline QStringList utf8List(std::initializer_list<const char *> texts)
 {
@@ -135,7 +134,8 @@ void TestSchema::shippedFileNeedsTheKey()
     const QString program = QStandardPaths::findExecutable(tool);
     QVERIFY2(!program.isEmpty(), qPrintable(tool + QStringLiteral(" is not installed (scripts/setup)")));
     QProcess process;
-    process.start(program, {BuiltProgram(QStringLiteral("MoYun.mdb")), QStringLiteral("SELECT count(*) FROM sqlite_master;")});
+    process.start(program,
+                  {BuiltProgram(QStringLiteral("MoYun.mdb")), QStringLiteral("SELECT count(*) FROM sqlite_master;")});
     QVERIFY(process.waitForFinished(10000));
     const QString output = QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
     // "file is encrypted or is not a database", or "file is not a database" in newer versions
@@ -164,10 +164,10 @@ void TestSchema::shippedTablesAndVersion()
     QCOMPARE(versionRows(db), utf8List({"2/20100804"}));
     QVERIFY(ColumnExists(db, QStringLiteral("MYN_ClientInfo"), QStringLiteral("iscncalendar")));
     QVERIFY(ColumnExists(db, QStringLiteral("MYN_ClientInfo"), QStringLiteral("CnCalendar")));
-    for (const QString &box : {QStringLiteral("MYN_InBox"), QStringLiteral("MYN_DraftBox"), QStringLiteral("MYN_OutBox"),
-                               QStringLiteral("MYN_SentBox"), QStringLiteral("MYN_FailedBox"),
-                               QStringLiteral("MYN_ViceTableRecord"), QStringLiteral("MYN_ClientInfo"),
-                               QStringLiteral("MYN_GroupInfo"), QStringLiteral("MYN_SmsLibrary")})
+    for (const QString &box :
+         {QStringLiteral("MYN_InBox"), QStringLiteral("MYN_DraftBox"), QStringLiteral("MYN_OutBox"),
+          QStringLiteral("MYN_SentBox"), QStringLiteral("MYN_FailedBox"), QStringLiteral("MYN_ViceTableRecord"),
+          QStringLiteral("MYN_ClientInfo"), QStringLiteral("MYN_GroupInfo"), QStringLiteral("MYN_SmsLibrary")})
         QVERIFY2(TableIsEmpty(db, box), qPrintable(box));
     QVERIFY(!TableIsEmpty(db, QStringLiteral("MYN_CustomFields")));
     QVERIFY(!TableIsEmpty(db, QStringLiteral("Nowhere"))); // an error gives no
@@ -212,11 +212,12 @@ void TestSchema::defaultView()
 {
     Database &db = m_shipped->connection();
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(DISTINCT ViewName) FROM MYN_ViewInfo")).toInt(), 1);
-    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ViewInfo v JOIN MYN_CustomFields f ON v.FieldID = f.ID "
-                                          "WHERE v.ViewName = ?"),
-                           QStringLiteral("默认显示列表"))
-                 .toInt(),
-             52);
+    QCOMPARE(
+        db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ViewInfo v JOIN MYN_CustomFields f ON v.FieldID = f.ID "
+                                     "WHERE v.ViewName = ?"),
+                      QStringLiteral("默认显示列表"))
+            .toInt(),
+        52);
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(DISTINCT FieldID) FROM MYN_ViewInfo")).toInt(), 52);
     // The grid's own statement: shown columns in order, the name first.
     Statement shown = db.prepare(QStringLiteral(
@@ -236,10 +237,11 @@ void TestSchema::defaultView()
     for (const QString &field : fields)
         QVERIFY2(!field.startsWith(QLatin1String("CustomField")), qPrintable(field));
     // Custom slots are there for the settings dialog, all switched off.
-    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ViewInfo v JOIN MYN_CustomFields f ON v.FieldID = f.ID "
-                                          "WHERE f.BasicField = 0 AND v.Display = 0"))
-                 .toInt(),
-             32);
+    QCOMPARE(
+        db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ViewInfo v JOIN MYN_CustomFields f ON v.FieldID = f.ID "
+                                     "WHERE f.BasicField = 0 AND v.Display = 0"))
+            .toInt(),
+        32);
 }
 
 void TestSchema::upgradesVersion1InOneStart()
@@ -260,7 +262,8 @@ void TestSchema::upgradesVersion1InOneStart()
     // Data are kept; the new columns read as their defaults.
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo")).toInt(), 2);
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo WHERE IsCnCalendar = 0")).toInt(), 2);
-    QCOMPARE(db.queryValue(QStringLiteral("SELECT SmsContent FROM MYN_SentBox")).toString(), QStringLiteral("会议改到周五"));
+    QCOMPARE(db.queryValue(QStringLiteral("SELECT SmsContent FROM MYN_SentBox")).toString(),
+             QStringLiteral("会议改到周五"));
     // The phrase table takes a phrase up to 255 characters, and no longer.
     db.execute(QStringLiteral("INSERT INTO MYN_SmsLibrary (SmsContent) VALUES (?)"), QString(255, QChar(0x5b57)));
     QVERIFY_THROWS_EXCEPTION(DbError, db.execute(QStringLiteral("INSERT INTO MYN_SmsLibrary (SmsContent) VALUES (?)"),
@@ -277,7 +280,8 @@ void TestSchema::upgradesVersion1InOneStart()
 void TestSchema::emptyVersionTableIsVersion1()
 {
     const QString file = m_home->file(QStringLiteral("v1empty.mdb"));
-    QVERIFY(makeDatabase(file, m_version1Sql + Schema::createStatements(QStringLiteral("MYN_DataVersion")).join(QLatin1Char('\n'))));
+    QVERIFY(makeDatabase(
+        file, m_version1Sql + Schema::createStatements(QStringLiteral("MYN_DataVersion")).join(QLatin1Char('\n'))));
     AppDatabase app(file);
     QString error;
     QVERIFY2(app.open(&error), qPrintable(error));
@@ -304,9 +308,10 @@ void TestSchema::version2GetsAMissingReminderTableAndColumns()
     // Version 2 with the reminder table and the two columns missing, and a
     // phrase table it must not touch.
     const QString file = m_home->file(QStringLiteral("v2partial.mdb"));
-    const QString sql = m_version1Sql + Schema::createStatements(QStringLiteral("MYN_DataVersion")).join(QLatin1Char('\n'))
-                        + QStringLiteral("INSERT INTO MYN_DataVersion (DataVersion, LastUpDate) VALUES ('2', '20100804');"
-                                         "CREATE TABLE MYN_SmsLibrary (ID INTEGER PRIMARY KEY, SmsContent TEXT, GroupID INTEGER);");
+    const QString sql =
+        m_version1Sql + Schema::createStatements(QStringLiteral("MYN_DataVersion")).join(QLatin1Char('\n')) +
+        QStringLiteral("INSERT INTO MYN_DataVersion (DataVersion, LastUpDate) VALUES ('2', '20100804');"
+                       "CREATE TABLE MYN_SmsLibrary (ID INTEGER PRIMARY KEY, SmsContent TEXT, GroupID INTEGER);");
     QVERIFY(makeDatabase(file, sql));
     AppDatabase app(file);
     QString error;
@@ -362,8 +367,13 @@ void TestSchema::resetViceTableEmptiesTheLists()
                QStringLiteral("{sign}"), QStringLiteral("13800138000"));
     QCOMPARE(ResetViceTable(db), 1);
     QVERIFY(TableIsEmpty(db, QStringLiteral("MYN_ViceTableRecord")));
-    QCOMPARE(tableSql(db, QStringLiteral("MYN_ViceTableRecord")), tableSql(m_shipped->connection(), QStringLiteral("MYN_ViceTableRecord")));
-    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'MYN_ViceTableRecord'")).toInt(), 1);
+    QCOMPARE(tableSql(db, QStringLiteral("MYN_ViceTableRecord")),
+             tableSql(m_shipped->connection(), QStringLiteral("MYN_ViceTableRecord")));
+    QCOMPARE(db
+                 .queryValue(QStringLiteral(
+                     "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'MYN_ViceTableRecord'"))
+                 .toInt(),
+             1);
     // Missing altogether: it is created.
     db.exec(QStringLiteral("DROP TABLE MYN_ViceTableRecord"));
     QCOMPARE(ResetViceTable(db), 1);
@@ -385,12 +395,18 @@ void TestSchema::textLimits_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("limit");
-    QTest::newRow("phrase") << "MYN_SmsLibrary" << "SmsContent" << 255;
-    QTest::newRow("phrase group") << "MYN_SmsGroup" << "GroupName" << 20;
-    QTest::newRow("recipient number") << "MYN_ViceTableRecord" << "MobilePhone" << 15;
-    QTest::newRow("recipient sign") << "MYN_ViceTableRecord" << "ViceTableSign" << 50;
-    QTest::newRow("lunar birthday") << "MYN_ClientInfo" << "CnCalendar" << 30;
-    QTest::newRow("reminder text") << "MYN_WakeDefine" << "RemindContent" << 255;
+    QTest::newRow("phrase") << "MYN_SmsLibrary"
+                            << "SmsContent" << 255;
+    QTest::newRow("phrase group") << "MYN_SmsGroup"
+                                  << "GroupName" << 20;
+    QTest::newRow("recipient number") << "MYN_ViceTableRecord"
+                                      << "MobilePhone" << 15;
+    QTest::newRow("recipient sign") << "MYN_ViceTableRecord"
+                                    << "ViceTableSign" << 50;
+    QTest::newRow("lunar birthday") << "MYN_ClientInfo"
+                                    << "CnCalendar" << 30;
+    QTest::newRow("reminder text") << "MYN_WakeDefine"
+                                   << "RemindContent" << 255;
 }
 
 void TestSchema::textLimits()
@@ -400,7 +416,8 @@ void TestSchema::textLimits()
     QFETCH(int, limit);
     Database &db = m_shipped->connection();
     Transaction transaction(db); // nothing of it stays
-    const QString insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + column + QStringLiteral(") VALUES (?)");
+    const QString insert =
+        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + column + QStringLiteral(") VALUES (?)");
     db.execute(insert, QString(limit, QChar(0x58a8)));
     QVERIFY_THROWS_EXCEPTION(DbError, db.execute(insert, QString(limit + 1, QLatin1Char('1'))));
 }
@@ -413,14 +430,17 @@ void TestSchema::textsCompareWithoutCase()
     db.execute(QStringLiteral("INSERT INTO MYN_GroupInfo (GroupName) VALUES (?)"), QStringLiteral("FRIENDS"));
     // A name given in another case finds the group, as the duplicate check expects.
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_GroupInfo WHERE GroupName = ?"),
-                           QStringLiteral("friends")).toInt(), 2);
+                           QStringLiteral("friends"))
+                 .toInt(),
+             2);
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(DISTINCT GroupName) FROM MYN_GroupInfo")).toInt(), 1);
     // The lunar birthday column added by the upgrade compares the same way.
     const QString file = m_home->file(QStringLiteral("v1case.mdb"));
     QVERIFY(makeDatabase(file, m_version1Sql));
     AppDatabase app(file);
     QVERIFY(app.open());
-    QVERIFY(tableSql(app.connection(), QStringLiteral("MYN_ClientInfo")).contains(QLatin1String("CnCalendar TEXT COLLATE NOCASE")));
+    QVERIFY(tableSql(app.connection(), QStringLiteral("MYN_ClientInfo"))
+                .contains(QLatin1String("CnCalendar TEXT COLLATE NOCASE")));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

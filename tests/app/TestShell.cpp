@@ -67,8 +67,8 @@ void TestShell::shortcutNeedsTheDesktopExtension()
     QVERIFY(!CreateShortcut(QStringLiteral("/opt/moyun/bin/moyun"), QString(), file, QStringLiteral("墨云"), &error));
     QCOMPARE(error, QStringLiteral("快捷方式的扩展名必须是'DESKTOP'!"));
     QVERIFY(!QFileInfo::exists(file));
-    QVERIFY(CreateShortcut(QStringLiteral("/opt/moyun/bin/moyun"), QString(), m_home->file(QStringLiteral("a/墨云.DESKTOP")),
-                           QStringLiteral("墨云"), &error));
+    QVERIFY(CreateShortcut(QStringLiteral("/opt/moyun/bin/moyun"), QString(),
+                           m_home->file(QStringLiteral("a/墨云.DESKTOP")), QStringLiteral("墨云"), &error));
 }
 
 void TestShell::shortcutEntry_data()
@@ -92,8 +92,9 @@ void TestShell::shortcutEntry()
     QVERIFY(text.contains(QLatin1String("\nType=Application\n")));
     QVERIFY(text.contains(QStringLiteral("\nName=墨云\n")));
     QVERIFY(text.contains(QStringLiteral("\nComment=墨云\n")));
-    QVERIFY(text.contains(QLatin1String("\nPath=") + QFileInfo(target).absolutePath().replace(QLatin1String("\\"), QLatin1String("\\\\"))
-                          + QLatin1Char('\n')));
+    QVERIFY(text.contains(QLatin1String("\nPath=") +
+                          QFileInfo(target).absolutePath().replace(QLatin1String("\\"), QLatin1String("\\\\")) +
+                          QLatin1Char('\n')));
     QCOMPARE(DesktopEntryExec(file), target);
     QVERIFY(QFileInfo(file).permissions() & QFileDevice::ExeOwner);
     // Written again: replaced, not appended.
@@ -115,7 +116,8 @@ void TestShell::autoRun()
     QVERIFY(!IsAutoRunSet(shortcut));
     QVERIFY(CreateShortcut(QCoreApplication::applicationFilePath(), QString(), machine, QStringLiteral("墨云")));
     QVERIFY(IsAutoRunSet(shortcut));
-    QVERIFY(CreateShortcut(QCoreApplication::applicationFilePath(), QStringLiteral("-x"), machine, QStringLiteral("墨云")));
+    QVERIFY(
+        CreateShortcut(QCoreApplication::applicationFilePath(), QStringLiteral("-x"), machine, QStringLiteral("墨云")));
     QVERIFY(!IsAutoRunSet(shortcut));
 }
 
@@ -130,7 +132,8 @@ void TestShell::runAndWait()
 void TestShell::runCommandAndWait()
 {
     QCOMPARE(RunCommandAndWait(QStringLiteral("/bin/sh -c \"exit 4\"")), 4);
-    QCOMPARE(RunCommandAndWait(QStringLiteral("\"") + m_home->file(QStringLiteral("no such")) + QStringLiteral("\"")), 0);
+    QCOMPARE(RunCommandAndWait(QStringLiteral("\"") + m_home->file(QStringLiteral("no such")) + QStringLiteral("\"")),
+             0);
     QCOMPARE(RunCommandAndWait(QString()), 0);
 }
 

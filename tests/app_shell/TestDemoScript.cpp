@@ -15,8 +15,7 @@
 
 #include <csignal>
 
-namespace
-{
+namespace {
 
 // The moyun process the script started, found among the script's children.
 qint64 childNamed(qint64 parent, const QByteArray &name)

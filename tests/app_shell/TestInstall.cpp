@@ -16,8 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace
-{
+namespace {
 
 // Reads the process's output until it contains the text, it ends, or the
 // time is up; returns whether the text came.

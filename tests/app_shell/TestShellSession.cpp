@@ -33,8 +33,7 @@
 #include <functional>
 #include <memory>
 
-namespace
-{
+namespace {
 
 constexpr const char *kAccount = "zhang";
 constexpr const char *kPassword = "secret1";
@@ -42,7 +41,8 @@ constexpr const char *kAgent = "墨云演示服务商 电话：400-800-6688";
 
 // Runs fn on the next modal dialog of type T once it is open (it is opened
 // by code the test calls next, which blocks until the dialog closes).
-template <typename T> void whenModal(std::function<void(T *)> fn, int timeoutMs = 10000)
+template<typename T>
+void whenModal(std::function<void(T *)> fn, int timeoutMs = 10000)
 {
     auto *poll = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();

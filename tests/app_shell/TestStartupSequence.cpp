@@ -8,8 +8,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 
 // Records what the window would show, in order.
 class Recorder : public StartupSequenceListener

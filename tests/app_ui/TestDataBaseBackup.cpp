@@ -107,9 +107,11 @@ void TestDataBaseBackup::controlsAndPages()
         QVERIFY2(button, name);
         QCOMPARE(button->text(), QString::fromUtf8(text));
     }
-    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("edtBackupDir"))->text(), m_home->file(QStringLiteral("Backup/")));
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("edtBackupDir"))->text(),
+             m_home->file(QStringLiteral("Backup/")));
     // An existing backup folder is where the file box starts too.
-    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->text(), m_home->file(QStringLiteral("Backup/")));
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->text(),
+             m_home->file(QStringLiteral("Backup/")));
     dialog->findChild<QPushButton *>(QStringLiteral("btnCancel1"))->click();
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QTRY_VERIFY(m_dialog.isNull());
@@ -224,11 +226,13 @@ void TestDataBaseBackup::chooserButtons()
     TfrmDataBaseBackup *dialog = open(0);
     DialogScript::queueFolder(m_home->file(QStringLiteral("Chosen")));
     dialog->findChild<QToolButton *>(QStringLiteral("btnSelectBackupDir"))->click();
-    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("edtBackupDir"))->text(), m_home->file(QStringLiteral("Chosen/")));
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("edtBackupDir"))->text(),
+             m_home->file(QStringLiteral("Chosen/")));
     DialogScript::queueOpenFileName(m_home->file(QStringLiteral("Backup/x.myn")));
     dialog->findChild<QToolButton *>(QStringLiteral("btnSelectResumeFile"))->click();
     QCOMPARE(DialogScript::last().filter, QStringLiteral("墨云数据库备份文件(*.myn)|*.myn"));
-    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->text(), m_home->file(QStringLiteral("Backup/x.myn")));
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->text(),
+             m_home->file(QStringLiteral("Backup/x.myn")));
 }
 
 QTEST_MAIN(TestDataBaseBackup)

@@ -82,7 +82,8 @@ void TestDataModule::cleanup()
 void TestDataModule::creationConfiguresTheGatewayClient()
 {
     QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetType"), QStringLiteral("1")));
-    QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetAddress"), QStringLiteral("10.0.0.7")));
+    QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetAddress"),
+                           QStringLiteral("10.0.0.7")));
     Session::IsOnline = true;
     Session::BalancePoints = 500;
     TDMMYN dm;
@@ -124,9 +125,10 @@ void TestDataModule::skinsAreListedInFolderOrder()
     writeFile(skins + QStringLiteral("Blue/Night/n.ini"), "[Palette]\nWindow=#000000\n");
     writeFile(skins + QStringLiteral("Green/g.skn"), "QWidget { color: green; }");
     TDMMYN dm;
-    QCOMPARE(fileNames(dm.skins()), QStringList({QStringLiteral("Charm.skn"), QStringLiteral("z.ini"), QStringLiteral("a.skn"),
-                                                QStringLiteral("b.skn"), QStringLiteral("a.skn"), QStringLiteral("deep.skn"),
-                                                QStringLiteral("n.ini"), QStringLiteral("g.skn")}));
+    QCOMPARE(fileNames(dm.skins()),
+             QStringList({QStringLiteral("Charm.skn"), QStringLiteral("z.ini"), QStringLiteral("a.skn"),
+                          QStringLiteral("b.skn"), QStringLiteral("a.skn"), QStringLiteral("deep.skn"),
+                          QStringLiteral("n.ini"), QStringLiteral("g.skn")}));
     QCOMPARE(dm.skins().at(0).description, QStringLiteral("默认皮肤"));
     QCOMPARE(dm.skins().at(2).description, QStringLiteral("a.skn"));
     // Two skins of one name: the first in listing order wins.
@@ -176,10 +178,14 @@ void TestDataModule::openDatabaseFailures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing" << "unable to open database file";
-    QTest::newRow("not a database") << "text" << "file is encrypted or is not a database";
-    QTest::newRow("truncated") << "truncated" << "file is encrypted or is not a database";
-    QTest::newRow("empty") << "empty" << "file is encrypted or is not a database";
+    QTest::newRow("missing") << "missing"
+                             << "unable to open database file";
+    QTest::newRow("not a database") << "text"
+                                    << "file is encrypted or is not a database";
+    QTest::newRow("truncated") << "truncated"
+                               << "file is encrypted or is not a database";
+    QTest::newRow("empty") << "empty"
+                           << "file is encrypted or is not a database";
 }
 
 void TestDataModule::openDatabaseFailures()

@@ -88,7 +88,9 @@ void TestSharedDialogs::scriptedMessageBox()
 {
     DialogScript::queueMsgBoxAnswer(mrYes);
     DialogScript::queueMsgBoxAnswer(mrCancel);
-    QCOMPARE(ShowMsgBox(QStringLiteral("是否确定？"), QStringLiteral("警告"), MsgKind::Confirmation, MsgButtons::YesNoCancel), int(mrYes));
+    QCOMPARE(ShowMsgBox(QStringLiteral("是否确定？"), QStringLiteral("警告"), MsgKind::Confirmation,
+                        MsgButtons::YesNoCancel),
+             int(mrYes));
     QCOMPARE(ShowMsgBox(QStringLiteral("第二个")), int(mrCancel));
     const QList<ShownDialog> shown = DialogScript::shown(ShownDialog::MessageBox);
     QCOMPARE(shown.size(), 2);
@@ -165,9 +167,11 @@ void TestSharedDialogs::realMessageBoxEscape()
 {
     DialogScript::disable();
     whenModal([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::YesNo), int(mrNo));
+    QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::YesNo),
+             int(mrNo));
     whenModal([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel), int(mrCancel));
+    QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel),
+             int(mrCancel));
 }
 
 void TestSharedDialogs::inputDialog()
@@ -354,7 +358,9 @@ void TestSharedDialogs::baseDialogIsCentredAndFreedWhenClosed()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2((dialog->frameGeometry().center() - centre).manhattanLength() <= 4,
-             qPrintable(QStringLiteral("%1,%2").arg(dialog->frameGeometry().center().x()).arg(dialog->frameGeometry().center().y())));
+             qPrintable(QStringLiteral("%1,%2")
+                            .arg(dialog->frameGeometry().center().x())
+                            .arg(dialog->frameGeometry().center().y())));
     dialog->removeBorderIcons();
     QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
     dialog->close();

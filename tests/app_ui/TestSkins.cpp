@@ -22,8 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 double luminance(const QColor &color)
 {

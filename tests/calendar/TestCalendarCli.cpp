@@ -7,8 +7,7 @@
 #include <QProcess>
 #include <QTest>
 
-namespace
-{
+namespace {
 
 struct Run {
     int exitCode = -1;

@@ -16,8 +16,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 const QDate kFirstDay(1901, 1, 1);
 const QDate kLastDay(2050, 12, 31);

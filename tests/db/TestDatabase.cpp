@@ -171,8 +171,8 @@ void TestDatabase::valuesRoundTrip()
                            "DT DATETIME, B BOOLEAN)"));
     const QDate date(2010, 8, 4);
     const QDateTime moment(QDate(2010, 8, 4), QTime(13, 5, 9));
-    db.execute(QStringLiteral("INSERT INTO V (T, I, R, D, DT, B) VALUES (?, ?, ?, ?, ?, ?)"), QStringLiteral("墨云 'x'"),
-               qint64(21474836470LL), 2.5, date, moment, true);
+    db.execute(QStringLiteral("INSERT INTO V (T, I, R, D, DT, B) VALUES (?, ?, ?, ?, ?, ?)"),
+               QStringLiteral("墨云 'x'"), qint64(21474836470LL), 2.5, date, moment, true);
     const qint64 id = db.lastInsertId();
     db.execute(QStringLiteral("INSERT INTO V (T, I, R, D, DT, B) VALUES (?, ?, ?, ?, ?, ?)"), QString(), nullptr,
                QVariant(), QDate(), QDateTime(), false);
@@ -303,7 +303,8 @@ void TestDatabase::catalogue()
     QVERIFY(!db.tableNames().contains(QStringLiteral("sqlite_sequence")));
     QVERIFY(db.tableExists(QStringLiteral("myn_probe")));
     QVERIFY(!db.tableExists(QStringLiteral("MYN_Prob")));
-    QCOMPARE(db.columnNames(QStringLiteral("MYN_Probe")), QStringList({QStringLiteral("ID"), QStringLiteral("MobilePhone")}));
+    QCOMPARE(db.columnNames(QStringLiteral("MYN_Probe")),
+             QStringList({QStringLiteral("ID"), QStringLiteral("MobilePhone")}));
     QVERIFY(db.columnExists(QStringLiteral("MYN_PROBE"), QStringLiteral("mobilephone")));
     QVERIFY(!db.columnExists(QStringLiteral("MYN_Probe"), QStringLiteral("Tel")));
     QVERIFY(!db.columnExists(QString(), QStringLiteral("ID")));

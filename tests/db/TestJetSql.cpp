@@ -8,7 +8,6 @@
 
 #include <QTest>
 
-
 // A list of UTF-8 literals (the project forbids implicit conversions).
 inline QStringList utf8List(std::initializer_list<const char *> texts)
 {
@@ -87,29 +86,52 @@ void TestJetSql::like_data()
     QTest::newRow("mobile too short") << "1380013800" << mobile << false;
     QTest::newRow("mobile with letter") << "1380013800a" << mobile << false;
     QTest::newRow("full-width digits match") << "１３８００１３８０００" << mobile << true;
-    QTest::newRow("^ is literal: digits") << "7551234567" << "%[^0-9]%" << true;
-    QTest::newRow("^ is literal: caret") << "abc^" << "%[^0-9]%" << true;
-    QTest::newRow("^ is literal: letters") << "abcdef" << "%[^0-9]%" << false;
-    QTest::newRow("! negates") << "abc" << "[!0-9]%" << true;
-    QTest::newRow("! negates digit") << "1bc" << "[!0-9]%" << false;
-    QTest::newRow("% anywhere") << "张三丰" << "%三%" << true;
-    QTest::newRow("% empty run") << "张三" << "张三%" << true;
-    QTest::newRow("% no match") << "张三" << "%四%" << false;
-    QTest::newRow("_ one character") << "张三" << "张_" << true;
-    QTest::newRow("_ not two") << "张三丰" << "张_" << false;
-    QTest::newRow("case ignored") << "Zhang@Example.COM" << "%example.com" << true;
-    QTest::newRow("class range case") << "Q" << "[a-z]" << true;
-    QTest::newRow("* is literal") << "abc" << "a*" << false;
-    QTest::newRow("* literal match") << "a*" << "a*" << true;
-    QTest::newRow("bracketed %") << "50%" << "50[%]" << true;
-    QTest::newRow("bracketed % no") << "500" << "50[%]" << false;
-    QTest::newRow("empty pattern") << "" << "" << true;
-    QTest::newRow("empty text") << "" << "%" << true;
-    QTest::newRow("empty text one") << "" << "_" << false;
-    QTest::newRow("backtracking") << "aaab" << "%a%ab" << true;
-    QTest::newRow("trailing run") << "abcabd" << "%ab_" << true;
-    QTest::newRow("- at end is literal") << "-" << "[a-]" << true;
-    QTest::newRow("[] is nothing") << "ab" << "a[]b" << true;
+    QTest::newRow("^ is literal: digits") << "7551234567"
+                                          << "%[^0-9]%" << true;
+    QTest::newRow("^ is literal: caret") << "abc^"
+                                         << "%[^0-9]%" << true;
+    QTest::newRow("^ is literal: letters") << "abcdef"
+                                           << "%[^0-9]%" << false;
+    QTest::newRow("! negates") << "abc"
+                               << "[!0-9]%" << true;
+    QTest::newRow("! negates digit") << "1bc"
+                                     << "[!0-9]%" << false;
+    QTest::newRow("% anywhere") << "张三丰"
+                                << "%三%" << true;
+    QTest::newRow("% empty run") << "张三"
+                                 << "张三%" << true;
+    QTest::newRow("% no match") << "张三"
+                                << "%四%" << false;
+    QTest::newRow("_ one character") << "张三"
+                                     << "张_" << true;
+    QTest::newRow("_ not two") << "张三丰"
+                               << "张_" << false;
+    QTest::newRow("case ignored") << "Zhang@Example.COM"
+                                  << "%example.com" << true;
+    QTest::newRow("class range case") << "Q"
+                                      << "[a-z]" << true;
+    QTest::newRow("* is literal") << "abc"
+                                  << "a*" << false;
+    QTest::newRow("* literal match") << "a*"
+                                     << "a*" << true;
+    QTest::newRow("bracketed %") << "50%"
+                                 << "50[%]" << true;
+    QTest::newRow("bracketed % no") << "500"
+                                    << "50[%]" << false;
+    QTest::newRow("empty pattern") << ""
+                                   << "" << true;
+    QTest::newRow("empty text") << ""
+                                << "%" << true;
+    QTest::newRow("empty text one") << ""
+                                    << "_" << false;
+    QTest::newRow("backtracking") << "aaab"
+                                  << "%a%ab" << true;
+    QTest::newRow("trailing run") << "abcabd"
+                                  << "%ab_" << true;
+    QTest::newRow("- at end is literal") << "-"
+                                         << "[a-]" << true;
+    QTest::newRow("[] is nothing") << "ab"
+                                   << "a[]b" << true;
 }
 
 void TestJetSql::like()
@@ -124,10 +146,14 @@ void TestJetSql::like()
 
 void TestJetSql::likeWithEscape()
 {
-    QCOMPARE(m_db.queryValue(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'"), QStringLiteral("100%"),
-                             QStringLiteral("100\\%")).toInt(), 1);
-    QCOMPARE(m_db.queryValue(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'"), QStringLiteral("1000"),
-                             QStringLiteral("100\\%")).toInt(), 0);
+    QCOMPARE(
+        m_db.queryValue(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'"), QStringLiteral("100%"), QStringLiteral("100\\%"))
+            .toInt(),
+        1);
+    QCOMPARE(
+        m_db.queryValue(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'"), QStringLiteral("1000"), QStringLiteral("100\\%"))
+            .toInt(),
+        0);
     QVERIFY(m_db.queryValue(QStringLiteral("SELECT NULL LIKE '%'")).isNull());
 }
 
@@ -150,24 +176,40 @@ void TestJetSql::functions_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QStringList>("expected");
     // Each row: an expression over People, the rows by ID 1..3.
-    QTest::newRow("Month") << "Month(Birthday)" << "ID <= 4" << utf8List({"3", "3", "", "3"});
-    QTest::newRow("Day") << "Day(Birthday)" << "ID <= 4" << utf8List({"15", "16", "", "15"});
-    QTest::newRow("Year") << "Year(Birthday)" << "ID <= 4" << utf8List({"1980", "1975", "", "2000"});
-    QTest::newRow("Date()") << "Date()" << "ID = 1" << utf8List({"2024-03-15"});
-    QTest::newRow("Now()") << "Now()" << "ID = 1" << utf8List({"2024-03-15 09:30:05"});
-    QTest::newRow("Left") << "\"Left\"(Tel, 3)" << "ID <= 2" << utf8List({"138", "159"});
-    QTest::newRow("Left Chinese") << "\"Left\"(CnCalendar, 2)" << "ID = 3" << utf8List({"二月"});
-    QTest::newRow("Right") << "\"Right\"(Tel, 4)" << "ID <= 2" << utf8List({"8000", "5678"});
-    QTest::newRow("Mid") << "Mid(Tel, 4, 4)" << "ID = 1" << utf8List({"0013"});
-    QTest::newRow("Mid to end") << "Mid(Tel, 9)" << "ID = 1" << utf8List({"000"});
-    QTest::newRow("Len") << "Len(Tel)" << "ID IN (1, 3, 6)" << utf8List({"11", "11", "10"});
-    QTest::newRow("Len Chinese") << "Len(CnCalendar)" << "ID = 3" << utf8List({"4"});
-    QTest::newRow("Len NULL") << "Len(CnCalendar)" << "ID = 7" << utf8List({""});
-    QTest::newRow("IIf") << "IIf(IsCnCalendar, 'lunar', 'solar')" << "ID <= 3"
-                         << utf8List({"solar", "solar", "lunar"});
-    QTest::newRow("IIf NULL is false") << "IIf(NULL, 1, 0)" << "ID = 1" << utf8List({"0"});
-    QTest::newRow("UCase LCase") << "UCase(Name) || LCase(Name)" << "ID = 2" << utf8List({"LIli"});
-    QTest::newRow("Month of no date") << "Month(Name)" << "ID = 1" << utf8List({""});
+    QTest::newRow("Month") << "Month(Birthday)"
+                           << "ID <= 4" << utf8List({"3", "3", "", "3"});
+    QTest::newRow("Day") << "Day(Birthday)"
+                         << "ID <= 4" << utf8List({"15", "16", "", "15"});
+    QTest::newRow("Year") << "Year(Birthday)"
+                          << "ID <= 4" << utf8List({"1980", "1975", "", "2000"});
+    QTest::newRow("Date()") << "Date()"
+                            << "ID = 1" << utf8List({"2024-03-15"});
+    QTest::newRow("Now()") << "Now()"
+                           << "ID = 1" << utf8List({"2024-03-15 09:30:05"});
+    QTest::newRow("Left") << "\"Left\"(Tel, 3)"
+                          << "ID <= 2" << utf8List({"138", "159"});
+    QTest::newRow("Left Chinese") << "\"Left\"(CnCalendar, 2)"
+                                  << "ID = 3" << utf8List({"二月"});
+    QTest::newRow("Right") << "\"Right\"(Tel, 4)"
+                           << "ID <= 2" << utf8List({"8000", "5678"});
+    QTest::newRow("Mid") << "Mid(Tel, 4, 4)"
+                         << "ID = 1" << utf8List({"0013"});
+    QTest::newRow("Mid to end") << "Mid(Tel, 9)"
+                                << "ID = 1" << utf8List({"000"});
+    QTest::newRow("Len") << "Len(Tel)"
+                         << "ID IN (1, 3, 6)" << utf8List({"11", "11", "10"});
+    QTest::newRow("Len Chinese") << "Len(CnCalendar)"
+                                 << "ID = 3" << utf8List({"4"});
+    QTest::newRow("Len NULL") << "Len(CnCalendar)"
+                              << "ID = 7" << utf8List({""});
+    QTest::newRow("IIf") << "IIf(IsCnCalendar, 'lunar', 'solar')"
+                         << "ID <= 3" << utf8List({"solar", "solar", "lunar"});
+    QTest::newRow("IIf NULL is false") << "IIf(NULL, 1, 0)"
+                                       << "ID = 1" << utf8List({"0"});
+    QTest::newRow("UCase LCase") << "UCase(Name) || LCase(Name)"
+                                 << "ID = 2" << utf8List({"LIli"});
+    QTest::newRow("Month of no date") << "Month(Name)"
+                                      << "ID = 1" << utf8List({""});
 }
 
 void TestJetSql::functions()
@@ -175,8 +217,8 @@ void TestJetSql::functions()
     QFETCH(QString, expression);
     QFETCH(QString, where);
     QFETCH(QStringList, expected);
-    QCOMPARE(column(QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM People WHERE ") + where
-                    + QStringLiteral(" ORDER BY ID")),
+    QCOMPARE(column(QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM People WHERE ") + where +
+                    QStringLiteral(" ORDER BY ID")),
              expected);
 }
 
@@ -185,19 +227,20 @@ void TestJetSql::numberImportQueries()
     // The two queries of the number import, in this engine's dialect.
     QCOMPARE(column(QStringLiteral("select Tel from People where Tel like ? order by ID")
                         .replace(QLatin1String("?"), Database::quoteLiteral(QStringLiteral(
-                                     "1[3,5,8][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]")))),
+                                                         "1[3,5,8][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]")))),
              utf8List({"13800138000", "15912345678", "18655556666", "1,123456789", "１３８００１３８０００"}));
-    QCOMPARE(column(QStringLiteral("select '0' || Tel from People where ((\"Left\"(Tel,1)<>'1') or (substr(Tel,1,2)='10')) "
-                                   "and (len(Tel) in (10,11)) and (Tel LIKE '%[^0-9]%') order by ID")),
-             utf8List({"07551234567", "01012345678", "0１３８００１３８０００"}));
+    QCOMPARE(
+        column(QStringLiteral("select '0' || Tel from People where ((\"Left\"(Tel,1)<>'1') or (substr(Tel,1,2)='10')) "
+                              "and (len(Tel) in (10,11)) and (Tel LIKE '%[^0-9]%') order by ID")),
+        utf8List({"07551234567", "01012345678", "0１３８００１３８０００"}));
 }
 
 void TestJetSql::birthdayQuery()
 {
     // The birthday check with today = 2024-03-15 and today's lunar text 正月初一.
-    const QString sql = QStringLiteral(
-        "select Name from People where ((not IsCnCalendar) and (Month(Birthday) = Month(Date())) and "
-        "(Day(Birthday) = Day(Date()))) or (IsCnCalendar and (CnCalendar = ?)) order by ID");
+    const QString sql =
+        QStringLiteral("select Name from People where ((not IsCnCalendar) and (Month(Birthday) = Month(Date())) and "
+                       "(Day(Birthday) = Day(Date()))) or (IsCnCalendar and (CnCalendar = ?)) order by ID");
     Statement statement = m_db.prepare(sql);
     statement.bind(1, QStringLiteral("正月初一"));
     QStringList names;

@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
 // A list of UTF-8 literals (the project forbids implicit conversions).
 inline QStringList utf8List(std::initializer_list<const char *> texts)
 {
@@ -45,13 +44,12 @@ void TestSqlTableModel::initTestCase()
     QString error;
     QVERIFY2(m_db.open(QStringLiteral(":memory:"), QByteArray(), Database::OpenMode::CreateIfMissing, &error),
              qPrintable(error));
-    m_db.exec(QStringLiteral(
-        "CREATE TABLE C (ID INTEGER PRIMARY KEY, ClientName TEXT, GroupID INTEGER, Birthday DATE, "
-        "CustomFieldBL0 BOOLEAN DEFAULT 0, MobilePhone TEXT);"
-        "INSERT INTO C VALUES (1, '  zhang  ', 10, '1980-05-01', 1, '13800138000');"
-        "INSERT INTO C VALUES (2, 'Li', 2, NULL, 0, '13900139000');"
-        "INSERT INTO C VALUES (3, 'wang', 2, '1975-01-20', -1, '13800138000');"
-        "INSERT INTO C VALUES (4, 'Zhao', 100, '1990-12-31', 0, NULL);"));
+    m_db.exec(QStringLiteral("CREATE TABLE C (ID INTEGER PRIMARY KEY, ClientName TEXT, GroupID INTEGER, Birthday DATE, "
+                             "CustomFieldBL0 BOOLEAN DEFAULT 0, MobilePhone TEXT);"
+                             "INSERT INTO C VALUES (1, '  zhang  ', 10, '1980-05-01', 1, '13800138000');"
+                             "INSERT INTO C VALUES (2, 'Li', 2, NULL, 0, '13900139000');"
+                             "INSERT INTO C VALUES (3, 'wang', 2, '1975-01-20', -1, '13800138000');"
+                             "INSERT INTO C VALUES (4, 'Zhao', 100, '1990-12-31', 0, NULL);"));
 }
 
 QStringList TestSqlTableModel::names(const SqlTableModel &model) const

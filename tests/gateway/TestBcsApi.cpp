@@ -13,8 +13,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 
 const QByteArray kAbcDigest = QByteArray("900150983CD24FB0D6963F7D28E17F72") + QByteArray(4, '\0');
 

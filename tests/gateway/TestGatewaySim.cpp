@@ -20,8 +20,7 @@
 
 #include <csignal>
 
-namespace
-{
+namespace {
 
 QByteArray digestOf(const QByteArray &password)
 {
@@ -130,10 +129,9 @@ private slots:
             << request(17, 94, field("1.0.0.0", 25)) << be32(0) + QByteArray(1, '\2') + field("http://u/U.ini", 160);
         QTest::newRow("ChangePassword") << request(4, 105, digestOf("abc")) << be32(0);
         QTest::newRow("SendSms") << request(7, 214 + 1, submitBody("x", 140, {}, 1, "1")) << be32(0);
-        QTest::newRow("ReceiveSms, one message")
-            << request(16, 69, {})
-            << be32(1) + QByteArray(1, '\1') + field("hello", 140) + field("20250301093000", 14) +
-                   field("13800138000", 21);
+        QTest::newRow("ReceiveSms, one message") << request(16, 69, {})
+                                                 << be32(1) + QByteArray(1, '\1') + field("hello", 140) +
+                                                        field("20250301093000", 14) + field("13800138000", 21);
     }
 
     void answersHaveTheRecordLayouts()

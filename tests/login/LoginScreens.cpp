@@ -23,8 +23,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 bool save(QWidget *window, const QString &folder, const QString &name)
 {

@@ -101,7 +101,8 @@ inline QStringList shownMessages()
     return texts;
 }
 
-template <typename T> T *child(QWidget *window, const char *name)
+template<typename T>
+T *child(QWidget *window, const char *name)
 {
     T *found = window->findChild<T *>(QString::fromLatin1(name));
     if (!found)

@@ -53,7 +53,8 @@ class TestSysSet : public QObject
 
     // Opens the dialog, lets the test set it up, presses the button, and
     // returns what ShowSysSet returned.
-    template <typename Setup> static bool runDialog(Setup setup, const char *button = "btnOK")
+    template<typename Setup>
+    static bool runDialog(Setup setup, const char *button = "btnOK")
     {
         QTimer::singleShot(0, [setup, button] {
             QWidget *dialog = QApplication::activeModalWidget();

@@ -104,7 +104,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         QVERIFY(!bytes.contains("s3cret"));
-        const QString stored = ReadIniString(Config::file(), QStringLiteral("SysOption"), QStringLiteral("PassWord"), {});
+        const QString stored =
+            ReadIniString(Config::file(), QStringLiteral("SysOption"), QStringLiteral("PassWord"), {});
         QVERIFY(!stored.isEmpty());
         QCOMPARE(stored, stored.toUpper());
         QVERIFY(QByteArray::fromHex(stored.toLatin1()).toHex().toUpper() == stored.toLatin1());
@@ -117,7 +118,8 @@ private slots:
     {
         ScratchHome home(false);
         QVERIFY(Config::setSecret(ConfigKey::NetPassword, QStringLiteral("before")));
-        const QString stored = ReadIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetPassword"), {});
+        const QString stored =
+            ReadIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetPassword"), {});
         QFile blocker(home.file(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
@@ -143,10 +145,11 @@ private slots:
         const ProtectedValue mine(home.file(QStringLiteral("machine-a")), home.file(QStringLiteral("user-a.key")));
         const QString stored = mine.protect(QStringLiteral("proxy-pass"));
         QCOMPARE(mine.unprotect(stored), QStringLiteral("proxy-pass"));
-        QVERIFY(QFile(home.file(QStringLiteral("user-a.key"))).permissions()
-                == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
+        QVERIFY(QFile(home.file(QStringLiteral("user-a.key"))).permissions() ==
+                (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
 
-        const ProtectedValue otherMachine(home.file(QStringLiteral("machine-b")), home.file(QStringLiteral("user-a.key")));
+        const ProtectedValue otherMachine(home.file(QStringLiteral("machine-b")),
+                                          home.file(QStringLiteral("user-a.key")));
         QCOMPARE(otherMachine.unprotect(stored), QString());
         const ProtectedValue otherUser(home.file(QStringLiteral("machine-a")), home.file(QStringLiteral("user-b.key")));
         QCOMPARE(otherUser.unprotect(stored), QString());

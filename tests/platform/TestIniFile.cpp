@@ -48,39 +48,79 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QByteArray basic = "[SysOption]\r\nDefaultUserName=alice\r\n";
-        QTest::newRow("exact") << basic << "SysOption" << "DefaultUserName" << "alice";
-        QTest::newRow("section and key ignore case") << basic << "sysoption" << "DEFAULTUSERNAME" << "alice";
-        QTest::newRow("missing key") << basic << "SysOption" << "Other" << "<default>";
-        QTest::newRow("missing section") << basic << "NetSet" << "DefaultUserName" << "<default>";
-        QTest::newRow("spaces around") << QByteArray("[ A ]\n  k  =  v v  \n") << "A" << "k" << "v v";
-        QTest::newRow("quotes dropped") << QByteArray("[A]\nk=\"quoted\"\n") << "A" << "k" << "quoted";
-        QTest::newRow("first duplicate wins") << QByteArray("[A]\nk=1\nk=2\n[a]\nk=3\n") << "A" << "k" << "1";
-        QTest::newRow("key of later section not seen") << QByteArray("[A]\n[B]\nk=2\n") << "A" << "k" << "<default>";
-        QTest::newRow("key before any section") << QByteArray("k=0\n[A]\nk=1\n") << "A" << "k" << "1";
-        QTest::newRow("only before any section") << QByteArray("k=0\n[A]\n") << "A" << "k" << "<default>";
-        QTest::newRow("comment is no key") << QByteArray("[A]\n;k=1\nk=2\n") << "A" << "k" << "2";
-        QTest::newRow("line without equals") << QByteArray("[A]\nnonsense\nk=2\n") << "A" << "k" << "2";
-        QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << "A" << "k" << "";
-        QTest::newRow("value with equals") << QByteArray("[A]\nk=a=b\n") << "A" << "k" << "a=b";
-        QTest::newRow("CR line ends") << QByteArray("[A]\rk=cr\r") << "A" << "k" << "cr";
-        QTest::newRow("NUL bytes") << QByteArray("[A]\nk=x\0y\n", 11) << "A" << "k" << "x y";
+        QTest::newRow("exact") << basic << "SysOption"
+                               << "DefaultUserName"
+                               << "alice";
+        QTest::newRow("section and key ignore case") << basic << "sysoption"
+                                                     << "DEFAULTUSERNAME"
+                                                     << "alice";
+        QTest::newRow("missing key") << basic << "SysOption"
+                                     << "Other"
+                                     << "<default>";
+        QTest::newRow("missing section") << basic << "NetSet"
+                                         << "DefaultUserName"
+                                         << "<default>";
+        QTest::newRow("spaces around") << QByteArray("[ A ]\n  k  =  v v  \n") << "A"
+                                       << "k"
+                                       << "v v";
+        QTest::newRow("quotes dropped") << QByteArray("[A]\nk=\"quoted\"\n") << "A"
+                                        << "k"
+                                        << "quoted";
+        QTest::newRow("first duplicate wins") << QByteArray("[A]\nk=1\nk=2\n[a]\nk=3\n") << "A"
+                                              << "k"
+                                              << "1";
+        QTest::newRow("key of later section not seen") << QByteArray("[A]\n[B]\nk=2\n") << "A"
+                                                       << "k"
+                                                       << "<default>";
+        QTest::newRow("key before any section") << QByteArray("k=0\n[A]\nk=1\n") << "A"
+                                                << "k"
+                                                << "1";
+        QTest::newRow("only before any section") << QByteArray("k=0\n[A]\n") << "A"
+                                                 << "k"
+                                                 << "<default>";
+        QTest::newRow("comment is no key") << QByteArray("[A]\n;k=1\nk=2\n") << "A"
+                                           << "k"
+                                           << "2";
+        QTest::newRow("line without equals") << QByteArray("[A]\nnonsense\nk=2\n") << "A"
+                                             << "k"
+                                             << "2";
+        QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << "A"
+                                     << "k"
+                                     << "";
+        QTest::newRow("value with equals") << QByteArray("[A]\nk=a=b\n") << "A"
+                                           << "k"
+                                           << "a=b";
+        QTest::newRow("CR line ends") << QByteArray("[A]\rk=cr\r") << "A"
+                                      << "k"
+                                      << "cr";
+        QTest::newRow("NUL bytes") << QByteArray("[A]\nk=x\0y\n", 11) << "A"
+                                   << "k"
+                                   << "x y";
         QTest::newRow("GBK value") << (QByteArray("[A]\nk=") + TextCodec::toGbk(QStringLiteral("默认显示列表")) + "\n")
-                                   << "A" << "k" << QStringLiteral("默认显示列表");
+                                   << "A"
+                                   << "k" << QStringLiteral("默认显示列表");
         // 伟 is CE B0 in GBK and 业 D2 B5: each pair is also a two-byte UTF-8 sequence.
         QTest::newRow("GBK value that is valid UTF-8")
-            << (QByteArray("[A]\nk=") + TextCodec::toGbk(QStringLiteral("伟业")) + "\n") << "A" << "k"
-            << QStringLiteral("伟业");
-        QTest::newRow("UTF-8 value") << QByteArray("[A]\nk=\xe5\xa2\xa8\xe4\xba\x91\n") << "A" << "k"
-                                     << QStringLiteral("墨云");
-        QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[A]\nk=bom\n") << "A" << "k" << "bom";
-        QTest::newRow("UTF-16LE BOM") << utf16(QStringLiteral("[A]\r\nk=墨云\r\n"), false) << "A" << "k"
-                                      << QStringLiteral("墨云");
-        QTest::newRow("UTF-16BE BOM") << utf16(QStringLiteral("[A]\r\nk=墨云\r\n"), true) << "A" << "k"
-                                      << QStringLiteral("墨云");
-        QTest::newRow("empty file") << QByteArray() << "A" << "k" << "<default>";
-        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01[\x80\x81=\n\x00", 10) << "A" << "k" << "<default>";
+            << (QByteArray("[A]\nk=") + TextCodec::toGbk(QStringLiteral("伟业")) + "\n") << "A"
+            << "k" << QStringLiteral("伟业");
+        QTest::newRow("UTF-8 value") << QByteArray("[A]\nk=\xe5\xa2\xa8\xe4\xba\x91\n") << "A"
+                                     << "k" << QStringLiteral("墨云");
+        QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[A]\nk=bom\n") << "A"
+                                   << "k"
+                                   << "bom";
+        QTest::newRow("UTF-16LE BOM") << utf16(QStringLiteral("[A]\r\nk=墨云\r\n"), false) << "A"
+                                      << "k" << QStringLiteral("墨云");
+        QTest::newRow("UTF-16BE BOM") << utf16(QStringLiteral("[A]\r\nk=墨云\r\n"), true) << "A"
+                                      << "k" << QStringLiteral("墨云");
+        QTest::newRow("empty file") << QByteArray() << "A"
+                                    << "k"
+                                    << "<default>";
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01[\x80\x81=\n\x00", 10) << "A"
+                                << "k"
+                                << "<default>";
         QTest::newRow("very long line") << (QByteArray("[A]\nk=") + QByteArray(1 << 20, 'x').append("\nz=1\n")) << "A"
-                                        << "z" << "1";
+                                        << "z"
+                                        << "1";
     }
 
     void readsWhatWindowsWould()
@@ -100,7 +140,8 @@ private slots:
         QCOMPARE(ReadIniString(QStringLiteral("/nonexistent/x.ini"), QStringLiteral("A"), QStringLiteral("k"),
                                QStringLiteral("d")),
                  QStringLiteral("d"));
-        QCOMPARE(ReadIniBool(QStringLiteral("/nonexistent/x.ini"), QStringLiteral("A"), QStringLiteral("k"), true), true);
+        QCOMPARE(ReadIniBool(QStringLiteral("/nonexistent/x.ini"), QStringLiteral("A"), QStringLiteral("k"), true),
+                 true);
     }
 
     void booleans_data()
@@ -132,10 +173,11 @@ private slots:
     {
         ScratchHome home(false);
         const QString file = home.file(QStringLiteral("new.ini"));
-        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("ViewName"), QStringLiteral("默认显示列表")));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("ViewName"),
+                               QStringLiteral("默认显示列表")));
         QVERIFY(WriteIniBool(file, QStringLiteral("NetSet"), QStringLiteral("Flag"), true));
-        QCOMPARE(readBytes(file), QByteArray("[SysOption]\r\nViewName=") + TextCodec::toGbk(QStringLiteral("默认显示列表"))
-                                      + "\r\n[NetSet]\r\nFlag=1\r\n");
+        QCOMPARE(readBytes(file), QByteArray("[SysOption]\r\nViewName=") +
+                                      TextCodec::toGbk(QStringLiteral("默认显示列表")) + "\r\n[NetSet]\r\nFlag=1\r\n");
     }
 
     void gbkRoundTripIsByteExact()
@@ -146,8 +188,8 @@ private slots:
         const QString key = QStringLiteral("名称");
         const QString value = QStringLiteral("墨云短信·客户端");
         QVERIFY(WriteIniString(file, section, key, value));
-        const QByteArray expected = "[" + TextCodec::toGbk(section) + "]\r\n" + TextCodec::toGbk(key) + "="
-                                    + TextCodec::toGbk(value) + "\r\n";
+        const QByteArray expected =
+            "[" + TextCodec::toGbk(section) + "]\r\n" + TextCodec::toGbk(key) + "=" + TextCodec::toGbk(value) + "\r\n";
         QCOMPARE(readBytes(file), expected);
         QVERIFY(!TextCodec::isValidUtf8(expected)); // it really is GBK on disk
         QCOMPARE(ReadIniString(file, section, key, QString()), value);
@@ -226,7 +268,8 @@ private slots:
         writeBytes(file, "[SysOptio\xEF\xBB\xBFn]\r\nDefaultUserName=old\r\n[A\xE2\x80\x8B]\r\nk=1\r\n");
         QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QString()),
                  QStringLiteral("old"));
-        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QStringLiteral("new")));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                               QStringLiteral("new")));
         QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QString()),
                  QStringLiteral("new"));
         QCOMPARE(IniSections(file), (QStringList{QStringLiteral("SysOption"), QStringLiteral("A")}));
@@ -252,7 +295,8 @@ private slots:
         ScratchHome home(false);
         const QString file = home.file(QStringLiteral("other.ini"));
         writeBytes(file, content);
-        const QString before = ReadIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("<default>"));
+        const QString before =
+            ReadIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("<default>"));
         const QStringList keys = IniKeys(file, QStringLiteral("A"));
         QVERIFY(WriteIniString(file, QStringLiteral("B"), QStringLiteral("other"), QStringLiteral("v")));
         QCOMPARE(ReadIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("<default>")), before);
@@ -303,10 +347,11 @@ private slots:
     {
         ScratchHome home(false);
         const QString file = home.file(QStringLiteral("Config.ini"));
-        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QStringLiteral("old")));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                               QStringLiteral("old")));
         const QByteArray before = readBytes(file);
-        const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                              | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
         QVERIFY(QFile::setPermissions(home.path(), readable));
         const auto refused = [&] {
             QString error;

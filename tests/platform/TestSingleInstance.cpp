@@ -81,9 +81,9 @@ private slots:
             address.sun_family = AF_UNIX;
             qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-            if (setgid(65534) == 0 && setuid(65534) == 0 && fd >= 0
-                && bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-                && chmod(path.constData(), 0777) == 0 && listen(fd, 16) == 0)
+            if (setgid(65534) == 0 && setuid(65534) == 0 && fd >= 0 &&
+                bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                chmod(path.constData(), 0777) == 0 && listen(fd, 16) == 0)
                 ok = '1';
             if (write(ready[1], &ok, 1) != 1 || ok != '1')
                 _exit(1);

@@ -77,7 +77,8 @@ class TestSendWindows : public QObject
             }
         transaction.commit();
     }
-    template <typename T> T *child(QWidget *window, const char *name)
+    template<typename T>
+    T *child(QWidget *window, const char *name)
     {
         T *found = window->findChild<T *>(QString::fromLatin1(name));
         if (!found)

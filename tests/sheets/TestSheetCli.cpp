@@ -10,8 +10,7 @@
 
 namespace {
 
-struct Run
-{
+struct Run {
     int exitCode = -1;
     QString out;
     QString err;
@@ -56,8 +55,8 @@ void TestSheetCli::listsWorksheets()
 
 void TestSheetCli::printsRows()
 {
-    const Run run = runCli({TestData(QStringLiteral("sheets/handmade.xlsx")), QStringLiteral("--sheet"),
-                            QString::fromUtf8("手工 数据")});
+    const Run run = runCli(
+        {TestData(QStringLiteral("sheets/handmade.xlsx")), QStringLiteral("--sheet"), QString::fromUtf8("手工 数据")});
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 6); // header, four rows, and the empty text after the last line end
@@ -91,8 +90,8 @@ void TestSheetCli::errorsAndUsage_data()
     QTest::newRow("two files") << QStringList{book, book} << 64 << QStringLiteral("usage");
     QTest::newRow("bad header value") << QStringList{book, QStringLiteral("--header"), QStringLiteral("maybe")} << 64
                                       << QStringLiteral("usage");
-    QTest::newRow("sheet without a name") << QStringList{book, QStringLiteral("--sheet")} << 64
-                                          << QStringLiteral("usage");
+    QTest::newRow("sheet without a name")
+        << QStringList{book, QStringLiteral("--sheet")} << 64 << QStringLiteral("usage");
     QTest::newRow("unknown option") << QStringList{book, QStringLiteral("--all")} << 64 << QStringLiteral("usage");
     QTest::newRow("missing file") << QStringList{QStringLiteral("/nonexistent/a.xlsx")} << 1
                                   << QString::fromUtf8("/nonexistent/a.xlsx”不存在");

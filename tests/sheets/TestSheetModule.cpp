@@ -66,9 +66,9 @@ void TestSheetModule::initTestCase()
 
 void TestSheetModule::importIntoEncryptedTable()
 {
-    const QString path = write(QStringLiteral("contacts.csv"),
-                               QString::fromUtf8("姓名,手机,备注\n张三,13800138000,\n李四,013912345678,x\n\n王五,,\n")
-                                   .toUtf8());
+    const QString path =
+        write(QStringLiteral("contacts.csv"),
+              QString::fromUtf8("姓名,手机,备注\n张三,13800138000,\n李四,013912345678,x\n\n王五,,\n").toUtf8());
     QString error;
     SheetAttachment source;
     QVERIFY2(source.attach(m_db->handle(), path, {}, true, &error), qPrintable(error));
@@ -85,11 +85,10 @@ void TestSheetModule::importIntoEncryptedTable()
     sqlite3_finalize(statement);
     QVERIFY(source.detach(&error));
 
-    QCOMPARE(m_db->rows(QStringLiteral("SELECT GroupID, ClientName, MobilePhone, typeof(MobilePhone) FROM Contacts "
-                                       "ORDER BY ID")),
-             R({{"5", "张三", "13800138000", "text"},
-                {"5", "李四", "013912345678", "text"},
-                {"5", "王五", "", "text"}}));
+    QCOMPARE(
+        m_db->rows(QStringLiteral("SELECT GroupID, ClientName, MobilePhone, typeof(MobilePhone) FROM Contacts "
+                                  "ORDER BY ID")),
+        R({{"5", "张三", "13800138000", "text"}, {"5", "李四", "013912345678", "text"}, {"5", "王五", "", "text"}}));
 
     // The rows are in the encrypted file: readable with the key, not without.
     EncryptedDatabase again(m_dir.filePath(QStringLiteral("MoYun.mdb")), kKey);
@@ -102,8 +101,8 @@ void TestSheetModule::importIntoEncryptedTable()
 
 void TestSheetModule::columnNamesAreTheFilesNames()
 {
-    const QString path = write(QStringLiteral("odd names.csv"),
-                               QByteArray("\"a \"\"quoted\"\" name\",x]y,rowid,select\n1,2,3,4\n"));
+    const QString path =
+        write(QStringLiteral("odd names.csv"), QByteArray("\"a \"\"quoted\"\" name\",x]y,rowid,select\n1,2,3,4\n"));
     QString error;
     SheetAttachment source;
     QVERIFY2(source.attach(m_db->handle(), path, {}, true, &error), qPrintable(error));
@@ -207,10 +206,10 @@ void TestSheetModule::importWorksheets_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("copy");
-    QTest::newRow("xlsx in an awkward folder") << QStringLiteral("contacts-openpyxl.xlsx")
-                                              << QString::fromUtf8("客户 ]资料/it's \"book\" [1].xlsx");
-    QTest::newRow("xls in an awkward folder") << QStringLiteral("contacts-xlwt.xls")
-                                             << QString::fromUtf8("a]b'c/名单 (旧).xls");
+    QTest::newRow("xlsx in an awkward folder")
+        << QStringLiteral("contacts-openpyxl.xlsx") << QString::fromUtf8("客户 ]资料/it's \"book\" [1].xlsx");
+    QTest::newRow("xls in an awkward folder")
+        << QStringLiteral("contacts-xlwt.xls") << QString::fromUtf8("a]b'c/名单 (旧).xls");
 }
 
 void TestSheetModule::importWorksheets()
@@ -226,8 +225,10 @@ void TestSheetModule::importWorksheets()
     QVERIFY2(contacts.attach(m_db->handle(), path, QString::fromUtf8("客户名单"), true, &error), qPrintable(error));
     SheetAttachment numbers;
     QVERIFY2(numbers.attach(m_db->handle(), path, QStringLiteral("It's 2024"), true, &error), qPrintable(error));
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO Contacts(GroupID, ClientName, MobilePhone) SELECT 1, \"姓名\", \"手机\" "
-                                      "FROM ") + contacts.tableName()));
+    QVERIFY(
+        m_db->exec(QStringLiteral("INSERT INTO Contacts(GroupID, ClientName, MobilePhone) SELECT 1, \"姓名\", \"手机\" "
+                                  "FROM ") +
+                   contacts.tableName()));
     QVERIFY(m_db->exec(QStringLiteral("INSERT INTO Contacts(GroupID, MobilePhone) SELECT 2, \"号码\" FROM ") +
                        numbers.tableName()));
     QCOMPARE(m_db->rows(QStringLiteral("SELECT GroupID, ClientName, MobilePhone FROM Contacts ORDER BY ID")),

@@ -59,8 +59,7 @@ void TestSheetText::rows_data()
 
     QTest::newRow("LF") << QByteArray("13800138000,a\n13900139000,b\n")
                         << R({{"F1", "F2"}, {"13800138000", "a"}, {"13900139000", "b"}});
-    QTest::newRow("CRLF, no final line end") << QByteArray("1,2\r\n3,4")
-                                             << R({{"F1", "F2"}, {"1", "2"}, {"3", "4"}});
+    QTest::newRow("CRLF, no final line end") << QByteArray("1,2\r\n3,4") << R({{"F1", "F2"}, {"1", "2"}, {"3", "4"}});
     QTest::newRow("CR") << QByteArray("1,2\r3,4\r") << R({{"F1", "F2"}, {"1", "2"}, {"3", "4"}});
     QTest::newRow("quoted comma, quote, line breaks")
         << QByteArray("\"Zhang, San\",\"say \"\"hi\"\"\",\"two\r\nlines\",\"a\nb\"\n")
@@ -70,22 +69,19 @@ void TestSheetText::rows_data()
     QTest::newRow("text after a closing quote is kept")
         << QByteArray("\"ab\"cd,e\n") << R({{"F1", "F2"}, {"abcd", "e"}});
     QTest::newRow("blank lines skipped, short rows padded")
-        << QByteArray("a,b,c\n\n,,\n\r\nd\n")
-        << R({{"F1", "F2", "F3"}, {"a", "b", "c"}, {"d", "", ""}});
+        << QByteArray("a,b,c\n\n,,\n\r\nd\n") << R({{"F1", "F2", "F3"}, {"a", "b", "c"}, {"d", "", ""}});
     QTest::newRow("empty fields and trailing comma")
         << QByteArray(",x,\n1,,\n") << R({{"F1", "F2"}, {"", "x"}, {"1", ""}});
-    QTest::newRow("UTF-8 with BOM")
-        << (QByteArray("\xEF\xBB\xBF") + u("张三,13800138000\n李四,小灵通\n").toUtf8())
-        << R({{"F1", "F2"}, {"张三", "13800138000"}, {"李四", "小灵通"}});
+    QTest::newRow("UTF-8 with BOM") << (QByteArray("\xEF\xBB\xBF") + u("张三,13800138000\n李四,小灵通\n").toUtf8())
+                                    << R({{"F1", "F2"}, {"张三", "13800138000"}, {"李四", "小灵通"}});
     QTest::newRow("UTF-8 without BOM") << u("王五,北京市\n").toUtf8() << R({{"F1", "F2"}, {"王五", "北京市"}});
     QTest::newRow("GBK") << gbk(u("张三,13800138000\n\"李四，“经理”\",广州\n"))
                          << R({{"F1", "F2"}, {"张三", "13800138000"}, {"李四，“经理”", "广州"}});
     // Each of these GBK texts is also valid UTF-8, made of two-byte sequences
     // only (伟业 is CE B0 D2 B5); Chinese UTF-8 would have three-byte ones.
-    QTest::newRow("GBK that passes as UTF-8") << gbk(u("伟业,13800138000\n一,知\n"))
-                                              << R({{"F1", "F2"}, {"伟业", "13800138000"}, {"一", "知"}});
-    QTest::newRow("spaces kept") << QByteArray(" 135 0000 0000 , x\n")
-                                 << R({{"F1", "F2"}, {" 135 0000 0000 ", " x"}});
+    QTest::newRow("GBK that passes as UTF-8")
+        << gbk(u("伟业,13800138000\n一,知\n")) << R({{"F1", "F2"}, {"伟业", "13800138000"}, {"一", "知"}});
+    QTest::newRow("spaces kept") << QByteArray(" 135 0000 0000 , x\n") << R({{"F1", "F2"}, {" 135 0000 0000 ", " x"}});
     QTest::newRow("only blank lines") << QByteArray("\n\r\n\n") << R({{"F1"}});
 }
 
@@ -102,14 +98,11 @@ void TestSheetText::header_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Rows>("expected");
-    QTest::newRow("header texts, trimmed")
-        << u(" 姓名 ,手机,备注\n张三,13800138000,\n").toUtf8()
-        << R({{"姓名", "手机", "备注"}, {"张三", "13800138000", ""}});
+    QTest::newRow("header texts, trimmed") << u(" 姓名 ,手机,备注\n张三,13800138000,\n").toUtf8()
+                                           << R({{"姓名", "手机", "备注"}, {"张三", "13800138000", ""}});
     QTest::newRow("empty and repeated headers get positional names")
-        << QByteArray("Name,,name,F2\n1,2,3,4\n")
-        << R({{"Name", "F2", "F3", "F4"}, {"1", "2", "3", "4"}});
-    QTest::newRow("data wider than the header")
-        << QByteArray("a\n1,2\n") << R({{"a", "F2"}, {"1", "2"}});
+        << QByteArray("Name,,name,F2\n1,2,3,4\n") << R({{"Name", "F2", "F3", "F4"}, {"1", "2", "3", "4"}});
+    QTest::newRow("data wider than the header") << QByteArray("a\n1,2\n") << R({{"a", "F2"}, {"1", "2"}});
     QTest::newRow("header after blank lines, no data") << QByteArray("\n\nx,y\n") << R({{"x", "y"}});
 }
 
@@ -164,12 +157,17 @@ void TestSheetText::hostileFiles_data()
     QTest::newRow("zip renamed") << QStringLiteral("book.csv") << QByteArray("PK\x03\x04\x14\0\0\0", 8) << u(".xlsx");
     QTest::newRow("xls renamed") << QStringLiteral("book.txt") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
                                  << u(".xls");
-    QTest::newRow("UTF-16") << QStringLiteral("unicode.txt") << QByteArray("\xFF\xFE" "a\0,\0b\0", 8) << u("UTF-16");
-    QTest::newRow("unclosed quote (truncated)") << QStringLiteral("cut.csv") << QByteArray("a,b\n\"13800138000,x\n1,2\n")
-                                                << u("第 2 行开始的带引号字段没有结束引号");
-    QTest::newRow("NUL after the sample") << QStringLiteral("late-nul.csv")
-                                          << (QByteArray(300000, 'a') + "\n" + QByteArray("x\0y\n", 4))
-                                          << u("第 2 行有二进制数据");
+    QTest::newRow("UTF-16") << QStringLiteral("unicode.txt")
+                            << QByteArray("\xFF\xFE"
+                                          "a\0,\0b\0",
+                                          8)
+                            << u("UTF-16");
+    QTest::newRow("unclosed quote (truncated)")
+        << QStringLiteral("cut.csv") << QByteArray("a,b\n\"13800138000,x\n1,2\n")
+        << u("第 2 行开始的带引号字段没有结束引号");
+    QTest::newRow("NUL after the sample")
+        << QStringLiteral("late-nul.csv") << (QByteArray(300000, 'a') + "\n" + QByteArray("x\0y\n", 4))
+        << u("第 2 行有二进制数据");
 }
 
 void TestSheetText::hostileFiles()

@@ -28,10 +28,10 @@ QString fixture(const char *name)
 Rows contactTable()
 {
     return R({{"姓名", "手机", "身份证", "生日", "登记时间", "金额", "备注", "VIP"},
-                   {"张三", "13800138000", "110101199001011000", "1990-01-15", "2023-05-06 14:30:05", "3.14", "", "TRUE"},
-                   {"李四", "13912345678", "11010119900101123X", "2000-02-29", "2023-05-06", "0.1", "两行\n备注", "FALSE"},
-                   {"王五", "15800001111", "", "", "", "-2.5", "", ""},
-                   {"赵六", "", "", "2024-12-31", "", "", "", ""}});
+              {"张三", "13800138000", "110101199001011000", "1990-01-15", "2023-05-06 14:30:05", "3.14", "", "TRUE"},
+              {"李四", "13912345678", "11010119900101123X", "2000-02-29", "2023-05-06", "0.1", "两行\n备注", "FALSE"},
+              {"王五", "15800001111", "", "", "", "-2.5", "", ""},
+              {"赵六", "", "", "2024-12-31", "", "", "", ""}});
 }
 
 QByteArray readBytes(const QString &path)
@@ -345,16 +345,18 @@ void TestSheetWorkbooks::hostile_data()
     QTest::newRow("empty .xls") << make("empty.xls", {}) << QString::fromUtf8("空文件");
     QTest::newRow("noise after an OLE header")
         << make("noise.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise) << QString::fromUtf8("损坏");
-    QTest::newRow("noise after a zip header") << make("noise.xlsx", QByteArray("PK\x03\x04", 4) + noise)
-                                              << QString::fromUtf8("zip");
+    QTest::newRow("noise after a zip header")
+        << make("noise.xlsx", QByteArray("PK\x03\x04", 4) + noise) << QString::fromUtf8("zip");
     QTest::newRow("noise, unknown name") << make("noise.dat", noise) << QString::fromUtf8("不是工作簿");
     QTest::newRow("zip bomb") << fixture("hostile-bomb.xlsx") << QString::fromUtf8("zip 炸弹");
-    QTest::newRow("zip bomb lying about its size") << fixture("hostile-lying-bomb.xlsx") << QString::fromUtf8("zip 炸弹");
+    QTest::newRow("zip bomb lying about its size")
+        << fixture("hostile-lying-bomb.xlsx") << QString::fromUtf8("zip 炸弹");
     QTest::newRow("entity expansion") << fixture("hostile-dtd.xlsx") << QString::fromUtf8("DTD");
     QTest::newRow("external entity") << fixture("hostile-external-entity.xlsx") << QString::fromUtf8("DTD");
-    QTest::newRow("undeclared entity") << fixture("hostile-undeclared-entity.xlsx") << QString::fromUtf8("未声明的实体引用");
-    QTest::newRow("shared string out of range") << fixture("hostile-bad-string.xlsx")
-                                                << QString::fromUtf8("不存在的共享字符串");
+    QTest::newRow("undeclared entity") << fixture("hostile-undeclared-entity.xlsx")
+                                       << QString::fromUtf8("未声明的实体引用");
+    QTest::newRow("shared string out of range")
+        << fixture("hostile-bad-string.xlsx") << QString::fromUtf8("不存在的共享字符串");
     QTest::newRow("column beyond XFD") << fixture("hostile-wide-ref.xlsx") << QString::fromUtf8("16384");
     QTest::newRow("xls declaring huge ranges") << fixture("hostile-huge-ranges.xls") << QString::fromUtf8("范围");
     QTest::newRow("xls declaring huge ranges, mini stream")

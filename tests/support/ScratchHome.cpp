@@ -5,8 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-ScratchHome::ScratchHome(bool withDatabase)
-    : m_oldHome(qgetenv("MOYUN_HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
+ScratchHome::ScratchHome(bool withDatabase) : m_oldHome(qgetenv("MOYUN_HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
 {
     qputenv("MOYUN_HOME", m_dir.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/.config")).toLocal8Bit());

@@ -12,8 +12,8 @@ public:
     explicit ScratchHome(bool withDatabase = true);
     ~ScratchHome();
 
-    QString path() const;                       // with a trailing '/'
-    QString file(const QString &name) const;    // path() + name
+    QString path() const;                    // with a trailing '/'
+    QString file(const QString &name) const; // path() + name
     bool isValid() const { return m_dir.isValid(); }
 
 private:

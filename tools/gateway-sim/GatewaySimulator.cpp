@@ -14,8 +14,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 // One client connection, living in the simulator's thread.
 class SimConnection : public QObject
@@ -161,9 +160,7 @@ private:
     quint16 m_port = 0;
 };
 
-GatewaySimulator::GatewaySimulator() : m_state(std::make_unique<SimState>())
-{
-}
+GatewaySimulator::GatewaySimulator() : m_state(std::make_unique<SimState>()) {}
 
 GatewaySimulator::~GatewaySimulator()
 {

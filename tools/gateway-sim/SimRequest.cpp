@@ -9,8 +9,7 @@
 
 using namespace BcsLayout;
 
-namespace SimWire
-{
+namespace SimWire {
 
 bool requestShape(quint32 commandId, int *fixedSize, int *maxVariable)
 {

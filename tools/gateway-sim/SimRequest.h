@@ -7,8 +7,7 @@
 // The simulator's side of the wire: framing of incoming requests and their
 // decoding. Nothing here trusts the peer: a request's TotalLength is checked
 // against its command's limits before a byte of the body is buffered.
-namespace SimWire
-{
+namespace SimWire {
 
 // Largest request of the protocol: SendTimeLongSms with a full number list.
 constexpr int kMaxRequestSize = 1088 + 12999;

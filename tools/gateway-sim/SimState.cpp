@@ -12,8 +12,7 @@
 
 using namespace BcsLayout;
 
-namespace
-{
+namespace {
 
 constexpr qint32 kOk = 0;
 constexpr qint32 kMalformed = 101;
@@ -323,8 +322,7 @@ qint32 SimState::apply(const SimWire::Request &request, SimAccount &account, QBy
     return kOk;
 }
 
-namespace
-{
+namespace {
 
 bool readFaults(const QJsonObject &o, SimFaults *faults, QString *error)
 {

@@ -12,8 +12,7 @@
 #include <csignal>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 const char kHelp[] = R"(usage: moyun-gateway-sim [OPTIONS]
 

@@ -32,8 +32,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 bool save(QWidget *window, const QString &folder, const QString &name)
 {
@@ -49,7 +48,8 @@ bool save(QWidget *window, const QString &folder, const QString &name)
 }
 
 // A dialog that frees itself when closed: grabbed, then closed.
-template <typename Dialog> bool saveDialog(const QString &folder, const QString &name)
+template<typename Dialog>
+bool saveDialog(const QString &folder, const QString &name)
 {
     auto *dialog = new Dialog;
     const bool ok = save(dialog, folder, name);

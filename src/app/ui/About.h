@@ -5,8 +5,7 @@
 
 #include <memory>
 
-namespace Ui
-{
+namespace Ui {
 class TAboutBox;
 }
 

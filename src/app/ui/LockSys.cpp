@@ -13,8 +13,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
-namespace
-{
+namespace {
 
 constexpr int kPictureIntervalMs = 10000;
 TLockSysFrm *g_current = nullptr;

@@ -9,8 +9,7 @@
 class QTimer;
 class QVariantAnimation;
 
-namespace Ui
-{
+namespace Ui {
 class TLockSysFrm;
 }
 

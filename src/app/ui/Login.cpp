@@ -10,8 +10,7 @@
 #include <QApplication>
 #include <QTimer>
 
-namespace
-{
+namespace {
 constexpr int kAutoLoginDelayMs = 200;
 
 // The links take the palette's link colour, which the skin keeps readable.

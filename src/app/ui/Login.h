@@ -7,8 +7,7 @@
 
 class QTimer;
 
-namespace Ui
-{
+namespace Ui {
 class TFrmLogin;
 }
 

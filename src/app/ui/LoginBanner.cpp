@@ -5,8 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace
-{
+namespace {
 
 const QString kTitle = QStringLiteral("墨云");
 

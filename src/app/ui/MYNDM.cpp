@@ -30,8 +30,7 @@ void ShowResultMessage(int code)
 }
 
 TDMMYN::TDMMYN(QObject *parent)
-    : QObject(parent),
-      m_openDialog(TPubFileDialog::Open, ConfigKey::OpenPath, QStringLiteral("Open file")),
+    : QObject(parent), m_openDialog(TPubFileDialog::Open, ConfigKey::OpenPath, QStringLiteral("Open file")),
       m_saveDialog(TPubFileDialog::Save, ConfigKey::SavePath, QStringLiteral("Save file"))
 {
     DMMYN = this;
@@ -118,8 +117,7 @@ bool TDMMYN::RestoreDatabase(const QString &backupFile)
 bool TDMMYN::InitialiseDatabase()
 {
     if (ShowMsgBox(QStringLiteral("是否确定初始化数据库？"), QStringLiteral("警告"), MsgKind::Confirmation,
-                   MsgButtons::OkCancel)
-        != mrOk)
+                   MsgButtons::OkCancel) != mrOk)
         return false;
     InitialiseMessageBoxes(m_database.connection());
     return true;

@@ -49,8 +49,8 @@ public:
     TBCS_API *BCS_API() { return m_gateway.get(); }
 
     // The shared dialogs.
-    int ShowMsgBox(const QString &text, const QString &caption = QStringLiteral("提示"), int kind = MsgKind::Information,
-                   MsgButtons buttons = MsgButtons::OK);
+    int ShowMsgBox(const QString &text, const QString &caption = QStringLiteral("提示"),
+                   int kind = MsgKind::Information, MsgButtons buttons = MsgButtons::OK);
     TProgressDialog &ProgressDialog() { return m_progress; }
     TInputDialog &InputDialog() { return m_input; }
     TPubFileDialog &PubOpenDialog() { return m_openDialog; }

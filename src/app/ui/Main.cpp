@@ -41,8 +41,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Box nodes of the message page: text and icon, in box order 0..4. Each node
 // carries its box number in BoxRole; the root carries 5.
@@ -116,8 +115,7 @@ class WindowSequenceListener : public StartupSequenceListener
 public:
     WindowSequenceListener(TFrmMain &window, std::function<void(const QString &, const QString &)> warn)
         : m_window(window), m_warn(std::move(warn))
-    {
-    }
+    {}
     void statusText(const QString &text) override
     {
         m_window.setStatusText(text);

@@ -21,8 +21,7 @@ class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace Ui
-{
+namespace Ui {
 class TFrmMain;
 }
 
@@ -45,7 +44,7 @@ public:
     // item), or nullptr.
     QAction *command(const QString &objectName) const;
     // Connects a command to its handler and enables it.
-    template <typename Receiver, typename Handler>
+    template<typename Receiver, typename Handler>
     void enableCommand(const QString &objectName, Receiver *receiver, Handler handler);
     // The popup menus: pmnGroup, pmnClientInfo, pmnSendSmss, pmnSmsManage,
     // pmnSmsRecord and the notification-area menu bsknpmnIco.
@@ -154,7 +153,7 @@ TFrmMain *FrmMain();
 // window's start-up sequence. Returns the online flag afterwards.
 bool EnsureOnline();
 
-template <typename Receiver, typename Handler>
+template<typename Receiver, typename Handler>
 void TFrmMain::enableCommand(const QString &objectName, Receiver *receiver, Handler handler)
 {
     if (QAction *action = command(objectName)) {

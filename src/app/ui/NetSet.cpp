@@ -9,8 +9,7 @@
 #include <QApplication>
 #include <QSignalBlocker>
 
-namespace
-{
+namespace {
 
 // The link settings of the gateway client, kept so that a failed test can
 // put back what the client used before.

@@ -6,8 +6,7 @@
 
 struct NetSettings;
 
-namespace Ui
-{
+namespace Ui {
 class TfrmNetSet;
 }
 

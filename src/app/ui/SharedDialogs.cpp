@@ -20,8 +20,7 @@
 
 namespace {
 
-struct ScriptState
-{
+struct ScriptState {
     bool enabled = false;
     QList<int> msgBoxAnswers;
     QList<std::optional<QString>> inputs;
@@ -187,8 +186,7 @@ bool TInputDialog::Execute(const QString &caption, const QString &prompt, QStrin
 
 TPubFileDialog::TPubFileDialog(Mode mode, ConfigKey folderKey, const QString &title)
     : Title(title), m_mode(mode), m_folderKey(folderKey)
-{
-}
+{}
 
 QString TPubFileDialog::defaultFilter()
 {
@@ -269,9 +267,9 @@ bool SelectFolder(const QString &caption, QString &folder)
         folder = entry.answer;
         return true;
     }
-    const QString chosen = QFileDialog::getExistingDirectory(
-        dialogParent(), caption, QFileInfo(folder).isDir() ? folder : AppPath(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString chosen =
+        QFileDialog::getExistingDirectory(dialogParent(), caption, QFileInfo(folder).isDir() ? folder : AppPath(),
+                                          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty())
         return false;
     folder = chosen;
@@ -342,8 +340,8 @@ void TProgressDialog::ensureWindow()
 {
     if (m_window)
         return;
-    m_window = new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                                        | Qt::WindowTitleHint);
+    m_window =
+        new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_window->setObjectName(QStringLiteral("ProgressDialog"));
     m_window->setMinimumWidth(360);
     auto *layout = new QVBoxLayout(m_window);
@@ -489,8 +487,8 @@ int unscriptedCount()
 int pendingAnswers()
 {
     const ScriptState &state = script();
-    return int(state.msgBoxAnswers.size() + state.inputs.size() + state.openFiles.size() + state.saveFiles.size()
-               + state.folders.size());
+    return int(state.msgBoxAnswers.size() + state.inputs.size() + state.openFiles.size() + state.saveFiles.size() +
+               state.folders.size());
 }
 
 void clearShown()

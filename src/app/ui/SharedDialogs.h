@@ -87,7 +87,7 @@ public:
     int position() const { return m_position; }
     int maximum() const { return m_maximum; }
 
-    void Show();  // resets the cancelled state
+    void Show(); // resets the cancelled state
     void Close();
     bool isShown() const { return m_shown; }
     bool isCancelled() const { return m_cancelled; }
@@ -110,19 +110,18 @@ private:
 };
 
 // What a shared dialog was asked to show, as the script recorded it.
-struct ShownDialog
-{
+struct ShownDialog {
     enum Type { MessageBox, Input, OpenFile, SaveFile, Folder, Progress };
     Type type = MessageBox;
     QString text;    // message, prompt, or progress label
     QString caption; // caption or title
     int kind = 0;    // message box kind
     MsgButtons buttons = MsgButtons::OK;
-    QString filter;  // file dialogs
+    QString filter; // file dialogs
     int filterIndex = 0;
-    QString folder;  // where a chooser started
-    QString answer;  // text, file or folder answered ("" when cancelled)
-    int result = 0;  // button pressed, or 1/0 for accepted/cancelled
+    QString folder;        // where a chooser started
+    QString answer;        // text, file or folder answered ("" when cancelled)
+    int result = 0;        // button pressed, or 1/0 for accepted/cancelled
     bool scripted = false; // false: no answer was queued, the default one was given
 };
 
@@ -142,7 +141,7 @@ void queueInput(const QString &text);
 void queueInputCancel();
 void queueOpenFileName(const QString &file); // "" cancels
 void queueSaveFileName(const QString &file); // "" cancels
-void queueFolder(const QString &folder);      // "" cancels
+void queueFolder(const QString &folder);     // "" cancels
 // The progress dialog reports cancelled once its position reaches this.
 void cancelProgressAt(int position);
 

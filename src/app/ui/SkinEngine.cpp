@@ -11,8 +11,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-namespace
-{
+namespace {
 
 struct RoleName {
     const char *name;

@@ -12,8 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace
-{
+namespace {
 
 const QString kDescription = QStringLiteral("墨云");
 

@@ -35,8 +35,7 @@ public:
     // Opens the file with the key (an empty key opens a plain SQLite file).
     // On failure the connection stays closed and *error holds the engine's
     // message.
-    bool open(const QString &file, const QByteArray &key, OpenMode mode = OpenMode::Existing,
-              QString *error = nullptr);
+    bool open(const QString &file, const QByteArray &key, OpenMode mode = OpenMode::Existing, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString fileName() const { return m_file; }

@@ -22,8 +22,7 @@ char32_t fold(char32_t c)
     return QChar::toCaseFolded(c);
 }
 
-struct Token
-{
+struct Token {
     enum Kind { AnyRun, AnyOne, Literal, Class } kind = Literal;
     char32_t ch = 0;
     bool negate = false;
@@ -52,8 +51,7 @@ struct Token
     }
 };
 
-struct Pattern
-{
+struct Pattern {
     std::vector<Token> tokens;
     bool valid = true;
 };
@@ -305,8 +303,7 @@ void iifFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_value(context, isTrue(argv[0]) ? argv[1] : argv[2]);
 }
 
-struct FunctionDef
-{
+struct FunctionDef {
     const char *name;
     int args;
     bool deterministic;
@@ -314,11 +311,11 @@ struct FunctionDef
 };
 
 const FunctionDef kFunctions[] = {
-    {"like", 2, true, likeFunction},   {"like", 3, true, likeFunction},   {"month", 1, true, datePart<1>},
-    {"day", 1, true, datePart<2>},     {"year", 1, true, datePart<0>},    {"date", 0, false, dateFunction},
-    {"now", 0, false, nowFunction},    {"left", 2, true, leftFunction},   {"right", 2, true, rightFunction},
-    {"mid", 2, true, midFunction},     {"mid", 3, true, midFunction},     {"len", 1, true, lenFunction},
-    {"iif", 3, true, iifFunction},     {"ucase", 1, true, ucaseFunction}, {"lcase", 1, true, lcaseFunction},
+    {"like", 2, true, likeFunction}, {"like", 3, true, likeFunction},   {"month", 1, true, datePart<1>},
+    {"day", 1, true, datePart<2>},   {"year", 1, true, datePart<0>},    {"date", 0, false, dateFunction},
+    {"now", 0, false, nowFunction},  {"left", 2, true, leftFunction},   {"right", 2, true, rightFunction},
+    {"mid", 2, true, midFunction},   {"mid", 3, true, midFunction},     {"len", 1, true, lenFunction},
+    {"iif", 3, true, iifFunction},   {"ucase", 1, true, ucaseFunction}, {"lcase", 1, true, lcaseFunction},
 };
 
 } // namespace
@@ -327,8 +324,8 @@ void RegisterJetFunctions(sqlite3 *db, const Database *owner)
 {
     for (const FunctionDef &def : kFunctions) {
         const int flags = SQLITE_UTF8 | (def.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, def.name, def.args, flags, const_cast<Database *>(owner), def.function,
-                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, def.name, def.args, flags, const_cast<Database *>(owner), def.function, nullptr,
+                                   nullptr, nullptr);
     }
 }
 

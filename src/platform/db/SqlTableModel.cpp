@@ -185,8 +185,8 @@ QVariant SqlTableModel::headerData(int section, Qt::Orientation orientation, int
 
 bool SqlTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()
-        || (role != Qt::EditRole && role != Qt::DisplayRole))
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount() ||
+        (role != Qt::EditRole && role != Qt::DisplayRole))
         return false;
     m_titles.insert(section, value.toString());
     emit headerDataChanged(orientation, section, section);
@@ -197,8 +197,7 @@ void SqlTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columnCount())
         return;
-    setSortText(m_fields.at(column)
-                + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC")));
+    setSortText(m_fields.at(column) + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC")));
 }
 
 QString SqlTableModel::fieldName(int column) const

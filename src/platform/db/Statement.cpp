@@ -54,8 +54,8 @@ QDateTime ParseDbDateTime(const QString &text)
     const QDate date = ParseDbDate(trimmed);
     if (!date.isValid())
         return {};
-    const int space = trimmed.indexOf(QLatin1Char(' ')) >= 0 ? trimmed.indexOf(QLatin1Char(' '))
-                                                            : trimmed.indexOf(QLatin1Char('T'));
+    const int space =
+        trimmed.indexOf(QLatin1Char(' ')) >= 0 ? trimmed.indexOf(QLatin1Char(' ')) : trimmed.indexOf(QLatin1Char('T'));
     if (space < 0)
         return QDateTime(date, QTime(0, 0));
     QTime time = QTime::fromString(trimmed.mid(space + 1).trimmed(), QStringLiteral("H:mm:ss"));
@@ -95,8 +95,7 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db)
 
 Statement::Statement(Statement &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)), m_stmt(std::exchange(other.m_stmt, nullptr))
-{
-}
+{}
 
 Statement &Statement::operator=(Statement &&other) noexcept
 {
@@ -126,8 +125,7 @@ Statement &Statement::bind(int index, const QString &value)
         check(sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC));
         return *this;
     }
-    check(sqlite3_bind_text16(m_stmt, index, value.utf16(), int(value.size() * sizeof(char16_t)),
-                              SQLITE_TRANSIENT));
+    check(sqlite3_bind_text16(m_stmt, index, value.utf16(), int(value.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
     return *this;
 }
 

@@ -35,7 +35,7 @@ public:
     Statement &bind(int index, int value);
     Statement &bind(int index, qint64 value);
     Statement &bind(int index, double value);
-    Statement &bind(int index, bool value);       // 1 or 0
+    Statement &bind(int index, bool value);         // 1 or 0
     Statement &bind(int index, const QDate &value); // null date binds NULL
     Statement &bind(int index, const QDateTime &value);
     Statement &bind(int index, const QVariant &value);
@@ -68,7 +68,7 @@ public:
     int columnIndex(const QString &name) const;   // -1 when absent
 
     bool isNull(int column) const;
-    QString text(int column) const;  // empty for NULL
+    QString text(int column) const;   // empty for NULL
     qint64 integer(int column) const; // 0 for NULL
     double real(int column) const;
     bool boolean(int column) const;
@@ -100,5 +100,5 @@ private:
 // time, and "yyyy/M/d". Returns an invalid date for anything else.
 QDate ParseDbDate(const QString &text);
 QDateTime ParseDbDateTime(const QString &text);
-QString DbDateText(const QDate &date);         // yyyy-MM-dd
+QString DbDateText(const QDate &date);          // yyyy-MM-dd
 QString DbDateTimeText(const QDateTime &value); // yyyy-MM-dd hh:mm:ss

@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace BiffCells
-{
+namespace BiffCells {
 
-namespace
-{
+namespace {
 
 enum Record : quint16 {
     kFormula = 0x0006,
@@ -82,7 +80,8 @@ QString biffString(QByteArrayView body, qsizetype at, int count)
 // The records of one substream from `at`, until its EOF (substreams nested in
 // it, such as embedded charts, skipped); `visit` gets each record of its own.
 // Returns the number of bytes walked.
-template <typename Visit> qsizetype walkSubstream(QByteArrayView stream, qsizetype at, Visit visit)
+template<typename Visit>
+qsizetype walkSubstream(QByteArrayView stream, qsizetype at, Visit visit)
 {
     const qsizetype start = at;
     int depth = 0;

@@ -10,8 +10,7 @@
 // sheet shows them, read from the workbook stream itself: the cached results
 // of formulas (FreeXL leaves formula cells empty) and boolean and error cells
 // (FreeXL gives booleans as 1 and 0).
-namespace BiffCells
-{
+namespace BiffCells {
 
 struct Sheet {
     QString name;

@@ -46,9 +46,9 @@ QString positional(bool negative, const QString &digits, int exponent)
 // "hh:mm:ss" of a second of the day.
 QString clockText(int second)
 {
-    const char text[8] = {char('0' + second / 36000),      char('0' + second / 3600 % 10), ':',
-                          char('0' + second / 600 % 6),    char('0' + second / 60 % 10),   ':',
-                          char('0' + second % 60 / 10),    char('0' + second % 10)};
+    const char text[8] = {char('0' + second / 36000),   char('0' + second / 3600 % 10), ':',
+                          char('0' + second / 600 % 6), char('0' + second / 60 % 10),   ':',
+                          char('0' + second % 60 / 10), char('0' + second % 10)};
     return QString::fromLatin1(text, 8);
 }
 
@@ -235,9 +235,9 @@ bool isDateFormat(int formatId, QStringView code, bool *timeOnly)
             const qsizetype close = code.indexOf(QLatin1Char(']'), i);
             const QStringView inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1);
             // [h], [mm], [ss]: elapsed time; [Red], [$-804], [>100]: no date.
-            if (!inside.isEmpty() && (inside[0].toLower() == QLatin1Char('h') ||
-                                      inside[0].toLower() == QLatin1Char('m') ||
-                                      inside[0].toLower() == QLatin1Char('s')) &&
+            if (!inside.isEmpty() &&
+                (inside[0].toLower() == QLatin1Char('h') || inside[0].toLower() == QLatin1Char('m') ||
+                 inside[0].toLower() == QLatin1Char('s')) &&
                 inside.size() <= 3)
                 time = true;
             if (close < 0)

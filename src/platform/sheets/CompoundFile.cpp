@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-namespace CompoundFile
-{
+namespace CompoundFile {
 
-namespace
-{
+namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kFirstMarker = 0xFFFFFFFA; // sector ids from here on mark free, end or table sectors

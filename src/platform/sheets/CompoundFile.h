@@ -9,8 +9,7 @@
 // finding and reading a stream needs: the sector allocation tables, the
 // directory and the mini stream. Damaged tables (chains that loop or point
 // outside the file) make it fail, never loop or read out of bounds.
-namespace CompoundFile
-{
+namespace CompoundFile {
 
 // The contents of every stream whose name is one of `names` (compared without
 // regard to case), in directory order. False when the bytes are no readable

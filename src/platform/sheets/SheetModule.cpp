@@ -13,8 +13,7 @@ namespace {
 
 // The sources handed to attach(), by number, until they are detached. The
 // table's constructor finds its file here (again after a schema reload).
-struct Source
-{
+struct Source {
     QString path;
     QString sheet;
     bool header = false;
@@ -56,15 +55,13 @@ void removeSource(int id)
     registry.erase(id);
 }
 
-struct SheetVTab : sqlite3_vtab
-{
+struct SheetVTab : sqlite3_vtab {
     SheetVTab() : sqlite3_vtab{} {}
     std::shared_ptr<const SheetTable> table;
     int id = 0;
 };
 
-struct SheetCursor : sqlite3_vtab_cursor
-{
+struct SheetCursor : sqlite3_vtab_cursor {
     SheetCursor() : sqlite3_vtab_cursor{} {}
     std::unique_ptr<SheetTableCursor> rows;
     SheetRow row;

@@ -85,8 +85,7 @@ std::unique_ptr<SheetTableCursor> SheetTable::rows(QString *error) const
 
 SheetTableCursor::SheetTableCursor(std::unique_ptr<SheetRowReader> reader, int width, bool skipHeader)
     : m_reader(std::move(reader)), m_width(width), m_skipHeader(skipHeader)
-{
-}
+{}
 
 bool SheetTableCursor::next(SheetRow *row)
 {

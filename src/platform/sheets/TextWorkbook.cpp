@@ -223,7 +223,8 @@ bool TextRowReader::next(SheetRow *row)
                         continue;
                     if (failed())
                         return false;
-                    return fail(QStringLiteral("从第 %1 行开始的带引号字段没有结束引号（文件可能不完整）。").arg(openedOn));
+                    return fail(
+                        QStringLiteral("从第 %1 行开始的带引号字段没有结束引号（文件可能不完整）。").arg(openedOn));
                 }
                 ++m_pos; // the quote
                 if (peek() == '"') {
@@ -275,8 +276,7 @@ bool TextRowReader::next(SheetRow *row)
 
 void TextRowReader::decodeRecord(SheetRow *row)
 {
-    QStringDecoder &decoder =
-        (m_gbkOnly || !isUtf8(m_record.constData(), m_record.size())) ? m_gbk : m_utf8;
+    QStringDecoder &decoder = (m_gbkOnly || !isUtf8(m_record.constData(), m_record.size())) ? m_gbk : m_utf8;
     qsizetype begin = 0;
     for (const qsizetype end : m_fieldEnds) {
         row->appendCell(decoder, m_record.constData() + begin, end - begin);

@@ -62,7 +62,7 @@ private:
     bool m_gbkOnly = false;
     qint64 m_line = 1;
 
-    QByteArray m_record;               // the unquoted bytes of every field of the current record
+    QByteArray m_record; // the unquoted bytes of every field of the current record
     std::vector<qsizetype> m_fieldEnds;
     QStringDecoder m_utf8;
     QStringDecoder m_gbk;

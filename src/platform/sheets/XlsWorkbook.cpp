@@ -11,8 +11,7 @@
 
 #include <algorithm>
 
-struct XlsWorkbook::Handle
-{
+struct XlsWorkbook::Handle {
     const void *xls = nullptr;
     // Per worksheet, the cells read from the workbook stream that FreeXL
     // leaves empty or shows otherwise (see BiffCells.h).
@@ -31,7 +30,8 @@ QString describeNonXls(const QByteArray &head)
     if (head.isEmpty())
         return QStringLiteral("是空文件。");
     if (head.startsWith("PK\x03\x04"))
-        return QStringLiteral("不是 Excel 97-2003 工作簿（.xls）：它是 zip 压缩包（可能是改了扩展名的 .xlsx 工作簿）。");
+        return QStringLiteral(
+            "不是 Excel 97-2003 工作簿（.xls）：它是 zip 压缩包（可能是改了扩展名的 .xlsx 工作簿）。");
     if (!head.contains('\0'))
         return QStringLiteral("不是 Excel 97-2003 工作簿（.xls）：它是文本文件（可能是改了扩展名的 CSV 文件或网页）。");
     return QStringLiteral("不是 Excel 97-2003 工作簿（.xls）。");
@@ -117,8 +117,7 @@ class XlsRowReader : public SheetRowReader
 public:
     XlsRowReader(std::shared_ptr<XlsWorkbook::Handle> handle, int sheet, const QString &name)
         : m_handle(std::move(handle)), m_sheet(sheet), m_name(name)
-    {
-    }
+    {}
 
     bool next(SheetRow *row) override
     {

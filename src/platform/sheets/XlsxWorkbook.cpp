@@ -68,8 +68,7 @@ public:
     XlsxRowReader(std::shared_ptr<ZipArchive> zip, std::shared_ptr<const XlsxWorkbook::Shared> shared,
                   std::unique_ptr<XmlScanner> xml, const QString &name)
         : m_zip(std::move(zip)), m_shared(std::move(shared)), m_xml(std::move(xml)), m_name(name)
-    {
-    }
+    {}
 
     bool next(SheetRow *row) override;
 
@@ -94,7 +93,7 @@ private:
     enum class Type { Number, Shared, Inline, Formula, Bool, Error, Date };
     Type m_type = Type::Number;
     int m_style = 0;
-    QString m_value; // the text of a string cell
+    QString m_value;  // the text of a string cell
     QByteArray m_raw; // the stored value of any other cell
     QByteArray m_number;
     bool m_capture = false;
@@ -232,7 +231,8 @@ bool XlsxRowReader::finishCell(SheetRow *row)
             index = index * 10 + qulonglong(c - '0');
         }
         if (!ok || index >= shared.stringEnds.size())
-            return fail(QStringLiteral("第 %1 行引用了不存在的共享字符串“%2”。").arg(m_rowNumber).arg(QString::fromUtf8(raw)));
+            return fail(
+                QStringLiteral("第 %1 行引用了不存在的共享字符串“%2”。").arg(m_rowNumber).arg(QString::fromUtf8(raw)));
         const quint32 begin = index == 0 ? 0 : shared.stringEnds[size_t(index) - 1];
         row->appendCell(QStringView(shared.text).mid(begin, shared.stringEnds[size_t(index)] - begin));
         break;
@@ -257,8 +257,8 @@ bool XlsxRowReader::finishCell(SheetRow *row)
         bool ok = false;
         const double number = kind ? raw.toDouble(&ok) : 0;
         if (kind && ok)
-            row->appendCell(CellText::fromSerialDate(number, shared.date1904,
-                                                     kind == 2 ? CellText::DateStyle::Time : CellText::DateStyle::Date));
+            row->appendCell(CellText::fromSerialDate(
+                number, shared.date1904, kind == 2 ? CellText::DateStyle::Time : CellText::DateStyle::Date));
         else if (CellText::plainStoredNumber(raw, &m_number))
             row->appendCell(QLatin1StringView(m_number));
         else
@@ -328,8 +328,8 @@ std::unique_ptr<SheetWorkbook> XlsxWorkbook::finishOpen(std::shared_ptr<ZipArchi
     return workbook;
 }
 
-bool XlsxWorkbook::readRelationships(const QString &part, QStringList *ids, QStringList *types,
-                                     QStringList *targets, QString *error) const
+bool XlsxWorkbook::readRelationships(const QString &part, QStringList *ids, QStringList *types, QStringList *targets,
+                                     QString *error) const
 {
     const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
     const QString relsPart = (slash < 0 ? QString() : part.left(slash + 1)) + QStringLiteral("_rels/") +
@@ -370,7 +370,8 @@ bool XlsxWorkbook::readStructure(QString *error)
         workbookPart = QStringLiteral("xl/workbook.xml");
     workbookPart = m_zip->findEntry(workbookPart);
     if (workbookPart.isEmpty()) {
-        *error = fileError(m_path, QStringLiteral("不是 Excel 2007 工作簿（.xlsx）：压缩包里没有工作簿部分（xl/workbook.xml）。"));
+        *error = fileError(
+            m_path, QStringLiteral("不是 Excel 2007 工作簿（.xlsx）：压缩包里没有工作簿部分（xl/workbook.xml）。"));
         return false;
     }
 
@@ -446,8 +447,8 @@ bool XlsxWorkbook::loadStrings(Shared *shared, QString *error) const
                 return false;
             }
             if (shared->text.size() > kMaxStringChars) {
-                *error = fileError(m_path, QStringLiteral("的共享字符串表超过 %1 个字符，超出可读取的范围。")
-                                               .arg(kMaxStringChars));
+                *error = fileError(
+                    m_path, QStringLiteral("的共享字符串表超过 %1 个字符，超出可读取的范围。").arg(kMaxStringChars));
                 return false;
             }
         } else if (token == XmlScanner::EndElement) {
@@ -458,7 +459,8 @@ bool XlsxWorkbook::loadStrings(Shared *shared, QString *error) const
             } else if (XmlScanner::is(name, "si")) {
                 inItem = false;
                 if (shared->stringEnds.size() >= size_t(kMaxStrings)) {
-                    *error = fileError(m_path, QStringLiteral("的共享字符串超过 %1 个，超出可读取的范围。").arg(kMaxStrings));
+                    *error = fileError(m_path,
+                                       QStringLiteral("的共享字符串超过 %1 个，超出可读取的范围。").arg(kMaxStrings));
                     return false;
                 }
                 // Escapes only shorten a string, so the bound above still holds.

@@ -19,7 +19,7 @@ class ZipArchive;
 class XlsxWorkbook : public SheetWorkbook
 {
 public:
-    static constexpr qint64 kMaxPartBytes = 64 * 1024 * 1024;             // workbook, relationships, styles
+    static constexpr qint64 kMaxPartBytes = 64 * 1024 * 1024;              // workbook, relationships, styles
     static constexpr qint64 kMaxStringsBytes = qint64(1024) * 1024 * 1024; // sharedStrings.xml
     static constexpr qint64 kMaxSheetBytes = qint64(4) * 1024 * 1024 * 1024;
     static constexpr qsizetype kMaxStringChars = 64 * 1024 * 1024;
@@ -33,8 +33,7 @@ public:
 
     // What is in the shared strings and styles parts, loaded on the first
     // read of rows (listing the worksheets does not need them).
-    struct Shared
-    {
+    struct Shared {
         QString text;                    // every shared string, one after the other
         std::vector<quint32> stringEnds; // end of string i in text
         std::vector<quint8> styleKinds;  // per cell style: 0 plain, 1 date, 2 time of day

@@ -25,7 +25,7 @@ class XmlScanner
 {
 public:
     // Cheap comparison of a name with a literal.
-    template <qsizetype N>
+    template<qsizetype N>
     static bool is(QByteArrayView name, const char (&literal)[N])
     {
         return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
@@ -82,8 +82,7 @@ private:
     QByteArrayView m_name;
     QByteArrayView m_text;
     bool m_textIsCdata = false;
-    struct Attribute
-    {
+    struct Attribute {
         QByteArrayView name;
         QByteArrayView value;
     };

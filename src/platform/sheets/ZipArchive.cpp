@@ -99,8 +99,8 @@ std::unique_ptr<ZipArchive::Entry> ZipArchive::open(const QString &name, qint64 
     }
     zip_file *file = zip_fopen(m_zip, utf8.constData(), 0);
     if (!file) {
-        *error = SheetWorkbook::fileError(m_name, QStringLiteral("中的“%1”无法读取：%2。")
-                                                      .arg(name, QString::fromUtf8(zip_strerror(m_zip))));
+        *error = SheetWorkbook::fileError(
+            m_name, QStringLiteral("中的“%1”无法读取：%2。").arg(name, QString::fromUtf8(zip_strerror(m_zip))));
         return nullptr;
     }
     std::unique_ptr<Entry> entry(new Entry);
@@ -144,7 +144,8 @@ qint64 ZipArchive::Entry::read(char *buffer, qint64 size)
     const zip_int64_t got = zip_fread(m_file, buffer, zip_uint64_t(size));
     if (got < 0) {
         m_error = SheetWorkbook::fileError(
-            m_archive, QStringLiteral("中的“%1”已损坏或不完整：%2。").arg(m_name, QString::fromUtf8(zip_file_strerror(m_file))));
+            m_archive,
+            QStringLiteral("中的“%1”已损坏或不完整：%2。").arg(m_name, QString::fromUtf8(zip_file_strerror(m_file))));
         return -1;
     }
     m_inflated += got;

@@ -4,9 +4,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-DesktopIntegration::DesktopIntegration(QWidget *window, QObject *parent) : QObject(parent), m_window(window)
-{
-}
+DesktopIntegration::DesktopIntegration(QWidget *window, QObject *parent) : QObject(parent), m_window(window) {}
 
 DesktopIntegration::~DesktopIntegration()
 {

@@ -112,9 +112,7 @@ private:
     QTimer m_timer;
 };
 
-PopupNotifier::PopupNotifier(QObject *parent) : QObject(parent)
-{
-}
+PopupNotifier::PopupNotifier(QObject *parent) : QObject(parent) {}
 
 PopupNotifier::~PopupNotifier()
 {

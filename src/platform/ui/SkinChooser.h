@@ -8,8 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace Ui
-{
+namespace Ui {
 class SkinChooser;
 }
 

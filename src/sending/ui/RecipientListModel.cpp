@@ -1,8 +1,6 @@
 #include "sending/ui/RecipientListModel.h"
 
-RecipientListModel::RecipientListModel(QObject *parent) : QAbstractListModel(parent)
-{
-}
+RecipientListModel::RecipientListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int RecipientListModel::rowCount(const QModelIndex &parent) const
 {

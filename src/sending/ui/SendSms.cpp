@@ -22,8 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-namespace
-{
+namespace {
 
 const QString kTelsFormat = QStringLiteral("手机号码 共%1个 选择%2个");
 const QString kPhonesFormat = QStringLiteral("小灵通号码 共%1个 选择%2个");

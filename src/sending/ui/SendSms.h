@@ -11,8 +11,7 @@
 class QLabel;
 class QListView;
 
-namespace Ui
-{
+namespace Ui {
 class TfrmSendSms;
 }
 

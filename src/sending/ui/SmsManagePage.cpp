@@ -23,8 +23,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 
-namespace
-{
+namespace {
 
 constexpr int kRootIndex = 5;
 

@@ -9,8 +9,7 @@
 
 class RecipientList;
 
-namespace Ui
-{
+namespace Ui {
 class TfrmSmsPreview;
 }
 

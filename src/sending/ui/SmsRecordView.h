@@ -8,8 +8,7 @@
 
 class SqlTableModel;
 
-namespace Ui
-{
+namespace Ui {
 class TfrmSmsRecordView;
 }
 

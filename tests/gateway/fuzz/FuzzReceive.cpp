@@ -21,8 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 // A listener in a thread of its own that answers every connection with the
 // bytes given for the current input, then closes.

@@ -7,10 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
+namespace {
 
-template <typename Record>
+template<typename Record>
 void decodeAtEverySize(const QByteArray &bytes, int size, bool (*decode)(const QByteArray &, Record &))
 {
     Record record;

@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                              {QByteArrayLiteral("xl/styles.xml"), mode == 3 ? rest : QByteArray(kStyles)}});
     }
     QString error;
-    const std::unique_ptr<SheetWorkbook> workbook = XlsxWorkbook::openBytes(archive, QStringLiteral("fuzz.xlsx"), &error);
+    const std::unique_ptr<SheetWorkbook> workbook =
+        XlsxWorkbook::openBytes(archive, QStringLiteral("fuzz.xlsx"), &error);
     if (!workbook)
         return 0;
     qsizetype cells = 0;
