@@ -29,11 +29,13 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kNumbers = 100000;
+constexpr int kRounds = 3;
 
 QStringList numbers(int count)
 {
@@ -240,15 +242,25 @@ int main(int argc, char *argv[])
     api.Host = GatewaySimulator::host();
     api.Port = sim.port();
 
-    const double inserts = floorInserts(folder.path());
-    const double exchanges = floorExchanges(api);
-    const double whole = pipeline(folder.path(), api);
-    const double floor = inserts + exchanges;
-    std::printf("send %d numbers, one page, %d requests\n", kNumbers, kNumbers / 1000);
-    std::printf("  floor: inserts in one transaction %.0f ms + exchanges alone %.0f ms = %.0f ms\n", inserts, exchanges,
-                floor);
-    std::printf("  pipeline (check, file, submit, move per batch): %.0f ms = %.2fx the floor (goal: within 1.5x)\n",
-                whole, whole / floor);
+    // The disk's flushes vary from run to run: the floor and the pipeline are
+    // measured in alternating rounds, and each one's best round counts.
+    std::printf("send %d numbers, one page, %d requests; best of %d alternating rounds\n", kNumbers, kNumbers / 1000,
+                kRounds);
+    double floor = 0;
+    double whole = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        const double inserts = floorInserts(folder.path());
+        const double exchanges = floorExchanges(api);
+        const double piped = pipeline(folder.path(), api);
+        std::printf(
+            "  round %d: floor %.0f ms (inserts in one transaction %.0f + exchanges alone %.0f), pipeline %.0f ms\n",
+            round, inserts + exchanges, inserts, exchanges, piped);
+        floor = round == 1 ? inserts + exchanges : std::min(floor, inserts + exchanges);
+        whole = round == 1 ? piped : std::min(whole, piped);
+    }
+    std::printf(
+        "  pipeline (check, file, submit, move per batch): %.0f ms = %.2fx the floor of %.0f ms (goal: within 1.5x)\n",
+        whole, whole / floor, floor);
 
     double sendMs = 0;
     QString summary;
