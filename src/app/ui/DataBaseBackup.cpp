@@ -4,22 +4,12 @@
 
 #include "app/ui/MYNDM.h"
 #include "app/ui/SharedDialogs.h"
+#include "app/ui/WaitCursor.h"
 #include "platform/ConfigKeys.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace {
-
-// The hourglass for the length of a block.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 QString folderText(QString text)
 {

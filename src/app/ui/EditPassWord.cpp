@@ -3,9 +3,8 @@
 
 #include "app/PasswordRules.h"
 #include "app/ui/MYNDM.h"
+#include "app/ui/WaitCursor.h"
 #include "gateway/BCS_API.h"
-
-#include <QApplication>
 
 TFrmEditPassWord::TFrmEditPassWord(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TFrmEditPassWord)
@@ -41,18 +40,19 @@ void TFrmEditPassWord::btnOKClick()
         return;
     }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ui->btnOK->setEnabled(false);
-    TChangePasswordResponse response;
-    try {
-        DMMYN->BCS_API()->ChangePassword(LoginName, former, newPassword, response);
-    } catch (const EBCS_Error &error) {
-        ShowMsgBox(error.Message(), QStringLiteral("提示"), MsgKind::Warning, MsgButtons::OK);
+    {
+        WaitCursor wait;
+        ui->btnOK->setEnabled(false);
+        TChangePasswordResponse response;
+        try {
+            DMMYN->BCS_API()->ChangePassword(LoginName, former, newPassword, response);
+        } catch (const EBCS_Error &error) {
+            ShowMsgBox(error.Message(), QStringLiteral("提示"), MsgKind::Warning, MsgButtons::OK);
+        }
+        ShowResultMessage(response.Result);
+        if (response.Result == 0)
+            LoginPassword = newPassword;
     }
-    ShowResultMessage(response.Result);
-    if (response.Result == 0)
-        LoginPassword = newPassword;
-    QApplication::restoreOverrideCursor();
     ui->btnOK->setEnabled(true);
 }
 

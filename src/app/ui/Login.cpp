@@ -5,9 +5,9 @@
 #include "app/ui/LoginBanner.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/NetSet.h"
+#include "app/ui/WaitCursor.h"
 #include "gateway/BCS_API.h"
 
-#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -114,13 +114,14 @@ void TFrmLogin::btnLoginClick()
     }
 
     TLoginResponse response;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        DMMYN->BCS_API()->Login(LoginName, LoginPassword, response);
-    } catch (const EBCS_Error &) {
-        // Only the message of the result code (1, communication failure) is shown.
+    {
+        WaitCursor wait;
+        try {
+            DMMYN->BCS_API()->Login(LoginName, LoginPassword, response);
+        } catch (const EBCS_Error &) {
+            // Only the message of the result code (1, communication failure) is shown.
+        }
     }
-    QApplication::restoreOverrideCursor();
 
     if (response.Result != 0) {
         ShowResultMessage(response.Result);

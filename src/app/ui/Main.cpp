@@ -15,6 +15,7 @@
 #include "app/ui/MYNDM.h"
 #include "app/ui/SkinEngine.h"
 #include "app/ui/SysSet.h"
+#include "app/ui/WaitCursor.h"
 #include "gateway/BCS_API.h"
 #include "platform/AppPath.h"
 #include "platform/Clock.h"
@@ -76,16 +77,6 @@ const char *const kShellCommands[] = {"N4",
                                       "mniBackup",
                                       "mniResume",
                                       "mniDataInitialize"};
-
-// The hourglass while the gateway is asked, restored at every exit.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 AccountValues sessionAccountValues()
 {

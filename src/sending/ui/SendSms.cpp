@@ -13,6 +13,7 @@
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
+#include "app/ui/WaitCursor.h"
 #include "platform/Clock.h"
 
 #include <QFileInfo>

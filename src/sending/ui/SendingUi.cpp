@@ -3,19 +3,9 @@
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
-
-WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
 
 void EventLoopWaiter::wake()
 {

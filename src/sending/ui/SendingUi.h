@@ -11,16 +11,6 @@
 
 // Pieces the sending windows share.
 
-// The hourglass while a command runs; restored however it ends.
-class WaitCursor
-{
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 // Waits for a gateway exchange on a worker thread while the GUI thread keeps
 // handling its events (painting, the progress dialog's buttons). The
 // exchange itself is bounded by the client's own time-outs.

@@ -12,6 +12,7 @@
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
+#include "app/ui/WaitCursor.h"
 #include "platform/db/SqlTableModel.h"
 
 #include <QAction>
