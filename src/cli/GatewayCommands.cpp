@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <optional>
 
 #include <utility>
 #include <vector>
@@ -91,31 +92,37 @@ int open(CliContext &context, const char *command, const QStringList &rest, Sess
     return 0;
 }
 
-int runLogin(CliContext &context, const QStringList &arguments)
+// Opens the session and runs one exchange; the exit status when either
+// fails, else nothing and the answer is in the response the exchange filled.
+template<typename Exchange>
+std::optional<int> exchange(CliContext &context, const char *command, const QStringList &rest, Exchange run)
 {
     Session s;
-    if (const int status = open(context, "login", arguments, s))
+    if (const int status = open(context, command, rest, s))
         return status;
-    TLoginResponse r;
     try {
-        s.api.Login(s.account, s.password, r);
+        run(s);
     } catch (const EBCS_Error &e) {
-        return failed(context, "login", e);
+        return failed(context, command, e);
     }
+    return std::nullopt;
+}
+
+int runLogin(CliContext &context, const QStringList &arguments)
+{
+    TLoginResponse r;
+    if (const auto status =
+            exchange(context, "login", arguments, [&](Session &s) { s.api.Login(s.account, s.password, r); }))
+        return *status;
     return report(context, r.Result, {{"state", QString::number(r.AccountState)}});
 }
 
 int runBalance(CliContext &context, const QStringList &arguments)
 {
-    Session s;
-    if (const int status = open(context, "balance", arguments, s))
-        return status;
     TQueryBalanceResponse r;
-    try {
-        s.api.QueryBalance(s.account, s.password, r);
-    } catch (const EBCS_Error &e) {
-        return failed(context, "balance", e);
-    }
+    if (const auto status =
+            exchange(context, "balance", arguments, [&](Session &s) { s.api.QueryBalance(s.account, s.password, r); }))
+        return *status;
     if (r.Result != 0)
         return report(context, r.Result);
     const auto points = BalancePointsFromText(r.BalanceText);
@@ -131,43 +138,28 @@ int runBalance(CliContext &context, const QStringList &arguments)
 
 int runFee(CliContext &context, const QStringList &arguments)
 {
-    Session s;
-    if (const int status = open(context, "fee", arguments, s))
-        return status;
     TSMSFeeInfoResponse r;
-    try {
-        s.api.GetSMSFeeInfo(s.account, s.password, r);
-    } catch (const EBCS_Error &e) {
-        return failed(context, "fee", e);
-    }
+    if (const auto status =
+            exchange(context, "fee", arguments, [&](Session &s) { s.api.GetSMSFeeInfo(s.account, s.password, r); }))
+        return *status;
     return report(context, r.Result, {{"fee", r.FeeText}, {"pageChars", QString::number(r.MobilePageChars)}});
 }
 
 int runAgent(CliContext &context, const QStringList &arguments)
 {
-    Session s;
-    if (const int status = open(context, "agent", arguments, s))
-        return status;
     TTagentInfoResponse r;
-    try {
-        s.api.GetTagentInfo(s.account, s.password, r);
-    } catch (const EBCS_Error &e) {
-        return failed(context, "agent", e);
-    }
+    if (const auto status =
+            exchange(context, "agent", arguments, [&](Session &s) { s.api.GetTagentInfo(s.account, s.password, r); }))
+        return *status;
     return report(context, r.Result, {{"agent", r.AgentInfo}});
 }
 
 int runLongSms(CliContext &context, const QStringList &arguments)
 {
-    Session s;
-    if (const int status = open(context, "longsms", arguments, s))
-        return status;
     TLongSmsInfoResponse r;
-    try {
-        s.api.getLONGSMSINFO(s.account, s.password, r);
-    } catch (const EBCS_Error &e) {
-        return failed(context, "longsms", e);
-    }
+    if (const auto status = exchange(context, "longsms", arguments,
+                                     [&](Session &s) { s.api.getLONGSMSINFO(s.account, s.password, r); }))
+        return *status;
     return report(context, r.Result,
                   {{"maxChars", QString::number(r.LongSmsMaxChars)}, {"feeChars", QString::number(r.LongSmsFeeChars)}});
 }
@@ -180,15 +172,11 @@ int runVersion(CliContext &context, const QStringList &arguments)
     CliArgs::take(rest, QStringLiteral("--client-version"), &version, &missing);
     if (missing)
         return usage(context, "version", QStringLiteral("--client-version needs a value"));
-    Session s;
-    if (const int status = open(context, "version", rest, s))
-        return status;
     TClientNewVersInfoResponse r;
-    try {
-        s.api.GetClientNewVersInfo(s.account, s.password, version, r);
-    } catch (const EBCS_Error &e) {
-        return failed(context, "version", e);
-    }
+    if (const auto status = exchange(context, "version", rest, [&](Session &s) {
+            s.api.GetClientNewVersInfo(s.account, s.password, version, r);
+        }))
+        return *status;
     return report(context, r.Result, {{"state", QString::number(r.VersionState)}, {"updateUrl", r.UpdateUrl}});
 }
 
