@@ -3,6 +3,7 @@
 
 #include "app/LoginRules.h"
 #include "app/ui/LoginBanner.h"
+#include "app/ui/LoginControls.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/NetSet.h"
 #include "app/ui/WaitCursor.h"
@@ -48,14 +49,15 @@ TFrmLogin::TFrmLogin(QWidget *parent)
 
 TFrmLogin::~TFrmLogin() = default;
 
+LoginControls TFrmLogin::loginControls() const
+{
+    return LoginControls{ui->edtUserName, ui->CRBSavePassWord, ui->CRBAutoLogin, ui->EdtPassWord};
+}
+
 void TFrmLogin::FormCreate()
 {
     const LoginSettings settings = LoginSettings::load();
-    ui->edtUserName->setText(settings.userName);
-    ui->CRBSavePassWord->setChecked(settings.savePassword);
-    ui->CRBAutoLogin->setChecked(settings.autoLogin);
-    if (settings.savePassword)
-        ui->EdtPassWord->setText(settings.password);
+    loginControls().show(settings);
     if (settings.autoLogin)
         Timer1->start();
 }
@@ -138,11 +140,7 @@ void TFrmLogin::btnLoginClick()
     if (outcome.goesOnline)
         IsOnline = true;
 
-    LoginSettings settings;
-    settings.userName = ui->edtUserName->text();
-    settings.savePassword = ui->CRBSavePassWord->isChecked();
-    settings.autoLogin = ui->CRBAutoLogin->isChecked();
-    settings.password = ui->EdtPassWord->text();
+    const LoginSettings settings = loginControls().typed();
     QString error;
     if (!settings.save(&error))
         ShowMsgBox(error, QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+struct LoginControls;
+
 class QTimer;
 
 namespace Ui {
@@ -28,6 +30,7 @@ protected:
 
 private:
     void FormCreate();
+    LoginControls loginControls() const;
     void btnLoginClick();
     void btnOffLineClick();
     void btnAddNewUserClick();

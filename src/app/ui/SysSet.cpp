@@ -4,6 +4,7 @@
 #include "app/LoginRules.h"
 #include "app/Session.h"
 #include "app/Shell.h"
+#include "app/ui/LoginControls.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/NetSet.h"
 #include "platform/ConfigKeys.h"
@@ -68,14 +69,14 @@ TfrmSysSet::TfrmSysSet(QWidget *parent) : TfrmBase(parent), ui(new Ui::TfrmSysSe
 
 TfrmSysSet::~TfrmSysSet() = default;
 
+LoginControls TfrmSysSet::loginControls() const
+{
+    return LoginControls{ui->edtUserName, ui->CRBSavePassWord, ui->CRBAutoLogin, ui->EdtPassWord};
+}
+
 void TfrmSysSet::FormCreate()
 {
-    const LoginSettings settings = LoginSettings::load();
-    ui->edtUserName->setText(settings.userName);
-    ui->CRBSavePassWord->setChecked(settings.savePassword);
-    ui->CRBAutoLogin->setChecked(settings.autoLogin);
-    if (settings.savePassword)
-        ui->EdtPassWord->setText(settings.password);
+    loginControls().show(LoginSettings::load());
     ui->chkBirthdayRemind->setChecked(Session::BirthdayRemindOn);
 }
 
@@ -118,11 +119,7 @@ bool TfrmSysSet::applyShortcuts(QString *error)
 
 void TfrmSysSet::saveSettings()
 {
-    LoginSettings settings;
-    settings.userName = ui->edtUserName->text();
-    settings.savePassword = ui->CRBSavePassWord->isChecked();
-    settings.autoLogin = ui->CRBAutoLogin->isChecked();
-    settings.password = ui->EdtPassWord->text();
+    const LoginSettings settings = loginControls().typed();
     if (!settings.save())
         return; // the rest of the settings is skipped, without a message
     Session::BirthdayRemindOn = ui->chkBirthdayRemind->isChecked();

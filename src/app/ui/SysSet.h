@@ -4,6 +4,8 @@
 
 #include <memory>
 
+struct LoginControls;
+
 namespace Ui {
 class TfrmSysSet;
 }
@@ -24,6 +26,7 @@ protected:
 
 private:
     void FormCreate();
+    LoginControls loginControls() const;
     void FormShow();
     void btnOKClick();
     bool applyShortcuts(QString *error);
