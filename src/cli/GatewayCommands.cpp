@@ -14,6 +14,7 @@
 #include "gateway/ResultCodes.h"
 #include "gateway/SubmitPage.h"
 #include "platform/TextCodec.h"
+#include "sending/Inbox.h"
 
 #include "BuildSettings.h"
 
@@ -214,30 +215,17 @@ int runReceive(CliContext &context, const QStringList &arguments)
     Session s;
     if (const int status = open(context, "receive", arguments, s))
         return status;
-    // The gateway says when the fetch is over; one that keeps asking for
-    // another round without delivering anything is given up on.
-    constexpr int kEmptyRoundsLimit = 100;
-    int emptyRounds = 0;
-    for (;;) {
-        QStringList contents, times, senders;
-        bool finished = false;
-        try {
-            finished = s.api.ReceiveSms(s.account, s.password, contents, times, senders);
-        } catch (const EBCS_Error &e) {
-            return failed(context, "receive", e);
-        }
-        if (finished) // an answer that ends the fetch carries no messages to keep
-            break;
-        for (qsizetype i = 0; i < contents.size(); ++i)
-            context.out << oneLine(senders.at(i)) << '\t' << oneLine(times.at(i)) << '\t' << oneLine(contents.at(i))
-                        << '\n';
+    const ReceiveResult result = FetchMessages(s.api, s.account, s.password, [&](const QList<TReceivedSms> &messages) {
+        for (const TReceivedSms &m : messages)
+            context.out << oneLine(m.MobilePhone) << '\t' << oneLine(m.SendTime) << '\t' << oneLine(m.Content) << '\n';
         context.out.flush();
-        emptyRounds = contents.isEmpty() ? emptyRounds + 1 : 0;
-        if (emptyRounds >= kEmptyRoundsLimit) {
-            context.err << "moyun-cli receive: the gateway keeps asking to fetch again without sending messages\n";
-            context.err.flush();
-            return kExitFailure;
-        }
+        return int(messages.size());
+    });
+    if (result.failed)
+        return failed(context, "receive", EBCS_Error(QStringLiteral("ReceiveSms error")));
+    if (result.more) {
+        context.err << "moyun-cli receive: more messages wait; run receive again\n";
+        context.err.flush();
     }
     return kExitOk;
 }

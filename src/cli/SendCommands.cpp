@@ -294,12 +294,10 @@ int RunReceiveStore(CliContext &context, const QStringList &arguments)
     if (!openDatabase(context, "receive", database))
         return kExitFailure;
     const ReceiveResult result = ReceiveIntoInbox(database.connection(), account.api, account.name, account.password);
-    context.out << ReceiveStatusText(result.stored) << '\n';
+    context.out << ReceiveStatusText(result.stored, result.more) << '\n';
     context.out.flush();
     if (result.failed)
         return fail(context, "receive", QStringLiteral("the fetch ended on a failed exchange"));
-    if (result.capped)
-        return fail(context, "receive", QStringLiteral("the gateway kept asking to fetch again; stopped"));
     return kExitOk;
 }
 

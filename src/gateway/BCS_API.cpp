@@ -10,6 +10,8 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 using namespace BcsLayout;
 
 EBCS_Error::EBCS_Error(const QString &message) : m_message(message), m_utf8(message.toUtf8()) {}
@@ -123,11 +125,11 @@ void TBCS_API::writeAll(const QByteArray &bytes)
     }
 }
 
-QByteArray TBCS_API::readExactly(int size)
+QByteArray TBCS_API::readExactly(int size, QDeadlineTimer overall)
 {
     QByteArray bytes;
     bytes.reserve(size);
-    const QDeadlineTimer deadline(ReadTimeoutMs);
+    const QDeadlineTimer deadline = std::min(QDeadlineTimer(ReadTimeoutMs), overall);
     while (bytes.size() < size) {
         if (m_socket->bytesAvailable() > 0) {
             bytes += m_socket->read(size - bytes.size());
@@ -313,27 +315,38 @@ void TBCS_API::SendTimeLongSms(const QString &account, const QString &password, 
 bool TBCS_API::ReceiveSms(const QString &account, const QString &password, QStringList &contents,
                           QStringList &sendTimes, QStringList &senders)
 {
-    const std::lock_guard<std::recursive_mutex> turn(m_turn);
     contents.clear();
     sendTimes.clear();
     senders.clear();
+    return ReceiveSms(account, password, [&](const TReceivedSms &message, const TReceiveSmsHead &) {
+        contents.append(message.Content);
+        sendTimes.append(message.SendTime);
+        senders.append(message.MobilePhone);
+    });
+}
+
+bool TBCS_API::ReceiveSms(const QString &account, const QString &password, const ReceivedSmsHandler &onRecord)
+{
+    const std::lock_guard<std::recursive_mutex> turn(m_turn);
     try {
         const QByteArray request = newRequest(BcsCommand::ReceiveSms, PrefixSize, 0, account, password);
         Connect();
+        const QDeadlineTimer whole(ReceiveTimeoutMs);
         writeAll(request);
         TReceiveSmsHead head;
-        if (!GatewayWire::decodeReceiveHead(readExactly(ReceiveHeadSize), head))
+        if (!GatewayWire::decodeReceiveHead(readExactly(ReceiveHeadSize, whole), head))
             failStep(QStringLiteral("bad head size"));
-        // Records are read one at a time: the count is the peer's word and
-        // never sizes an allocation.
-        for (qint32 i = 0; i < head.MessageCount; ++i) {
+        // The count is the peer's word: it sizes nothing, and no more records
+        // than the bound are read, each handed on before the next is read.
+        const qint32 count = std::min(head.MessageCount, MaxReceiveRecords);
+        for (qint32 i = 0; i < count; ++i) {
             TReceivedSms message;
-            if (!GatewayWire::decodeReceivedSms(readExactly(MessageRecordSize), message))
+            if (!GatewayWire::decodeReceivedSms(readExactly(MessageRecordSize, whole), message))
                 failStep(QStringLiteral("bad record size"));
-            contents.append(message.Content);
-            sendTimes.append(message.SendTime);
-            senders.append(message.MobilePhone);
+            onRecord(message, head);
         }
+        if (head.MessageCount > count)
+            failStep(QStringLiteral("too many records"));
         Disconnect();
         return head.EndFlag == 0;
     } catch (...) {

@@ -3,11 +3,13 @@
 #include "gateway/GatewayRecords.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -69,6 +71,12 @@ public:
     int ConnectTimeoutMs = 60000;
     int WriteTimeoutMs = 30000;
     int ReadTimeoutMs = 30000;
+    // One ReceiveSms as a whole, from its request to its last record, is
+    // bounded too, and reads at most MaxReceiveRecords records: a peer that
+    // drips records or claims more than that cannot hold the caller for
+    // longer or fill it with more.
+    int ReceiveTimeoutMs = 120000;
+    int MaxReceiveRecords = 5000;
 
     void setClock(const Clock *clock);
 
@@ -108,8 +116,16 @@ public:
     // Empties the three lists, then appends one entry to each per message
     // record, in order. True when the gateway's EndFlag is 0 (nothing more to
     // fetch). After a failure the lists hold the records read before it.
+    // A head that claims more than MaxReceiveRecords records fails the
+    // exchange once that many are read; so does the ReceiveTimeoutMs bound.
     bool ReceiveSms(const QString &account, const QString &password, QStringList &contents, QStringList &sendTimes,
                     QStringList &senders);
+    // The same, handing each record to onRecord (with its answer's head) as
+    // soon as it is read, before the next is read: records read before a
+    // failure have been handed on. onRecord runs on the calling thread; an
+    // exception from it fails the exchange.
+    using ReceivedSmsHandler = std::function<void(const TReceivedSms &message, const TReceiveSmsHead &head)>;
+    bool ReceiveSms(const QString &account, const QString &password, const ReceivedSmsHandler &onRecord);
 
 private:
     QByteArray newRequest(quint32 command, int fixedSize, int variableSize, const QString &account,
@@ -122,7 +138,8 @@ private:
                 const QString &account, const QString &password, const QString &numberList, int numberCount,
                 const QString &scheduleTime, const QString &content, quint8 sendFlag, TSendSmsResponse &response);
     void writeAll(const QByteArray &bytes);
-    QByteArray readExactly(int size);
+    // overall: a bound of the whole operation that may end the read sooner.
+    QByteArray readExactly(int size, QDeadlineTimer overall = QDeadlineTimer(QDeadlineTimer::Forever));
     void abandonConnection() noexcept;
 
     const Clock *m_clock;

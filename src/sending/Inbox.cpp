@@ -5,61 +5,149 @@
 
 #include <QDebug>
 
-#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Waits without an event loop: for moyun-cli and the tests.
+class BlockingWaiter : public ExchangeWaiter
+{
+public:
+    void wake() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+        }
+        m_changed.notify_all();
+    }
+    void waitUntil(const std::function<bool()> &finished) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, finished);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+// Hands the records of one answer from the exchange's worker thread to the
+// thread that keeps them, as each is read.
+class RecordHandOver
+{
+public:
+    explicit RecordHandOver(ExchangeWaiter &waiter) : m_waiter(waiter) {}
+
+    // Worker side.
+    void put(const TReceivedSms &message)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_records.append(message);
+        }
+        m_waiter.wake();
+    }
+    void close()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+    }
+
+    // Keeping side: waits for records or the end of the exchange; returns
+    // the records read since the last call, and whether the exchange is over.
+    QList<TReceivedSms> take(bool *over)
+    {
+        m_waiter.waitUntil([this] {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            return m_closed || !m_records.isEmpty();
+        });
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        *over = m_closed;
+        return std::exchange(m_records, {});
+    }
+
+private:
+    ExchangeWaiter &m_waiter;
+    std::mutex m_mutex;
+    QList<TReceivedSms> m_records;
+    bool m_closed = false;
+};
+
+// Files the messages in one transaction; returns how many were stored.
+int fileInInbox(Database &db, const QList<TReceivedSms> &messages)
+{
+    int stored = 0;
+    try {
+        Transaction transaction(db);
+        Statement insert =
+            db.prepare(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent,SendTime) VALUES(?,?,?)"));
+        for (const TReceivedSms &message : messages) {
+            insert.bind(1, message.MobilePhone).bind(2, message.Content).bind(3, message.SendTime);
+            try {
+                insert.exec();
+                ++stored;
+            } catch (const DbError &e) {
+                qWarning() << "a received message was not stored:" << e.message();
+            }
+            insert.reset();
+        }
+        transaction.commit();
+    } catch (const DbError &e) {
+        qWarning() << "storing received messages failed:" << e.message();
+        return 0;
+    }
+    return stored;
+}
+
+} // namespace
+
+ReceiveResult FetchMessages(TBCS_API &api, const QString &account, const QString &password,
+                            const ReceivedMessagesKeeper &keep, ExchangeWaiter *waiter)
+{
+    BlockingWaiter blocking;
+    ExchangeWaiter &wait = waiter ? *waiter : blocking;
+    ReceiveResult result;
+    while (result.rounds < kMaxReceiveRounds) {
+        RecordHandOver handOver(wait);
+        bool done = false;
+        ExchangeThread exchange(&wait);
+        exchange.start([&] {
+            try {
+                done = api.ReceiveSms(account, password, [&](const TReceivedSms &message, const TReceiveSmsHead &head) {
+                    if (head.EndFlag != 0)
+                        handOver.put(message);
+                });
+            } catch (const EBCS_Error &) {
+                result.failed = true;
+            }
+            handOver.close();
+        });
+        for (bool over = false; !over;) {
+            const QList<TReceivedSms> messages = handOver.take(&over);
+            if (!messages.isEmpty())
+                result.stored += keep(messages);
+        }
+        exchange.wait();
+        ++result.rounds;
+        if (result.failed || done)
+            return result;
+    }
+    result.more = true;
+    return result;
+}
 
 ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &account, const QString &password,
                                ExchangeWaiter *waiter)
 {
-    ReceiveResult result;
-    int emptyRounds = 0;
-    for (;;) {
-        QStringList contents, times, senders;
-        bool done = false;
-        bool failed = false;
-        ExchangeThread(waiter).run([&] {
-            try {
-                done = api.ReceiveSms(account, password, contents, times, senders);
-            } catch (const EBCS_Error &) {
-                failed = true;
-            }
-        });
-        ++result.rounds;
-        if (failed) {
-            result.failed = true;
-            return result;
-        }
-        if (done)
-            return result;
-        emptyRounds = contents.isEmpty() ? emptyRounds + 1 : 0;
-        if (emptyRounds >= kMaxEmptyReceiveRounds) {
-            result.capped = true;
-            return result;
-        }
-        int stored = 0;
-        try {
-            Transaction transaction(db);
-            Statement insert =
-                db.prepare(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent,SendTime) VALUES(?,?,?)"));
-            const qsizetype count = std::min({contents.size(), times.size(), senders.size()});
-            for (qsizetype i = 0; i < count; ++i) {
-                insert.bind(1, senders.at(i)).bind(2, contents.at(i)).bind(3, times.at(i));
-                try {
-                    insert.exec();
-                    ++stored;
-                } catch (const DbError &e) {
-                    qWarning() << "a received message was not stored:" << e.message();
-                }
-                insert.reset();
-            }
-            transaction.commit();
-            result.stored += stored;
-        } catch (const DbError &e) {
-            qWarning() << "storing received messages failed:" << e.message();
-        }
-    }
+    return FetchMessages(
+        api, account, password, [&](const QList<TReceivedSms> &messages) { return fileInInbox(db, messages); }, waiter);
 }
 
-QString ReceiveStatusText(int stored)
+QString ReceiveStatusText(int stored, bool more)
 {
-    return QStringLiteral("共接收短信") + QString::number(stored) + QStringLiteral("条！");
+    QString text = QStringLiteral("共接收短信") + QString::number(stored) + QStringLiteral("条！");
+    if (more)
+        text += QStringLiteral("还有短信等待接收，请再次接收短信。");
+    return text;
 }

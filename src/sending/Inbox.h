@@ -2,29 +2,46 @@
 
 #include "sending/ExchangeThread.h"
 
+#include "gateway/GatewayRecords.h"
+
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class Database;
 class TBCS_API;
 
 struct ReceiveResult {
-    int stored = 0;      // messages filed in the inbox
+    int stored = 0;      // messages kept (filed in the inbox)
     int rounds = 0;      // ReceiveSms calls
     bool failed = false; // the loop ended on a failed exchange
-    bool capped = false; // the gateway kept asking to fetch again without delivering anything
+    bool more = false;   // the gateway still asked to fetch again when the fetch reached its bound of rounds
 };
 
-// A gateway that keeps answering "ask again" without sending a message ends
-// the fetch after this many such answers in a row, instead of never.
-constexpr int kMaxEmptyReceiveRounds = 100;
+// One fetch asks the gateway at most this many times; a gateway that still
+// has messages after that (or never stops asking again) is left for the
+// next fetch, and the user is told that more messages wait.
+constexpr int kMaxReceiveRounds = 50;
 
-// Fetches the messages waiting for the account into the inbox: ReceiveSms
-// until it reports nothing more; the records of every response that asks for
-// another call are stored, each response's records in one transaction. A
-// failed exchange ends the loop silently; what was stored stays. A message
-// the database refuses is skipped and not counted.
+// Keeps messages as they arrive (files or prints them); returns how many it kept.
+using ReceivedMessagesKeeper = std::function<int(const QList<TReceivedSms> &messages)>;
+
+// The fetch loop: ReceiveSms until it reports nothing more, at most
+// kMaxReceiveRounds times. The records of every answer that asks for another
+// call go to keep as they are read, on the calling thread (several at once
+// when they come faster than keep takes them), so a fetch cut short by a
+// failure or a kill has kept what was read before. The answer that ends the
+// fetch is expected to carry no records; any it carries are not kept. A
+// failed exchange ends the loop.
+ReceiveResult FetchMessages(TBCS_API &api, const QString &account, const QString &password,
+                            const ReceivedMessagesKeeper &keep, ExchangeWaiter *waiter = nullptr);
+
+// Fetches the messages waiting for the account into the inbox. A message the
+// database refuses is skipped and not counted.
 ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &account, const QString &password,
                                ExchangeWaiter *waiter = nullptr);
 
-// The status text after a fetch.
-QString ReceiveStatusText(int stored);
+// The status text after a fetch; more: the fetch stopped at its bound while
+// the gateway still had messages.
+QString ReceiveStatusText(int stored, bool more = false);

@@ -646,6 +646,66 @@ private slots:
         }
     }
 
+    void hostileReceiveIsBounded_data()
+    {
+        QTest::addColumn<int>("claimed");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("maxRecords");
+        QTest::addColumn<int>("pieceDelayMs");
+        QTest::addColumn<int>("read");
+        const int defaultMax = TBCS_API().MaxReceiveRecords;
+        // A head of 2^31-1 records followed by more records than the bound:
+        // the client reads its bound's worth and gives up.
+        QTest::newRow("2^31 claimed, streamed") << 0x7FFFFFFF << defaultMax + 50 << defaultMax << 0 << defaultMax;
+        QTest::newRow("more than a lowered bound") << 500 << 500 << 40 << 0 << 40;
+        // Records dripped well inside the per-record bound: the bound of the
+        // whole answer ends the wait (read: -1, some but not all).
+        QTest::newRow("dripping records") << 1000 << 1000 << defaultMax << 25 << -1;
+    }
+
+    void hostileReceiveIsBounded()
+    {
+        QFETCH(int, claimed);
+        QFETCH(int, sent);
+        QFETCH(int, maxRecords);
+        QFETCH(int, pieceDelayMs);
+        QFETCH(int, read);
+        GatewayFixture f;
+        f.api.MaxReceiveRecords = maxRecords;
+        f.api.ReadTimeoutMs = 2000;
+        f.api.ReceiveTimeoutMs = 800;
+        QByteArray answer = be32(0) + be32(16) + be32(0) + be32(quint32(claimed)) + QByteArray(1, '\1');
+        const QByteArray record = field("hello", 140) + field("20250301", 14) + field("13800138000", 21);
+        for (int i = 0; i < sent; ++i)
+            answer += record;
+        SimFaults faults;
+        faults.rawAnswer = answer;
+        if (pieceDelayMs > 0) {
+            faults.pieceSize = BcsLayout::MessageRecordSize;
+            faults.pieceDelayMs = pieceDelayMs;
+        }
+        f.sim.setFaults(faults);
+        QElapsedTimer timer;
+        timer.start();
+        int handedOn = 0;
+        QString failure;
+        try {
+            f.api.ReceiveSms(f.account(), f.password(), [&](const TReceivedSms &message, const TReceiveSmsHead &head) {
+                QCOMPARE(message.MobilePhone, QStringLiteral("13800138000"));
+                QCOMPARE(head.EndFlag, 1);
+                ++handedOn;
+            });
+        } catch (const EBCS_Error &e) {
+            failure = e.Message();
+        }
+        QCOMPARE(failure, QStringLiteral("ReceiveSms error"));
+        if (read >= 0)
+            QCOMPARE(handedOn, read);
+        else
+            QVERIFY2(handedOn > 0 && handedOn < sent, qPrintable(QString::number(handedOn)));
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    }
+
     void closeWithoutAnswerFails_data() { addOperationRows(); }
 
     void closeWithoutAnswerFails()

@@ -170,20 +170,62 @@ private slots:
         QCOMPARE(result.rounds, 1);
     }
 
-    void receiveGivesUpOnAGatewayThatNeverEnds()
+    // Answers of one record each (or count) that always ask again.
+    static QByteArray askAgainAnswer(int claimed, int records)
     {
-        // Every answer: no message, "ask again".
-        QByteArray head(17, '\0');
-        head[3] = 17;
-        head[7] = 16;
-        head[16] = 1;
+        QByteArray answer(17, '\0');
+        answer[3] = 17;
+        answer[7] = 16;
+        answer[15] = char(claimed);
+        answer[16] = 1;
+        QByteArray record(175, '\0');
+        record.replace(0, 4, "回复");
+        record.replace(140, 8, "20250301");
+        record.replace(154, 11, "13800138000");
+        for (int i = 0; i < records; ++i)
+            answer += record;
+        return answer;
+    }
+
+    void receiveStopsAtItsBoundOfRounds()
+    {
         SimFaults faults;
-        faults.rawAnswer = head;
+        faults.rawAnswer = askAgainAnswer(1, 1);
         f.sim.setAccountFaults(f.account, faults);
         const ReceiveResult result = ReceiveIntoInbox(f.db, f.api, f.account, f.password);
-        QVERIFY(result.capped);
-        QCOMPARE(result.rounds, kMaxEmptyReceiveRounds);
-        QCOMPARE(result.stored, 0);
+        QVERIFY(result.more);
+        QVERIFY(!result.failed);
+        QCOMPARE(result.rounds, kMaxReceiveRounds);
+        QCOMPARE(result.stored, kMaxReceiveRounds);
+        QCOMPARE(f.rows(Box::In), kMaxReceiveRounds);
+        QCOMPARE(f.sim.journalSize(), kMaxReceiveRounds);
+        QCOMPARE(ReceiveStatusText(result.stored, result.more),
+                 QStringLiteral("共接收短信%1条！还有短信等待接收，请再次接收短信。").arg(kMaxReceiveRounds));
+    }
+
+    void receiveFilesEachRecordAsItIsRead()
+    {
+        // Three records dripped, then the connection closes where a fourth
+        // was announced: the three are filed although the answer failed.
+        SimFaults faults;
+        faults.rawAnswer = askAgainAnswer(4, 3);
+        faults.pieceSize = 175;
+        faults.pieceDelayMs = 150;
+        f.sim.setAccountFaults(f.account, faults);
+        QList<int> batches;
+        ReceiveResult result = FetchMessages(f.api, f.account, f.password, [&](const QList<TReceivedSms> &messages) {
+            batches.append(int(messages.size()));
+            return int(messages.size());
+        });
+        QVERIFY(result.failed);
+        QCOMPARE(result.stored, 3);
+        QVERIFY2(batches.size() >= 2, "the records were kept only at the end of the answer");
+
+        result = ReceiveIntoInbox(f.db, f.api, f.account, f.password);
+        QVERIFY(result.failed);
+        QCOMPARE(result.stored, 3);
+        QCOMPARE(f.rows(Box::In), 3);
+        QCOMPARE(f.column(Box::In, QStringLiteral("MobilePhone")).first(), QStringLiteral("13800138000"));
     }
 
     void resendAcceptedMovesTheRowAndKeepsRecipients()

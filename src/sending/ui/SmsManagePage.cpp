@@ -273,7 +273,7 @@ void SmsManagePage::mniReceiveSmsClick()
         ReceiveIntoInbox(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, &waiter);
     if (item)
         item->setEnabled(true);
-    m_window.setStatusText(ReceiveStatusText(result.stored));
+    m_window.setStatusText(ReceiveStatusText(result.stored, result.more));
     refreshCounts();
 }
 
