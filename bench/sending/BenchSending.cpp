@@ -5,6 +5,8 @@
 // Prints its figures; the goals are in the lines it prints.
 
 #include "sending/NumberImport.h"
+#include "sending/NumberPlan.h"
+#include "sending/Numbers.h"
 #include "sending/RecipientList.h"
 #include "sending/SmsSender.h"
 
@@ -28,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
+
+#include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -158,6 +162,43 @@ double importMillion(const QString &folder, int *mobiles)
     return ms;
 }
 
+// kNumbers numbers spread over every start from 130 to 199 (the mix of a
+// real list), classified by each plan; libphonenumber's own number-type query
+// is the baseline the pattern of the current plan replaces.
+void classifyNumbers()
+{
+    QStringList list;
+    list.reserve(kNumbers);
+    for (int i = 0; i < kNumbers; ++i)
+        list.append(QString::number(13000000000LL + (qint64(i) * 69997LL) % 7000000000LL));
+    const auto time = [&list](auto &&isMobile, int *mobiles) {
+        QElapsedTimer timer;
+        timer.start();
+        *mobiles = 0;
+        for (const QString &number : std::as_const(list))
+            *mobiles += isMobile(number) ? 1 : 0;
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    IsMobileNumber(list.first(), NumberPlan::Current); // compiles the pattern
+    int current = 0, old = 0, library = 0;
+    const double currentMs = time([](const QString &n) { return IsMobileNumber(n, NumberPlan::Current); }, &current);
+    const double oldMs = time([](const QString &n) { return IsMobileNumber(n, NumberPlan::Plan2010); }, &old);
+    const auto *util = i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+    const double libraryMs = time(
+        [util](const QString &n) {
+            i18n::phonenumbers::PhoneNumber number;
+            number.set_country_code(86);
+            number.set_national_number(n.toULongLong());
+            const auto type = util->GetNumberType(number);
+            return type == i18n::phonenumbers::PhoneNumberUtil::MOBILE ||
+                   type == i18n::phonenumbers::PhoneNumberUtil::FIXED_LINE_OR_MOBILE;
+        },
+        &library);
+    std::printf("classifying %d numbers: current plan %.1f ms (%d mobile), plan of 2010 %.1f ms (%d mobile); "
+                "libphonenumber's number type per number %.1f ms (%d mobile)\n",
+                kNumbers, currentMs, current, oldMs, old, libraryMs, library);
+}
+
 } // namespace
 
 // The send window sending kNumbers numbers while a 1 ms timer measures the
@@ -281,10 +322,16 @@ int main(int argc, char *argv[])
     std::printf("send window, %d numbers: %.0f ms; longest event-loop stall %.1f ms (goal: under 100 ms)\n  %s\n",
                 kNumbers, sendMs, stall, qPrintable(summary));
 
+    classifyNumbers();
     int mobiles = 0;
     const double import = importMillion(folder.path(), &mobiles);
-    std::printf("import of a 1 000 000-line number file (core, into a list): %.0f ms, %d mobile numbers\n", import,
-                mobiles);
+    SetActiveNumberPlan(NumberPlan::Plan2010);
+    int mobiles2010 = 0;
+    const double import2010 = importMillion(folder.path(), &mobiles2010);
+    SetActiveNumberPlan(NumberPlan::Current);
+    std::printf("import of a 1 000 000-line number file (core, into a list): %.0f ms, %d mobile numbers "
+                "(under the plan of 2010: %.0f ms, %d)\n",
+                import, mobiles, import2010, mobiles2010);
     int entries = 0;
     const double windowMs = windowImport(folder.path() + QStringLiteral("/million.txt"), &entries);
     std::printf("import of the same file through the send window into both lists: %.0f ms, %d entries (goal: under "

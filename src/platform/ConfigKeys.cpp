@@ -16,6 +16,7 @@ constexpr ConfigKeyInfo kConfigKeys[] = {
     {ConfigKey::ViewName, "SysOption", "ViewName", ConfigType::Text, "默认显示列表"},
     {ConfigKey::BirthdayRemind, "SysOption", "BirthdayRemind", ConfigType::Flag, "1"},
     {ConfigKey::DefaultSkinIndex, "SysOption", "DefaultSkinIndex", ConfigType::Text, "Charm.skn"},
+    {ConfigKey::NumberPlan, "SysOption", "NumberPlan", ConfigType::Text, ""},
     {ConfigKey::OpenPath, "SysOption", "OpenPath", ConfigType::Folder, ""},
     {ConfigKey::SavePath, "SysOption", "SavePath", ConfigType::Folder, ""},
     {ConfigKey::NetType, "NetSet", "NetType", ConfigType::Number, "0"},

@@ -13,6 +13,7 @@ enum class ConfigKey {
     ViewName,
     BirthdayRemind,
     DefaultSkinIndex,
+    NumberPlan,
     OpenPath,
     SavePath,
     NetType,

@@ -1,6 +1,7 @@
 #include "sending/NumberImport.h"
 
 #include "sending/NumberSet.h"
+#include "sending/Numbers.h"
 
 #include "platform/db/Database.h"
 #include "platform/sheets/SheetModule.h"
@@ -51,10 +52,7 @@ QStringView NormaliseImported(QStringView value)
 
 ImportedKind ClassifyImported(QStringView value)
 {
-    // Mobile: "1", one of 3, 5, 8, then nine digits.
-    if (value.size() == 11 && value.at(0) == QLatin1Char('1') &&
-        (value.at(1) == QLatin1Char('3') || value.at(1) == QLatin1Char('5') || value.at(1) == QLatin1Char('8')) &&
-        allDigits(value.mid(2)))
+    if (IsMobileNumber(value, ActiveNumberPlan()))
         return ImportedKind::Mobile;
     // PHS: 10 or 11 digits, not starting with 1 unless with 10.
     if ((value.size() == 10 || value.size() == 11) && allDigits(value) &&

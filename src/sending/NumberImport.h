@@ -16,7 +16,7 @@ struct NumberImportResult {
 // two recipient lists. One statement reads the column from the file through
 // the database's text source, streaming its rows; the first occurrence of
 // every value is kept, and two filters pick the numbers:
-//  - mobile: 11 characters, a 1, one of 3, 5, 8, then nine digits;
+//  - mobile: IsMobileNumber, under the number plan of the run;
 //  - PHS: 10 or 11 digits that do not start with 1, or that start with 10,
 //    each taken with its area code's leading 0 added (files keep area-code
 //    numbers without it).

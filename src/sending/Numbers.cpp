@@ -19,7 +19,7 @@ const QString &phsText()
     return text;
 }
 
-bool allDigits(const QString &text)
+bool allDigits(QStringView text)
 {
     for (const QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -27,9 +27,10 @@ bool allDigits(const QString &text)
     return true;
 }
 
-bool hasPrefix(const QString &list, const QString &text)
+bool hasPrefix(const QString &list, QStringView text)
 {
-    return list.contains(QLatin1Char('-') + text.left(3) + QLatin1Char('-'));
+    const QString entry = QLatin1Char('-') + text.left(3).toString() + QLatin1Char('-');
+    return list.contains(entry);
 }
 
 QStringList entries(const QString &list)
@@ -41,6 +42,13 @@ QStringList entries(const QString &list)
 
 bool IsMobileNumber(const QString &text)
 {
+    return IsMobileNumber(text, ActiveNumberPlan());
+}
+
+bool IsMobileNumber(QStringView text, NumberPlan plan)
+{
+    if (plan == NumberPlan::Current)
+        return IsCurrentPlanMobile(text);
     return text.size() == 11 && allDigits(text) && hasPrefix(mobileText(), text);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sending/NumberPlan.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -7,13 +9,16 @@
 // Classification of recipient numbers. Neither function trims: callers pass
 // trimmed text, and a text with a space is never a number.
 
-// 11 digits whose first three are one of the mobile prefixes.
+// 11 digits forming a mobile number of the plan of the run: under the current
+// plan a mobile number of region CN (libphonenumber), under the plan of 2010
+// one whose first three digits are one of MobilePrefixes().
 bool IsMobileNumber(const QString &text);
+bool IsMobileNumber(QStringView text, NumberPlan plan);
 // 11 or 12 digits whose first three (the start of the area code) are one of
 // the PHS prefixes.
 bool IsPhsNumber(const QString &text);
 
-// The prefix lists in the program's order.
+// The prefix lists in the program's order (the mobile list is the plan of 2010).
 const QStringList &MobilePrefixes();
 const QStringList &PhsPrefixes();
 

@@ -6,11 +6,14 @@
 #include "sending/BoxExport.h"
 #include "sending/Inbox.h"
 #include "sending/NumberImport.h"
+#include "sending/NumberPlan.h"
 #include "sending/Resend.h"
 
 #include "platform/TextCodec.h"
 
 #include <QFile>
+
+Q_DECLARE_METATYPE(NumberPlan)
 
 class TestMailboxes : public QObject
 {
@@ -356,6 +359,33 @@ private slots:
         QCOMPARE(result.mobiles, mobiles);
         QCOMPARE(result.phones, phones);
         QVERIFY(!f.db.tableExists(QStringLiteral("Temp")));
+    }
+
+    // 147 was dropped by the import's old pattern although it is on the list
+    // of 2010; the prefixes opened since come in under the current plan.
+    void importsByTheNumberPlan_data()
+    {
+        QTest::addColumn<NumberPlan>("plan");
+        QTest::addColumn<QStringList>("mobiles");
+        QTest::newRow("current") << NumberPlan::Current
+                                 << QStringList{QStringLiteral("14712345678"), QStringLiteral("14512345678"),
+                                                QStringLiteral("17012345678"), QStringLiteral("16612345678"),
+                                                QStringLiteral("19912345678"), QStringLiteral("13800138000")};
+        QTest::newRow("2010")
+            << NumberPlan::Plan2010 << QStringList{QStringLiteral("14712345678"), QStringLiteral("13800138000")};
+    }
+    void importsByTheNumberPlan()
+    {
+        QFETCH(NumberPlan, plan);
+        QFETCH(QStringList, mobiles);
+        SetActiveNumberPlan(plan);
+        const QByteArray bytes("14712345678\n14512345678\n17012345678\n16612345678\n19912345678\n"
+                               "14012345678\n15412345678\n17406123456\n13800138000\n");
+        const NumberImportResult result = ImportNumberFile(f.db, writeFile(QStringLiteral("plan.txt"), bytes));
+        SetActiveNumberPlan(NumberPlan::Current);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.mobiles, mobiles);
+        QVERIFY(result.phones.isEmpty());
     }
 
     void importOfABinaryOrMissingFileFails()

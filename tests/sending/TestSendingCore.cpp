@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <phonenumbers/phonenumberutil.h>
+
+Q_DECLARE_METATYPE(NumberPlan)
+
 class TestSendingCore : public QObject
 {
     Q_OBJECT
@@ -25,16 +29,20 @@ class TestSendingCore : public QObject
     }
 
 private slots:
+    void init() { SetActiveNumberPlan(NumberPlan::Current); }
+
     void classifiesNumbers_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("mobile");
         QTest::addColumn<bool>("phs");
+        // Rows that read the same under both plans.
         QTest::newRow("135 + 8 zeros") << "13500000000" << true << false;
         QTest::newRow("135 + 7 zeros") << "1350000000" << false << false;
         QTest::newRow("space after 135") << "135 00000000" << false << false;
         QTest::newRow("leading space") << " 1350000000" << false << false;
         QTest::newRow("prefix 140") << "14000000000" << false << false;
+        QTest::newRow("prefix 147") << "14712345678" << true << false;
         QTest::newRow("last mobile prefix 180") << "18000000000" << true << false;
         QTest::newRow("12 digits mobile prefix") << "135000000000" << false << false;
         QTest::newRow("letter inside") << "1350000000a" << false << false;
@@ -55,19 +63,105 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, mobile);
         QFETCH(bool, phs);
-        QCOMPARE(IsMobileNumber(text), mobile);
-        QCOMPARE(IsPhsNumber(text), phs);
+        for (const NumberPlan plan : {NumberPlan::Current, NumberPlan::Plan2010}) {
+            SetActiveNumberPlan(plan);
+            QCOMPARE(IsMobileNumber(text), mobile);
+            QCOMPARE(IsMobileNumber(text, plan), mobile);
+            QCOMPARE(IsPhsNumber(text), phs);
+        }
+    }
+
+    // The prefixes opened after 2010 are mobile under the current plan only;
+    // starts that are no mobile prefix of today stay out under both.
+    void classifiesTodaysPrefixes_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("plan2010");
+        for (const char *prefix : {"145", "162", "165", "166", "167", "170", "171", "172", "173", "175", "176", "177",
+                                   "178", "181", "183", "184", "190", "191", "192", "193", "195", "196", "197", "198",
+                                   "199"})
+            QTest::newRow(prefix) << QString::fromLatin1(prefix) << true << false;
+        for (const char *prefix : {"100", "120", "141", "144", "148", "154", "160", "164", "194"})
+            QTest::newRow(prefix) << QString::fromLatin1(prefix) << false << false;
+        QTest::newRow("134 (both)") << QStringLiteral("134") << true << true;
+        QTest::newRow("189 (both)") << QStringLiteral("189") << true << true;
+    }
+    void classifiesTodaysPrefixes()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(bool, current);
+        QFETCH(bool, plan2010);
+        for (const char *rest : {"00000000", "12345678", "99999999"}) {
+            const QString number = prefix + QLatin1String(rest);
+            QCOMPARE(IsMobileNumber(number, NumberPlan::Current), current);
+            QCOMPARE(IsMobileNumber(number, NumberPlan::Plan2010), plan2010);
+            QVERIFY(!IsPhsNumber(number));
+        }
+    }
+
+    // The satellite block 1740x: only 17400 to 17405 are mobile numbers.
+    void currentPlanLooksPastThePrefix()
+    {
+        QVERIFY(IsMobileNumber(QStringLiteral("17400123456"), NumberPlan::Current));
+        QVERIFY(IsMobileNumber(QStringLiteral("17405123456"), NumberPlan::Current));
+        QVERIFY(!IsMobileNumber(QStringLiteral("17406123456"), NumberPlan::Current));
+        QVERIFY(!IsMobileNumber(QStringLiteral("17410123456"), NumberPlan::Current));
+    }
+
+    // The fast pattern gives libphonenumber's own answer for every start of
+    // five digits.
+    void currentPlanAgreesWithTheLibrary()
+    {
+        const auto *util = i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+        for (int start = 10000; start < 20000; ++start) {
+            for (const char *rest : {"000000", "505050", "999999"}) {
+                const QString text = QString::number(start) + QLatin1String(rest);
+                i18n::phonenumbers::PhoneNumber number;
+                number.set_country_code(86);
+                number.set_national_number(text.toULongLong());
+                const auto type = util->GetNumberType(number);
+                const bool library = type == i18n::phonenumbers::PhoneNumberUtil::MOBILE ||
+                                     type == i18n::phonenumbers::PhoneNumberUtil::FIXED_LINE_OR_MOBILE;
+                if (IsMobileNumber(text, NumberPlan::Current) != library)
+                    QFAIL(qPrintable(text));
+            }
+        }
+    }
+
+    void readsThePlanFromConfig_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<NumberPlan>("plan");
+        QTest::newRow("no file") << QByteArray() << NumberPlan::Current;
+        QTest::newRow("2010") << QByteArray("[SysOption]\r\nNumberPlan=2010\r\n") << NumberPlan::Plan2010;
+        QTest::newRow("key in any case") << QByteArray("[sysoption]\r\nnumberplan= 2010\r\n") << NumberPlan::Plan2010;
+        QTest::newRow("current") << QByteArray("[SysOption]\r\nNumberPlan=current\r\n") << NumberPlan::Current;
+        QTest::newRow("unknown plan") << QByteArray("[SysOption]\r\nNumberPlan=2011\r\n") << NumberPlan::Current;
+    }
+    void readsThePlanFromConfig()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(NumberPlan, plan);
+        ScratchHome home(false);
+        if (!ini.isEmpty()) {
+            QFile file(home.file(QStringLiteral("Config.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini);
+        }
+        QCOMPARE(ConfiguredNumberPlan(), plan);
     }
 
     void everyListedPrefixIsAccepted()
     {
+        SetActiveNumberPlan(NumberPlan::Plan2010);
         QCOMPARE(MobilePrefixes().size(), 27);
         QCOMPARE(PhsPrefixes().size(), 20);
         for (const QString &prefix : MobilePrefixes())
             QVERIFY2(IsMobileNumber(prefix + QStringLiteral("12345678")), qPrintable(prefix));
         for (const QString &prefix : PhsPrefixes())
             QVERIFY2(IsPhsNumber(prefix + QStringLiteral("12345678")), qPrintable(prefix));
-        // No other three-digit start is a mobile prefix.
+        // No other three-digit start is a mobile prefix of that plan.
         int mobiles = 0;
         for (int p = 100; p < 200; ++p)
             mobiles += IsMobileNumber(QString::number(p) + QStringLiteral("00000000")) ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "app/ui/Login.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
+#include "app/ui/QtTranslation.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int runStartupChain(QApplication &app)
     // Dialogs shown while the main window sits in the notification area
     // must not end the program when they close: only the exit command does.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallQtTranslation();
 
     // The data module configures the gateway client, reads the settings of
     // the run and applies the chosen skin.
