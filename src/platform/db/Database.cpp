@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/Clock.h"
+#include "platform/db/GridOrder.h"
 #include "platform/db/JetFunctions.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -67,6 +68,7 @@ bool Database::open(const QString &file, const QByteArray &key, OpenMode mode, Q
     m_db = db;
     m_file = file;
     RegisterJetFunctions(m_db, this);
+    RegisterGridOrder(m_db);
     return true;
 }
 

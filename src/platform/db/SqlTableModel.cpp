@@ -2,7 +2,6 @@
 
 #include "platform/db/Database.h"
 
-#include <QCollator>
 
 #include <algorithm>
 
@@ -21,17 +20,6 @@ bool isNumber(const QVariant &value)
     }
 }
 
-const QCollator &textCollator()
-{
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(false);
-        return c;
-    }();
-    return collator;
-}
-
 bool truthy(const QVariant &value)
 {
     if (value.isNull())
@@ -43,23 +31,6 @@ bool truthy(const QVariant &value)
 }
 
 } // namespace
-
-int CompareDbValues(const QVariant &a, const QVariant &b)
-{
-    const bool aNull = a.isNull();
-    const bool bNull = b.isNull();
-    if (aNull || bNull)
-        return aNull == bNull ? 0 : (aNull ? -1 : 1);
-    if (isNumber(a) && isNumber(b)) {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    if (isNumber(a) != isNumber(b)) // numbers before texts, as the engine orders them
-        return isNumber(a) ? -1 : 1;
-    // Texts are shown trimmed, so they are ordered as shown.
-    return textCollator().compare(a.toString().trimmed(), b.toString().trimmed());
-}
 
 SqlTableModel::SqlTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/GridOrder.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QString>
@@ -93,7 +95,3 @@ private:
     bool m_sortDescending = false;
     RowFilter m_filter;
 };
-
-// Orders two stored values as the grids do: NULL first, numbers by value,
-// texts without regard to case (by the locale's rules), dates as their text.
-int CompareDbValues(const QVariant &a, const QVariant &b);
