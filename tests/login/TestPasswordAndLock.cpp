@@ -250,6 +250,59 @@ private slots:
         QTRY_VERIFY(!lock.isVisible());
     }
 
+    // A wrong password submitted with Enter is refused once, whether or not
+    // the message box takes the mouse off the panel (the panel then
+    // narrows); the correct password typed next reaches the box and unlocks.
+    void wrongPasswordWithEnterIsRefusedOnce_data()
+    {
+        QTest::addColumn<bool>("mouseLeavesForTheBox");
+        QTest::newRow("mouse stays on the panel") << false;
+        QTest::newRow("mouse leaves for the box") << true;
+    }
+
+    void wrongPasswordWithEnterIsRefusedOnce()
+    {
+        QFETCH(bool, mouseLeavesForTheBox);
+        LoginEnvironment env;
+        Session::LoginPassword = QStringLiteral("pw");
+        TLockSysFrm lock;
+        lock.setAnimationTimes(0, 0);
+        lock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lock));
+        auto *panel = child<QFrame>(&lock, "bsSkinPanel1");
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(panel, &enter);
+        auto *password = child<QLineEdit>(&lock, "EdtPassWord");
+
+        // The scripted box says it was shown on the debug output: that is
+        // when a real box would take the mouse away.
+        static QFrame *leavingPanel = nullptr;
+        static QtMessageHandler previous = nullptr;
+        leavingPanel = mouseLeavesForTheBox ? panel : nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (leavingPanel && text.startsWith(QLatin1String("DialogScript:"))) {
+                QEvent leave(QEvent::Leave);
+                QCoreApplication::sendEvent(leavingPanel, &leave);
+            }
+            if (previous)
+                previous(type, context, text);
+        });
+        QTest::keyClicks(password, QStringLiteral("px"));
+        QTest::keyClick(password, Qt::Key_Return);
+        qInstallMessageHandler(previous);
+        leavingPanel = nullptr;
+
+        QCOMPARE(shownMessages(), QStringList{QStringLiteral("请正确输入密码！")});
+        QVERIFY(!lock.isUnlocked());
+        QCOMPARE(panel->width(), TLockSysFrm::PanelWideWidth);
+        QCOMPARE(QApplication::focusWidget(), password);
+        QCOMPARE(password->selectedText(), QStringLiteral("px")); // typing replaces it
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(lock.isUnlocked());
+        QCOMPARE(shownMessages().size(), 1);
+    }
+
     // Offline without a login attempt the session password is empty: an empty box unlocks.
     void emptySessionPasswordUnlocksWithAnEmptyBox()
     {

@@ -222,6 +222,9 @@ void TLockSysFrm::btnLoginClick()
         return;
     if (ui->EdtPassWord->text().trimmed() != LoginPassword) {
         ShowMsgBox(QStringLiteral("请正确输入密码！"), QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
+        // The box took the mouse off the panel; the password box must stay
+        // in view to take the focus and the next try.
+        setPanelWide(true);
         ui->EdtPassWord->setFocus();
         ui->EdtPassWord->selectAll();
         return;
@@ -277,11 +280,21 @@ void TLockSysFrm::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    // Without a mouse the keyboard opens the panel too: the key pressed goes
-    // on into the password box.
+    // Return and Enter reach the window after the password box has acted on
+    // them (it passes them on), or while the box is hidden: sent back into
+    // the box they would submit the password a second time.
+    const bool submitKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Without a mouse the keyboard opens the panel too: any other key goes on
+    // into the password box.
     if (!m_panelWide && !m_unlocked) {
         setPanelWide(true);
-        QCoreApplication::sendEvent(ui->EdtPassWord, event);
+        if (!submitKey)
+            QCoreApplication::sendEvent(ui->EdtPassWord, event);
+        event->accept();
+        return;
+    }
+    if (submitKey) {
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
