@@ -387,13 +387,13 @@ private slots:
             QVERIFY(dialog);
             QTest::mouseClick(child<QPushButton>(dialog, "btnOffLine"), Qt::LeftButton);
         });
-        QVERIFY(ShowLogin());
+        QVERIFY(ShowLogin(LoginOccasion::Again));
         QTimer::singleShot(0, [] {
             auto *dialog = qobject_cast<TFrmLogin *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             QTest::mouseClick(child<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
         });
-        QVERIFY(!ShowLogin());
+        QVERIFY(!ShowLogin(LoginOccasion::Again));
     }
 };
 

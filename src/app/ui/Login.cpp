@@ -21,7 +21,7 @@ QString linkText(const QString &text)
 }
 } // namespace
 
-TFrmLogin::TFrmLogin(QWidget *parent)
+TFrmLogin::TFrmLogin(LoginOccasion occasion, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TFrmLogin)
 {
     ui->setupUi(this);
@@ -44,7 +44,7 @@ TFrmLogin::TFrmLogin(QWidget *parent)
     connect(ui->btnOffLine, &QPushButton::clicked, this, &TFrmLogin::btnOffLineClick);
     connect(ui->btnAddNewUser, &QPushButton::clicked, this, &TFrmLogin::btnAddNewUserClick);
 
-    FormCreate();
+    FormCreate(occasion);
 }
 
 TFrmLogin::~TFrmLogin() = default;
@@ -54,11 +54,12 @@ LoginControls TFrmLogin::loginControls() const
     return LoginControls{ui->edtUserName, ui->CRBSavePassWord, ui->CRBAutoLogin, ui->EdtPassWord};
 }
 
-void TFrmLogin::FormCreate()
+void TFrmLogin::FormCreate(LoginOccasion occasion)
 {
     const LoginSettings settings = LoginSettings::load();
+    // The hidden check box still carries AutoLogin through a later login.
     loginControls().show(settings);
-    if (settings.autoLogin)
+    if (settings.autoLogin && occasion == LoginOccasion::ProgramStart)
         Timer1->start();
 }
 
@@ -158,7 +159,7 @@ void TFrmLogin::btnAddNewUserClick()
     ShowNetSet();
 }
 
-bool ShowLogin()
+bool ShowLogin(LoginOccasion occasion)
 {
     // Each attempt puts the typed texts into the session. A dialog left
     // without confirming gives the session back the account it had, so that
@@ -166,7 +167,7 @@ bool ShowLogin()
     // lock screen on an account nobody logged in with.
     const QString name = LoginName;
     const QString password = LoginPassword;
-    TFrmLogin frm;
+    TFrmLogin frm(occasion);
     if (frm.exec() == QDialog::Accepted)
         return true;
     LoginName = name;

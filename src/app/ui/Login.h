@@ -13,6 +13,10 @@ namespace Ui {
 class TFrmLogin;
 }
 
+// When the login dialog is shown: auto-login applies to the program's start
+// only, so that "切换用户" and the online check let the user pick an account.
+enum class LoginOccasion { ProgramStart, Again };
+
 // The login dialog: logs in to the gateway with the account and password, or
 // lets the user work offline. It fills the session's LoginName,
 // LoginPassword and IsOnline and remembers the account in Config.ini.
@@ -21,7 +25,7 @@ class TFrmLogin : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFrmLogin(QWidget *parent = nullptr);
+    explicit TFrmLogin(LoginOccasion occasion = LoginOccasion::ProgramStart, QWidget *parent = nullptr);
     ~TFrmLogin() override;
 
 protected:
@@ -29,7 +33,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(LoginOccasion occasion);
     LoginControls loginControls() const;
     void btnLoginClick();
     void btnOffLineClick();
@@ -46,4 +50,4 @@ private:
 // Shows the login dialog modally; true when it closed confirmed (logged in,
 // or offline use chosen). When it did not, LoginName and LoginPassword are
 // what they were before it opened.
-bool ShowLogin();
+bool ShowLogin(LoginOccasion occasion);

@@ -514,7 +514,7 @@ TFrmMain *FrmMain()
 
 bool EnsureOnline()
 {
-    if (!Session::IsOnline && ShowLogin()) {
+    if (!Session::IsOnline && ShowLogin(LoginOccasion::Again)) {
         if (TFrmMain *window = FrmMain())
             window->RunStartupSequence();
     }
@@ -523,7 +523,7 @@ bool EnsureOnline()
 
 void TFrmMain::mniChangeUserClick()
 {
-    if (ShowLogin())
+    if (ShowLogin(LoginOccasion::Again))
         RunStartupSequence();
 }
 

@@ -19,7 +19,7 @@ int runStartupChain(QApplication &app)
     TDMMYN dataModule;
     if (!dataModule.OpenDatabase())
         return 1; // the engine's message has been shown
-    if (!ShowLogin())
+    if (!ShowLogin(LoginOccasion::ProgramStart))
         return 0;
 
     TFrmMain window;
