@@ -24,6 +24,11 @@ constexpr ConfigKeyInfo kConfigKeys[] = {
     {ConfigKey::NetPort, "NetSet", "NetPort", ConfigType::Number, "1080"},
     {ConfigKey::NetUserName, "NetSet", "NetUserName", ConfigType::Text, ""},
     {ConfigKey::NetPassword, "NetSet", "NetPassword", ConfigType::Secret, ""},
+    // The main window's place and size, and its splitters, as the window
+    // keeps them between runs (Qt's saved states, in base64; the splitters
+    // joined by ',').
+    {ConfigKey::MainWindowGeometry, "MainWindow", "Geometry", ConfigType::Text, ""},
+    {ConfigKey::MainWindowSplitters, "MainWindow", "Splitters", ConfigType::Text, ""},
     {ConfigKey::BackupPath, "BackupOption", "BackupPath", ConfigType::Folder, "Backup/"},
     {ConfigKey::LastBackupDate, "BackupOption", "LastBackupDate", ConfigType::Date, ""},
 };

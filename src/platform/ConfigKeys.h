@@ -21,6 +21,8 @@ enum class ConfigKey {
     NetPort,
     NetUserName,
     NetPassword,
+    MainWindowGeometry,
+    MainWindowSplitters,
     BackupPath,
     LastBackupDate,
 };

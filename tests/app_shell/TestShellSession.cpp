@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -419,6 +420,42 @@ private slots:
         QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("当前登录用户：zhang"));
     }
 
+    // Auto-login belongs to the program's start: "切换用户" with a remembered
+    // account and AutoLogin=1 waits for the user, who can pick another one,
+    // and a later login keeps AutoLogin stored as it was.
+    void changeUserDoesNotLogTheRememberedAccountBackIn()
+    {
+        loggedIn();
+        QVERIFY(Config::setText(ConfigKey::DefaultUserName, QString::fromLatin1(kAccount)));
+        QVERIFY(Config::setFlag(ConfigKey::SavePassWord, true));
+        QVERIFY(Config::setFlag(ConfigKey::AutoLogin, true));
+        QVERIFY(Config::setSecret(ConfigKey::PassWord, QString::fromLatin1(kPassword)));
+        SimAccount other = account();
+        other.name = QStringLiteral("li");
+        other.password = QStringLiteral("another");
+        m_sim.addAccount(other);
+        TFrmMain window;
+        showAndSettle(window);
+        m_sim.clearJournal();
+        int loginsWhileOpen = -1;
+        bool timerRuns = true;
+        whenModal<TFrmLogin>([this, &loginsWhileOpen, &timerRuns](TFrmLogin *login) {
+            QTest::qWait(600); // three times the auto-login delay
+            loginsWhileOpen = m_sim.journalSize();
+            timerRuns = login->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive();
+            login->findChild<QLineEdit *>(QStringLiteral("edtUserName"))->setText(QStringLiteral("li"));
+            login->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(QStringLiteral("another"));
+            login->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
+        });
+        window.command(QStringLiteral("mniChangeUser"))->trigger();
+        QCOMPARE(loginsWhileOpen, 0);
+        QVERIFY(!timerRuns);
+        QCOMPARE(Session::LoginName, QStringLiteral("li"));
+        QCOMPARE(journalCommands().value(0), QStringLiteral("Login"));
+        QCOMPARE(m_sim.journal().value(0).account, QStringLiteral("li"));
+        QVERIFY(Config::flag(ConfigKey::AutoLogin));
+    }
+
     void exitConfirmation_data()
     {
         QTest::addColumn<int>("answer");
@@ -445,6 +482,44 @@ private slots:
         QCOMPARE(window.isVisible(), !exits);
         // The database is closed for the compaction only when the program ends.
         QCOMPARE(m_dm->ADOConnection().isOpen(), !exits);
+    }
+
+    // The exit keeps the window's place, size and splitters for the next run;
+    // a stored layout that is not Qt's (a hand edit) leaves the defaults.
+    void layoutIsKeptBetweenRuns()
+    {
+        QRect placed;
+        QList<int> contactSizes, boxSizes;
+        {
+            TFrmMain window;
+            showAndSettle(window);
+            window.setGeometry(60, 40, 720, 520); // made no smaller than the window's minimum
+            placed = window.geometry();
+            QCOMPARE(placed.topLeft(), QPoint(60, 40));
+            auto *contacts = window.findChild<QSplitter *>(QStringLiteral("splContacts"));
+            auto *boxes = window.findChild<QSplitter *>(QStringLiteral("splSmsManage"));
+            contacts->setSizes({310, 400});
+            boxes->setSizes({150, 560});
+            contactSizes = contacts->sizes();
+            boxSizes = boxes->sizes();
+            DialogScript::queueMsgBoxAnswer(mrOk);
+            QVERIFY(window.ExitClick());
+        }
+        QVERIFY(!Config::text(ConfigKey::MainWindowGeometry).isEmpty());
+        {
+            TFrmMain window;
+            showAndSettle(window);
+            QCOMPARE(window.geometry(), placed);
+            QCOMPARE(window.findChild<QSplitter *>(QStringLiteral("splContacts"))->sizes(), contactSizes);
+            QCOMPARE(window.findChild<QSplitter *>(QStringLiteral("splSmsManage"))->sizes(), boxSizes);
+        }
+        QVERIFY(Config::setText(ConfigKey::MainWindowGeometry, QStringLiteral("not a layout")));
+        QVERIFY(Config::setText(ConfigKey::MainWindowSplitters, QStringLiteral("x,,y")));
+        TFrmMain fresh;
+        showAndSettle(fresh);
+        QVERIFY(fresh.geometry().isValid());
+        QCOMPARE(fresh.findChild<QSplitter *>(QStringLiteral("splContacts"))->sizes().size(), 2);
+        QVERIFY(fresh.findChild<QSplitter *>(QStringLiteral("splContacts"))->sizes().value(0) > 0);
     }
 
     void exitFromTheTrayWaitsForAnOpenDialog()

@@ -35,6 +35,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTime>
@@ -164,6 +165,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->splSmsManage->setSizes({200, 800});
     ui->splSmsRecord->setStretchFactor(0, 3);
     ui->splSmsRecord->setStretchFactor(1, 1);
+    restoreLayout();
 
     // Creation: first page, tip page, version and caption.
     m_exitConfirmed = false;
@@ -301,6 +303,31 @@ void TFrmMain::setUpPopupMenus()
             [this](const QPoint &pos) { showContextMenu(ui->tvSmsManage, QStringLiteral("pmnSmsManage"), pos); });
     connect(ui->bsSkinDBGrid2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { showContextMenu(ui->bsSkinDBGrid2, QStringLiteral("pmnSmsRecord"), pos); });
+}
+
+// The window's place, size and splitters of the last run; a stored state
+// that does not fit (another Qt, a hand edit) leaves the defaults.
+void TFrmMain::restoreLayout()
+{
+    const QByteArray geometry = QByteArray::fromBase64(Config::text(ConfigKey::MainWindowGeometry).toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    const QStringList states = Config::text(ConfigKey::MainWindowSplitters).split(QLatin1Char(','));
+    const QList<QSplitter *> splitters = {ui->splContacts, ui->splSmsManage, ui->splSmsRecord};
+    for (int i = 0; i < splitters.size() && i < states.size(); ++i)
+        splitters.at(i)->restoreState(QByteArray::fromBase64(states.at(i).toLatin1()));
+}
+
+// At exit; a settings file that cannot be written only costs the layout.
+void TFrmMain::saveLayout()
+{
+    QStringList states;
+    for (const QSplitter *splitter : {ui->splContacts, ui->splSmsManage, ui->splSmsRecord})
+        states << QString::fromLatin1(splitter->saveState().toBase64());
+    QString error;
+    if (!Config::setText(ConfigKey::MainWindowGeometry, QString::fromLatin1(saveGeometry().toBase64()), &error) ||
+        !Config::setText(ConfigKey::MainWindowSplitters, states.join(QLatin1Char(',')), &error))
+        qDebug() << "window layout not kept:" << error;
 }
 
 // A right click selects the item under the mouse first, as the trees and
@@ -636,5 +663,6 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    saveLayout();
     emit closedForGood();
 }

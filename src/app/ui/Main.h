@@ -117,6 +117,8 @@ private:
     void mniChangeUserClick();
     void LockScreenClick();
     void showContextMenu(QWidget *view, const QString &menuName, const QPoint &position);
+    void restoreLayout();
+    void saveLayout();
 
     void showWarning(const QString &text, const QString &caption = QStringLiteral("提示"));
     void showError(const QString &text);
