@@ -46,6 +46,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("MOYUN_HOME"));
         env.insert(QStringLiteral("TMPDIR"), scratch.file(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.file(QStringLiteral("run")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.file(QStringLiteral(".config")));
         env.insert(QStringLiteral("HOME"), scratch.file(QStringLiteral("home")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -81,6 +81,7 @@ private slots:
         m_home = m_scratch.filePath(QStringLiteral("home"));
         QVERIFY(QDir().mkpath(m_home));
         QVERIFY(QDir().mkpath(m_scratch.filePath(QStringLiteral("tmp"))));
+        QVERIFY(QDir().mkpath(m_scratch.filePath(QStringLiteral("run"))));
 
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
@@ -95,6 +96,8 @@ private slots:
             m_env.remove(QString::fromLatin1(name));
         m_env.insert(QStringLiteral("HOME"), m_home);
         m_env.insert(QStringLiteral("TMPDIR"), m_scratch.filePath(QStringLiteral("tmp")));
+        // The single-instance guard of the installed program lives here.
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.filePath(QStringLiteral("run")));
         m_env.insert(QStringLiteral("MOYUN_DEBUG_WINDOWS"), QStringLiteral("1"));
         m_env.insert(QStringLiteral("MOYUN_TIP_PAGE_URL"), QString());
     }

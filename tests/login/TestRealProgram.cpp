@@ -1,5 +1,5 @@
 // The real moyun program, offscreen, in its own program folder and with its
-// own temporary folder (so its single-instance guard meets no other moyun of
+// own runtime folder (so its single-instance guard meets no other moyun of
 // this user), against the gateway simulator: a second process started while
 // the first shows its login dialog hands over and ends, and the first brings
 // that dialog to the front; a remembered account logs in by itself.
@@ -22,6 +22,7 @@ class TestRealProgram : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MOYUN_HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.file(QStringLiteral(".config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.file(QStringLiteral("run")));
         env.insert(QStringLiteral("TMPDIR"), home.file(QStringLiteral("tmp")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("MOYUN_GATEWAY"), QStringLiteral("127.0.0.1:%1").arg(gatewayPort));

@@ -16,7 +16,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    SingleInstance guard(arguments.value(1));
+    // A name given; otherwise the program's own, keyed to MOYUN_HOME.
+    SingleInstance guard(arguments.size() > 1 ? arguments.at(1) : SingleInstance::defaultName());
     if (!guard.claim()) {
         std::puts("forwarded");
         return 0;
