@@ -179,14 +179,15 @@ int main(int argc, char *argv[])
         err << "moyun-gateway-sim: cannot listen: " << error << '\n';
         return 1;
     }
-    out << "listening " << GatewaySimulator::host() << ':' << simulator.port() << Qt::endl;
-
+    // Before the line that tells a caller it may stop us with a signal.
     if (::pipe(signalPipe) == 0) {
         auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
     }
+    out << "listening " << GatewaySimulator::host() << ':' << simulator.port() << Qt::endl;
+
     const int status = app.exec();
     simulator.stop();
     return status;
