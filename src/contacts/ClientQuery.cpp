@@ -1,0 +1,130 @@
+#include "contacts/ClientQuery.h"
+
+#include "platform/db/Database.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// The engine refuses statements with more bound values than its limit
+// (999 in older builds); longer ID lists travel as one JSON array.
+constexpr int kMaxBoundIds = 500;
+
+} // namespace
+
+ClientFill ClientFill::forGroup(int groupId)
+{
+    ClientFill fill;
+    fill.m_where = QStringLiteral("GroupID = ?");
+    fill.m_values = {groupId};
+    return fill;
+}
+
+ClientFill ClientFill::forGroups(const QList<int> &groupIds)
+{
+    if (groupIds.size() == 1)
+        return forGroup(groupIds.constFirst());
+    ClientFill fill;
+    if (groupIds.size() > kMaxBoundIds) {
+        QJsonArray array;
+        for (const int id : groupIds)
+            array.append(id);
+        fill.m_where = QStringLiteral("GroupID IN (SELECT value FROM json_each(?))");
+        fill.m_values = {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))};
+        return fill;
+    }
+    QString marks;
+    for (const int id : groupIds) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        fill.m_values.append(id);
+    }
+    fill.m_where = groupIds.isEmpty() ? QStringLiteral("0") : QStringLiteral("GroupID IN (") + marks + QLatin1Char(')');
+    return fill;
+}
+
+QString ClientFill::selectSql(const QStringList &columns, const QString &orderBy) const
+{
+    QString sql = QStringLiteral("SELECT ") +
+                  (columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))) +
+                  QStringLiteral(" FROM ") + table();
+    if (!m_where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + m_where;
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return sql;
+}
+
+QString ClientFill::countSql() const
+{
+    return selectSql({QStringLiteral("count(*)")});
+}
+
+ClientFill ClientFillForNode(const GroupTree &tree, int nodeIndex, bool showChildren)
+{
+    if (nodeIndex < 0 || nodeIndex >= tree.size())
+        return ClientFill::forGroups({});
+    const GroupNode &node = tree.node(nodeIndex);
+    if (showChildren && !node.children.empty())
+        return ClientFill::forGroups(CollectChildGroupIDs(tree, nodeIndex));
+    return ClientFill::forGroup(node.groupId);
+}
+
+ClientFill ClientFillForGroup(const GroupTree &tree, int groupId, bool showChildren)
+{
+    const int index = tree.indexOf(groupId);
+    if (index < 0)
+        return ClientFill::forGroup(groupId);
+    return ClientFillForNode(tree, index, showChildren);
+}
+
+QString ResolveSortColumn(const QStringList &clientColumns, const QList<ViewColumn> &viewColumns, const QString &text)
+{
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return QString();
+    for (const ViewColumn &column : viewColumns)
+        if (column.field.compare(wanted, Qt::CaseInsensitive) == 0 || column.caption == wanted)
+            return ClientColumn(clientColumns, column.field);
+    return ClientColumn(clientColumns, wanted);
+}
+
+QString SortClause(const QString &column, bool descending)
+{
+    return column + (descending ? QStringLiteral(" DESC, ID DESC") : QStringLiteral(" ASC, ID"));
+}
+
+int DeleteClients(Database &db, const QList<qint64> &ids)
+{
+    Transaction transaction(db);
+    Statement statement = db.prepare(QStringLiteral("DELETE FROM MYN_ClientInfo WHERE ID = ?"));
+    int deleted = 0;
+    for (const qint64 id : ids) {
+        statement.bind(1, id).exec();
+        deleted += db.changes();
+        statement.reset();
+    }
+    transaction.commit();
+    return deleted;
+}
+
+QString ClientValueText(const QVariant &value, int kind)
+{
+    if (value.isNull())
+        return QString();
+    switch (kind) {
+    case int(FieldKind::YesNo): {
+        bool number = false;
+        const double n = value.toString().trimmed().toDouble(&number);
+        const bool yes =
+            number ? n != 0.0 : value.toString().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        return yes ? QStringLiteral("是") : QStringLiteral("否");
+    }
+    case int(FieldKind::Date): {
+        const QDate date = ParseDbDate(value.toString());
+        return date.isValid() ? DbDateText(date) : value.toString().trimmed();
+    }
+    default:
+        return value.toString().trimmed();
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "contacts/DisplayViews.h"
+#include "contacts/GroupTree.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+class Database;
+
+// Which contacts the grid shows: a WHERE condition over MYN_ClientInfo with
+// its bound values (the table's key column is ID). The windowed grid model
+// takes table(), where() and values(); moyun-cli and tests use the
+// ready-made statements.
+class ClientFill
+{
+public:
+    ClientFill() = default; // every contact (no condition)
+
+    // The contacts of one group ID.
+    static ClientFill forGroup(int groupId);
+    // The contacts of a list of group IDs (GroupID IN (...)).
+    static ClientFill forGroups(const QList<int> &groupIds);
+
+    static QString table() { return QString::fromLatin1(kClientTable); }
+    static QString keyColumn() { return QStringLiteral("ID"); }
+
+    // "GroupID = ?", "GroupID IN (?,?,?)"; empty for every contact. Long ID
+    // lists take one bound JSON array instead (the engine caps the number of
+    // bound values).
+    QString where() const { return m_where; }
+    QVariantList values() const { return m_values; }
+
+    // "SELECT <columns> FROM MYN_ClientInfo [WHERE ...] [ORDER BY ...]".
+    // columns are written as given: take them from ViewColumns()/ClientColumns()
+    // or ResolveSortColumn(), never from user text. An empty list selects *.
+    QString selectSql(const QStringList &columns = {}, const QString &orderBy = QString()) const;
+    QString countSql() const;
+
+private:
+    QString m_where;
+    QVariantList m_values;
+};
+
+// The grid's fill for a click on a node of the group tree:
+// with showChildren ("显示子分组信息") and a node that has nodes
+// below it, the node's group and every group below (CollectChildGroupIDs);
+// otherwise the node's own group only ("只现在本组信息"). So the root with
+// children lists every placed group, the root itself and "未分组".
+ClientFill ClientFillForNode(const GroupTree &tree, int nodeIndex, bool showChildren);
+// The same by group ID; an ID not placed in the tree fills its own rows.
+ClientFill ClientFillForGroup(const GroupTree &tree, int groupId, bool showChildren);
+
+// A sort column given by a user (a column name, or a caption of the view's
+// columns), as the table spells it; empty when it is neither a column of the
+// view nor of MYN_ClientInfo.
+QString ResolveSortColumn(const QStringList &clientColumns, const QList<ViewColumn> &viewColumns, const QString &text);
+// "Column ASC, ID" / "Column DESC, ID": a stable order for equal values.
+QString SortClause(const QString &column, bool descending);
+
+// Deletes the contacts with these IDs in one transaction with one prepared
+// statement; returns the number deleted. Throws DbError (nothing is deleted
+// then).
+int DeleteClients(Database &db, const QList<qint64> &ids);
+
+// A stored value as the grid shows it in text: trimmed text, dates
+// yyyy-MM-dd, yes/no as "是"/"否", a null as empty text.
+QString ClientValueText(const QVariant &value, int kind);
