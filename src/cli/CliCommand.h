@@ -58,3 +58,17 @@ bool take(QStringList &arguments, const QString &name, QString *value, bool *mis
 // Takes "--name" out of arguments.
 bool takeFlag(QStringList &arguments, const QString &name);
 } // namespace CliArgs
+
+// Output conventions shared by the commands.
+namespace CliOutput {
+// A value of a key=value line as it is, unless it holds a space, a quote or
+// a backslash; then quoted, with \" and \\ inside (line breaks as \n, \r).
+QString quoted(const QString &value);
+// A cell of a tab-separated line: tabs and line breaks as \t, \n and \r, a
+// backslash as \\, so that every row stays one line.
+QString escapeCell(QStringView cell);
+// "moyun-cli COMMAND: message" on stderr; the exit status kExitUsage or
+// kExitFailure.
+int usage(CliContext &context, const char *command, const QString &message);
+int fail(CliContext &context, const char *command, const QString &message);
+} // namespace CliOutput

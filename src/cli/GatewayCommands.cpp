@@ -29,18 +29,8 @@ namespace {
 
 using Pairs = std::vector<std::pair<const char *, QString>>;
 
-// A value is printed as it is unless it holds a space, a quote or a
-// backslash; then it is quoted, with \" and \\ inside.
-QString quoted(const QString &value)
-{
-    static const QRegularExpression plain(QStringLiteral("^[^\\s\"\\\\]*$"));
-    if (plain.match(value).hasMatch())
-        return value;
-    QString escaped = value;
-    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("\""), QLatin1String("\\\""));
-    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
+using CliOutput::quoted;
+using CliOutput::usage;
 
 int report(CliContext &context, qint32 result, const Pairs &pairs = {})
 {
@@ -53,13 +43,6 @@ int report(CliContext &context, qint32 result, const Pairs &pairs = {})
         context.out << message->text << '\n';
     context.out.flush();
     return result == 0 ? kExitOk : kExitGatewayCode;
-}
-
-int usage(CliContext &context, const char *command, const QString &message)
-{
-    context.err << "moyun-cli " << command << ": " << message << '\n';
-    context.err.flush();
-    return kExitUsage;
 }
 
 int failed(CliContext &context, const char *command, const EBCS_Error &error)

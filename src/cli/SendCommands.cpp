@@ -6,6 +6,7 @@
 
 #include "cli/SendCommands.h"
 
+#include "cli/CliDatabase.h"
 #include "cli/GatewayClientSetup.h"
 
 #include "sending/ForbiddenWords.h"
@@ -26,28 +27,8 @@
 
 namespace {
 
-int usage(CliContext &context, const char *command, const QString &message)
-{
-    context.err << "moyun-cli " << command << ": " << message << '\n';
-    context.err.flush();
-    return kExitUsage;
-}
-
-int fail(CliContext &context, const char *command, const QString &message)
-{
-    context.err << "moyun-cli " << command << ": " << message << '\n';
-    context.err.flush();
-    return kExitFailure;
-}
-
-bool openDatabase(CliContext &context, const char *command, AppDatabase &database)
-{
-    QString error;
-    if (database.open(&error))
-        return true;
-    fail(context, command, QStringLiteral("cannot open ") + database.file() + QStringLiteral(": ") + error);
-    return false;
-}
+using CliOutput::fail;
+using CliOutput::usage;
 
 // The gateway client and the account of the command line.
 struct Account {
@@ -180,7 +161,7 @@ int runSend(CliContext &context, const QStringList &arguments)
     if (const int status = prepareAccount(context, "send", account))
         return status;
     AppDatabase database;
-    if (!openDatabase(context, "send", database))
+    if (!OpenCliDatabase(context, "send", database))
         return kExitFailure;
 
     RecipientList mobiles, phones;
@@ -230,7 +211,7 @@ int runBoxes(CliContext &context, const QStringList &arguments)
     if (!arguments.isEmpty())
         return usage(context, "boxes", QStringLiteral("unexpected argument ") + arguments.constFirst());
     AppDatabase database;
-    if (!openDatabase(context, "boxes", database))
+    if (!OpenCliDatabase(context, "boxes", database))
         return kExitFailure;
     try {
         for (int i = 0; i < kBoxCount; ++i) {
@@ -258,7 +239,7 @@ int runResend(CliContext &context, const QStringList &arguments)
     if (const int status = prepareAccount(context, "resend", account))
         return status;
     AppDatabase database;
-    if (!openDatabase(context, "resend", database))
+    if (!OpenCliDatabase(context, "resend", database))
         return kExitFailure;
     if (BoxRowCount(database.connection(), box) == 0) {
         context.out << boxInfo(box).name << "中没有短信。\n";
@@ -291,7 +272,7 @@ int RunReceiveStore(CliContext &context, const QStringList &arguments)
     if (const int status = prepareAccount(context, "receive", account))
         return status;
     AppDatabase database;
-    if (!openDatabase(context, "receive", database))
+    if (!OpenCliDatabase(context, "receive", database))
         return kExitFailure;
     const ReceiveResult result = ReceiveIntoInbox(database.connection(), account.api, account.name, account.password);
     context.out << ReceiveStatusText(result.stored, result.more) << '\n';

@@ -7,32 +7,7 @@
 
 namespace {
 
-// Tabs and line breaks inside a cell are written as \t, \n and \r, and a
-// backslash as \\, so that every row is one line.
-QString escapeCell(QStringView cell)
-{
-    QString out;
-    out.reserve(cell.size());
-    for (const QChar c : cell) {
-        switch (c.unicode()) {
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+using CliOutput::escapeCell;
 
 int runSheet(CliContext &context, const QStringList &arguments)
 {

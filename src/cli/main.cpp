@@ -4,6 +4,7 @@
 #include "cli/CliCommand.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,6 +64,56 @@ QString CliContext::password(const char *variable, const QString &prompt) const
     if (!read)
         return {};
     return QString::fromLocal8Bit(line).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+}
+
+QString CliOutput::quoted(const QString &value)
+{
+    static const QRegularExpression plain(QStringLiteral("^[^\\s\"\\\\]*$"));
+    if (plain.match(value).hasMatch())
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("\""), QLatin1String("\\\""));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString CliOutput::escapeCell(QStringView cell)
+{
+    QString out;
+    out.reserve(cell.size());
+    for (const QChar c : cell) {
+        switch (c.unicode()) {
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+int CliOutput::usage(CliContext &context, const char *command, const QString &message)
+{
+    context.err << "moyun-cli " << command << ": " << message << '\n';
+    context.err.flush();
+    return kExitUsage;
+}
+
+int CliOutput::fail(CliContext &context, const char *command, const QString &message)
+{
+    context.err << "moyun-cli " << command << ": " << message << '\n';
+    context.err.flush();
+    return kExitFailure;
 }
 
 namespace {
