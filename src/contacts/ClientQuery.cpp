@@ -2,13 +2,10 @@
 
 #include "platform/db/Database.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 namespace {
 
 // The engine refuses statements with more bound values than its limit
-// (999 in older builds); longer ID lists travel as one JSON array.
+// (999 in some builds).
 constexpr int kMaxBoundIds = 500;
 
 } // namespace
@@ -27,11 +24,12 @@ ClientFill ClientFill::forGroups(const QList<int> &groupIds)
         return forGroup(groupIds.constFirst());
     ClientFill fill;
     if (groupIds.size() > kMaxBoundIds) {
-        QJsonArray array;
+        // Past the engine's limit of bound values the IDs are written as
+        // numbers: they are ints of the group table, never text.
+        QStringList numbers;
         for (const int id : groupIds)
-            array.append(id);
-        fill.m_where = QStringLiteral("GroupID IN (SELECT value FROM json_each(?))");
-        fill.m_values = {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))};
+            numbers << QString::number(id);
+        fill.m_where = QStringLiteral("GroupID IN (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
         return fill;
     }
     QString marks;

@@ -28,9 +28,8 @@ public:
     static QString table() { return QString::fromLatin1(kClientTable); }
     static QString keyColumn() { return QStringLiteral("ID"); }
 
-    // "GroupID = ?", "GroupID IN (?,?,?)"; empty for every contact. Long ID
-    // lists take one bound JSON array instead (the engine caps the number of
-    // bound values).
+    // "GroupID = ?", "GroupID IN (?,?,?)"; empty for every contact. ID lists
+    // longer than the engine's cap on bound values are written as numbers.
     QString where() const { return m_where; }
     QVariantList values() const { return m_values; }
 

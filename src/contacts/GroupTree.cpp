@@ -113,7 +113,8 @@ GroupTree LoadGroupTree(Database &db, GroupTable table, QString *error)
                        QString::fromLatin1(groupTableInfo(table).groupTable) + QStringLiteral(" ORDER BY ID"));
         std::vector<GroupTree::Row> rows;
         while (statement.step())
-            rows.push_back({int(statement.integer(0)), statement.text(1), int(statement.integer(2))});
+            if (!statement.isNull(2)) // no parent at all: placed nowhere, like an orphan
+                rows.push_back({int(statement.integer(0)), statement.text(1), int(statement.integer(2))});
         return GroupTree::fromRows(rows);
     } catch (const DbError &e) {
         qDebug() << "读分组失败！" << e.message();

@@ -1,0 +1,206 @@
+// The contact grid's fill for a group node, with and without the
+// subgroups, the sort columns a user may name, and deleting contacts by ID.
+
+#include "ContactsFixture.h"
+
+#include "contacts/ClientQuery.h"
+#include "contacts/GroupTree.h"
+
+#include <QSet>
+#include <QTest>
+
+class TestClientFill : public QObject
+{
+    Q_OBJECT
+
+    ContactsFixture f;
+
+    // The names the fill selects, in ID order.
+    QStringList namesOf(const ClientFill &fill)
+    {
+        Statement statement = f.db.prepare(fill.selectSql({QStringLiteral("ClientName")}, QStringLiteral("ID")));
+        int index = 1;
+        for (const QVariant &value : fill.values())
+            statement.bind(index++, value);
+        QStringList names;
+        while (statement.step())
+            names << statement.text(0);
+        return names;
+    }
+    int countOf(const ClientFill &fill)
+    {
+        Statement statement = f.db.prepare(fill.countSql());
+        int index = 1;
+        for (const QVariant &value : fill.values())
+            statement.bind(index++, value);
+        return statement.step() ? int(statement.integer(0)) : -1;
+    }
+
+    // 客户(1) > 北京(2) > 海淀(3); 供应商(4) without subgroups; an orphan
+    // group 9 under the missing 77. One contact in each, and in 0 and -1.
+    void fileContacts()
+    {
+        f.group(QStringLiteral("客户"), 0, 1);
+        f.group(QStringLiteral("北京"), 1, 2);
+        f.group(QStringLiteral("海淀"), 2, 3);
+        f.group(QStringLiteral("供应商"), 0, 4);
+        f.group(QStringLiteral("孤儿"), 77, 9);
+        for (const int group : {0, 1, 2, 3, 4, 9, -1})
+            f.client(group, QStringLiteral("c%1").arg(group));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(f.setUp()); }
+    void init() { f.reset(); }
+
+    void fillForNode_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<bool>("children");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("root only") << 0 << false << "c0";
+        QTest::newRow("root with children") << 0 << true << "c0 c1 c2 c3 c4 c-1";
+        QTest::newRow("group only") << 1 << false << "c1";
+        QTest::newRow("group with children") << 1 << true << "c1 c2 c3";
+        QTest::newRow("middle group with children") << 2 << true << "c2 c3";
+        QTest::newRow("no subgroups, children asked") << 4 << true << "c4";
+        QTest::newRow("ungrouped") << -1 << true << "c-1";
+        QTest::newRow("orphan by ID") << 9 << true << "c9";
+    }
+    void fillForNode()
+    {
+        QFETCH(int, group);
+        QFETCH(bool, children);
+        QFETCH(QString, names);
+        fileContacts();
+        const GroupTree tree = LoadGroupTree(f.db, GroupTable::Contacts);
+        const ClientFill fill = ClientFillForGroup(tree, group, children);
+        QCOMPARE(namesOf(fill).join(QLatin1Char(' ')), names);
+        QCOMPARE(countOf(fill), int(names.count(QLatin1Char(' ')) + 1));
+        if (tree.indexOf(group) >= 0)
+            QCOMPARE(ClientFillForNode(tree, tree.indexOf(group), children).values(), fill.values());
+        QCOMPARE(fill.table(), QStringLiteral("MYN_ClientInfo"));
+        QCOMPARE(fill.keyColumn(), QStringLiteral("ID"));
+    }
+
+    // The first fill at start: the root's own contacts.
+    void startupFill()
+    {
+        const ClientFill fill = ClientFill::forGroup(0);
+        QCOMPARE(fill.selectSql(), QStringLiteral("SELECT * FROM MYN_ClientInfo WHERE GroupID = ?"));
+        QCOMPARE(fill.values(), QVariantList{0});
+        QCOMPARE(ClientFill().selectSql(), QStringLiteral("SELECT * FROM MYN_ClientInfo"));
+    }
+
+    // Hundreds of groups under one node: one bound value list or, beyond the
+    // engine's limit, one JSON array; both select the same rows.
+    void manyGroups_data()
+    {
+        QTest::addColumn<int>("groups");
+        QTest::newRow("200") << 200;
+        QTest::newRow("3000") << 3000;
+    }
+    void manyGroups()
+    {
+        QFETCH(int, groups);
+        Transaction transaction(f.db);
+        const int top = f.group(QStringLiteral("全国"), 0);
+        for (int i = 0; i < groups; ++i) {
+            const int id = f.group(QStringLiteral("分店%1").arg(i), top);
+            f.client(id, QStringLiteral("c%1").arg(i));
+        }
+        f.client(-1, QStringLiteral("外"));
+        transaction.commit();
+        const GroupTree tree = LoadGroupTree(f.db, GroupTable::Contacts);
+        const ClientFill fill = ClientFillForGroup(tree, top, true);
+        QCOMPARE(countOf(fill), groups);
+        QVERIFY(fill.values().size() <= 500);
+        QCOMPARE(countOf(ClientFillForGroup(tree, 0, true)), groups + 1);
+    }
+
+    void sortColumns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("column of the view") << "ClientName"
+                                            << "ClientName";
+        QTest::newRow("other case") << "mobilephone"
+                                    << "MobilePhone";
+        QTest::newRow("caption of the view") << "手机号码"
+                                             << "MobilePhone";
+        QTest::newRow("column not in the view") << "CustomFieldInt3"
+                                                << "CustomFieldInt3";
+        QTest::newRow("key") << "ID"
+                             << "ID";
+        QTest::newRow("unknown") << "Salary"
+                                 << "";
+        QTest::newRow("expression") << "ClientName DESC, (SELECT 1)"
+                                    << "";
+        QTest::newRow("statement") << "ID; DROP TABLE MYN_ClientInfo"
+                                   << "";
+    }
+    void sortColumns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, column);
+        QCOMPARE(ResolveSortColumn(ClientColumns(f.db), ViewColumns(f.db, kDefaultViewName), text), column);
+    }
+
+    void sortFlips()
+    {
+        for (const QString &name :
+             {QStringLiteral("王"), QStringLiteral("李"), QStringLiteral("张"), QStringLiteral("李")})
+            f.client(0, name);
+        auto order = [&](bool descending) {
+            Statement statement = f.db.prepare(ClientFill::forGroup(0).selectSql(
+                {QStringLiteral("ID")}, SortClause(QStringLiteral("ClientName"), descending)));
+            statement.bind(1, 0);
+            QList<qint64> ids;
+            while (statement.step())
+                ids << statement.integer(0);
+            return ids;
+        };
+        const QList<qint64> ascending = order(false);
+        QList<qint64> reversed = order(true);
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(ascending, reversed);
+        QCOMPARE(ascending.size(), 4);
+    }
+
+    void deleteClients()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 50; ++i)
+            ids << f.client(i % 3, QStringLiteral("c%1").arg(i));
+        const QList<qint64> doomed = ids.mid(10, 25) + QList<qint64>{999999};
+        QCOMPARE(DeleteClients(f.db, doomed), 25);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo")), 25);
+        for (const qint64 id : ids.mid(0, 10) + ids.mid(35))
+            QCOMPARE(f.db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo WHERE ID = ?"), id).toInt(),
+                     1);
+        QCOMPARE(DeleteClients(f.db, {}), 0);
+    }
+
+    void valueTexts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text trimmed") << QVariant(QStringLiteral("  张三 ")) << 0 << "张三";
+        QTest::newRow("null") << QVariant() << 2 << "";
+        QTest::newRow("number") << QVariant(qint64(42)) << 1 << "42";
+        QTest::newRow("date") << QVariant(QStringLiteral("1980-5-1")) << 2 << "1980-05-01";
+        QTest::newRow("yes") << QVariant(qint64(-1)) << 3 << "是";
+        QTest::newRow("no") << QVariant(qint64(0)) << 3 << "否";
+    }
+    void valueTexts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QCOMPARE(ClientValueText(value, kind), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClientFill)
+#include "TestClientFill.moc"
