@@ -89,7 +89,10 @@ QString ResolveSortColumn(const QStringList &clientColumns, const QList<ViewColu
 
 QString SortClause(const QString &column, bool descending)
 {
-    return column + (descending ? QStringLiteral(" DESC, ID DESC") : QStringLiteral(" ASC, ID"));
+    // The grids' order (pinyin for Chinese, case ignored), equal values in
+    // key order, as the grid model sorts.
+    return QStringLiteral("GridOrder(") + Database::quoteIdentifier(column) +
+           (descending ? QStringLiteral(") DESC, ID") : QStringLiteral("), ID"));
 }
 
 int DeleteClients(Database &db, const QList<qint64> &ids)

@@ -57,7 +57,8 @@ ClientFill ClientFillForGroup(const GroupTree &tree, int groupId, bool showChild
 // columns), as the table spells it; empty when it is neither a column of the
 // view nor of MYN_ClientInfo.
 QString ResolveSortColumn(const QStringList &clientColumns, const QList<ViewColumn> &viewColumns, const QString &text);
-// "Column ASC, ID" / "Column DESC, ID": a stable order for equal values.
+// The ORDER BY text of a title click: the column in the grids' order
+// (GridOrder.h), ascending or descending, equal values in ID order.
 QString SortClause(const QString &column, bool descending);
 
 // Deletes the contacts with these IDs in one transaction with one prepared

@@ -160,11 +160,9 @@ private slots:
                 ids << statement.integer(0);
             return ids;
         };
-        const QList<qint64> ascending = order(false);
-        QList<qint64> reversed = order(true);
-        std::reverse(reversed.begin(), reversed.end());
-        QCOMPARE(ascending, reversed);
-        QCOMPARE(ascending.size(), 4);
+        // By pinyin (li, wang, zhang); the two 李 stay in ID order both ways.
+        QCOMPARE(order(false), (QList<qint64>{2, 4, 1, 3}));
+        QCOMPARE(order(true), (QList<qint64>{3, 1, 2, 4}));
     }
 
     void deleteClients()

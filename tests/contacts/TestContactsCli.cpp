@@ -165,19 +165,18 @@ private slots:
                 << item.viewRowId;
         std::reverse(shown.begin(), shown.end());
         SaveViewOrder(f.db, name, hidden, shown);
-        f.client(0, QStringLiteral("钱七"));
+        // Sorted by pinyin (qian before sun), not by code point (孙 U+5B59
+        // before 钱 U+94B1).
         f.client(0, QStringLiteral("孙八"));
+        f.client(0, QStringLiteral("钱七"));
 
         CliRun run = cli({QStringLiteral("contacts"), QStringLiteral("--view"), name, QStringLiteral("--sort"),
                           QStringLiteral("客户姓名")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(
-            run.lines(),
-            (QStringList{QStringLiteral("手机号码\t客户姓名"), QStringLiteral("\t钱七"), QStringLiteral("\t孙八")}.mid(
-                 0, 1) +
-             QStringList{QStringLiteral("\t孙八"), QStringLiteral("\t钱七")}));
+        QCOMPARE(run.lines(), (QStringList{QStringLiteral("手机号码\t客户姓名"), QStringLiteral("\t钱七"),
+                                           QStringLiteral("\t孙八")}));
 
-        // The current view of Config.ini is the default.
+        // Without --view: the current view of Config.ini.
         QVERIFY(WriteCurrentViewName(name));
         QCOMPARE(cli({QStringLiteral("contacts")}).lines().value(0), QStringLiteral("手机号码\t客户姓名"));
         QVERIFY(WriteCurrentViewName(kDefaultViewName));
