@@ -73,10 +73,13 @@ bool parseId(const QString &text, int *id)
     return ok;
 }
 
-QString groupName(const GroupTree &tree, int groupId)
+// The trimmed name of a row of the group table (also of a group the tree
+// leaves out); empty when there is none.
+QString groupName(Database &db, int groupId)
 {
-    const int index = tree.indexOf(groupId);
-    return index < 0 ? QString() : tree.node(index).name;
+    return db.queryValue(QStringLiteral("SELECT GroupName FROM MYN_GroupInfo WHERE ID = ?"), groupId)
+        .toString()
+        .trimmed();
 }
 
 int printTree(CliContext &context, Database &db)
@@ -120,7 +123,7 @@ int deleteGroup(CliContext &context, Database &db, QStringList rest)
     const MemberAction action = !hasMembers                              ? MemberAction::Refuse
                                 : membersText == QLatin1String("delete") ? MemberAction::Delete
                                                                          : MemberAction::Ungroup;
-    const QString name = groupName(LoadGroupTree(db, GroupTable::Contacts), id);
+    const QString name = groupName(db, id);
     const qint64 members =
         db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo WHERE GroupID = ?"), id).toLongLong();
     const GroupResult result = DeleteGroup(db, GroupTable::Contacts, id, action);
@@ -152,7 +155,7 @@ int emptyGroup(CliContext &context, Database &db, const QStringList &rest)
     Pairs pairs{{"id", QString::number(id)}};
     if (result == GroupResult::Done)
         pairs.push_back({"deleted", QString::number(deleted)});
-    return report(context, result, groupName(LoadGroupTree(db, GroupTable::Contacts), id), pairs);
+    return report(context, result, groupName(db, id), pairs);
 }
 
 int runGroups(CliContext &context, const QStringList &arguments)
