@@ -197,10 +197,7 @@ void printRows(CliContext &context, Database &db, const ClientFill &fill, const 
         header += CliOutput::escapeCell(column.caption);
     }
     context.out << header << '\n';
-    Statement statement = db.prepare(fill.selectSql(fields, orderBy));
-    int index = 1;
-    for (const QVariant &value : fill.values())
-        statement.bind(index++, value);
+    Statement statement = fill.select(db, fields, orderBy);
     QString line;
     while (statement.step()) {
         line.clear();

@@ -58,6 +58,21 @@ QString ClientFill::countSql() const
     return selectSql({QStringLiteral("count(*)")});
 }
 
+Statement ClientFill::select(Database &db, const QStringList &columns, const QString &orderBy) const
+{
+    Statement statement = db.prepare(selectSql(columns, orderBy));
+    int index = 1;
+    for (const QVariant &value : m_values)
+        statement.bind(index++, value);
+    return statement;
+}
+
+qint64 ClientFill::count(Database &db) const
+{
+    Statement statement = select(db, {QStringLiteral("count(*)")});
+    return statement.step() ? statement.integer(0) : 0;
+}
+
 ClientFill ClientFillForNode(const GroupTree &tree, int nodeIndex, bool showChildren)
 {
     if (nodeIndex < 0 || nodeIndex >= tree.size())

@@ -2,6 +2,7 @@
 
 #include "contacts/DisplayViews.h"
 #include "contacts/GroupTree.h"
+#include "platform/db/Statement.h"
 
 #include <QList>
 #include <QString>
@@ -38,6 +39,10 @@ public:
     // or ResolveSortColumn(), never from user text. An empty list selects *.
     QString selectSql(const QStringList &columns = {}, const QString &orderBy = QString()) const;
     QString countSql() const;
+
+    // selectSql() prepared with the values bound, ready to step. Throws DbError.
+    Statement select(Database &db, const QStringList &columns = {}, const QString &orderBy = QString()) const;
+    qint64 count(Database &db) const; // throws DbError
 
 private:
     QString m_where;

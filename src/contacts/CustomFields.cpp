@@ -34,12 +34,7 @@ QString ClientColumn(const QStringList &clientColumns, const QString &name)
     return QString();
 }
 
-namespace {
-
-// Reads definition rows from a statement whose first six columns are ID,
-// AFieldName, AFieldCaption, AFieldType, BasicField, ADisplayWidth; rows
-// naming no real column are dropped (and reported on the debug output).
-QList<FieldDef> readFields(Database &db, Statement &statement)
+QList<FieldDef> ReadFieldRows(Database &db, Statement &statement)
 {
     const QStringList columns = ClientColumns(db);
     QList<FieldDef> fields;
@@ -60,13 +55,11 @@ QList<FieldDef> readFields(Database &db, Statement &statement)
     return fields;
 }
 
-} // namespace
-
 QList<FieldDef> FieldDefinitions(Database &db)
 {
     Statement statement = db.prepare(QStringLiteral("SELECT ID, AFieldName, AFieldCaption, AFieldType, BasicField, "
                                                     "ADisplayWidth FROM MYN_CustomFields ORDER BY ID"));
-    return readFields(db, statement);
+    return ReadFieldRows(db, statement);
 }
 
 QList<FieldDef> FieldsShownInAnyView(Database &db, bool customOnly)
@@ -76,7 +69,7 @@ QList<FieldDef> FieldsShownInAnyView(Database &db, bool customOnly)
                        "FROM MYN_CustomFields f WHERE EXISTS (SELECT 1 FROM MYN_ViewInfo v "
                        "WHERE v.FieldID = f.ID AND v.Display <> 0)") +
         (customOnly ? QStringLiteral(" AND f.BasicField = 0") : QString()) + QStringLiteral(" ORDER BY f.ID"));
-    return readFields(db, statement);
+    return ReadFieldRows(db, statement);
 }
 
 QList<CustomFieldRow> LoadCustomFieldRows(Database &db)

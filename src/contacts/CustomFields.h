@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Database;
+class Statement;
 
 // The contact columns a user sees are described by definition rows of
 // MYN_CustomFields (basic columns and the 32 custom slots alike); every
@@ -37,6 +38,11 @@ QStringList ClientColumns(Database &db);
 // The table's own spelling of a column name matched without regard to case;
 // empty when MYN_ClientInfo has no such column.
 QString ClientColumn(const QStringList &clientColumns, const QString &name);
+
+// Reads the definition rows of a statement whose first six columns are ID,
+// AFieldName, AFieldCaption, AFieldType, BasicField, ADisplayWidth; rows
+// naming no real column are dropped (and reported on the debug output).
+QList<FieldDef> ReadFieldRows(Database &db, Statement &statement);
 
 // Every definition row naming a real column, in ID order. Throws DbError.
 QList<FieldDef> FieldDefinitions(Database &db);

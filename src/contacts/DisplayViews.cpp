@@ -6,26 +6,12 @@
 
 QList<FieldDef> ViewFields(Database &db, const QString &viewName)
 {
-    const QStringList columns = ClientColumns(db);
     Statement statement = db.prepare(
         QStringLiteral("SELECT f.ID, f.AFieldName, f.AFieldCaption, f.AFieldType, f.BasicField, f.ADisplayWidth "
                        "FROM MYN_ViewInfo v INNER JOIN MYN_CustomFields f ON v.FieldID = f.ID "
                        "WHERE v.Display <> 0 AND v.ViewName = ? ORDER BY v.DisplayOrder, v.ID"));
     statement.bind(1, viewName.trimmed());
-    QList<FieldDef> fields;
-    while (statement.step()) {
-        FieldDef field;
-        field.id = int(statement.integer(0));
-        field.name = ClientColumn(columns, statement.text(1));
-        if (field.name.isEmpty())
-            continue; // a definition naming no contact column is never shown
-        field.caption = statement.text(2).trimmed();
-        field.kind = int(statement.integer(3));
-        field.basic = statement.boolean(4);
-        field.width = int(statement.integer(5));
-        fields.append(field);
-    }
-    return fields;
+    return ReadFieldRows(db, statement);
 }
 
 QList<ViewColumn> ViewColumns(Database &db, const QString &viewName)

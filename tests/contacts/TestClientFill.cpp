@@ -18,22 +18,11 @@ class TestClientFill : public QObject
     // The names the fill selects, in ID order.
     QStringList namesOf(const ClientFill &fill)
     {
-        Statement statement = f.db.prepare(fill.selectSql({QStringLiteral("ClientName")}, QStringLiteral("ID")));
-        int index = 1;
-        for (const QVariant &value : fill.values())
-            statement.bind(index++, value);
+        Statement statement = fill.select(f.db, {QStringLiteral("ClientName")}, QStringLiteral("ID"));
         QStringList names;
         while (statement.step())
             names << statement.text(0);
         return names;
-    }
-    int countOf(const ClientFill &fill)
-    {
-        Statement statement = f.db.prepare(fill.countSql());
-        int index = 1;
-        for (const QVariant &value : fill.values())
-            statement.bind(index++, value);
-        return statement.step() ? int(statement.integer(0)) : -1;
     }
 
     // 客户(1) > 北京(2) > 海淀(3); 供应商(4) without subgroups; an orphan
@@ -76,7 +65,7 @@ private slots:
         const GroupTree tree = LoadGroupTree(f.db, GroupTable::Contacts);
         const ClientFill fill = ClientFillForGroup(tree, group, children);
         QCOMPARE(namesOf(fill).join(QLatin1Char(' ')), names);
-        QCOMPARE(countOf(fill), int(names.count(QLatin1Char(' ')) + 1));
+        QCOMPARE(int(fill.count(f.db)), int(names.count(QLatin1Char(' ')) + 1));
         if (tree.indexOf(group) >= 0)
             QCOMPARE(ClientFillForNode(tree, tree.indexOf(group), children).values(), fill.values());
         QCOMPARE(fill.table(), QStringLiteral("MYN_ClientInfo"));
@@ -113,9 +102,9 @@ private slots:
         transaction.commit();
         const GroupTree tree = LoadGroupTree(f.db, GroupTable::Contacts);
         const ClientFill fill = ClientFillForGroup(tree, top, true);
-        QCOMPARE(countOf(fill), groups);
+        QCOMPARE(int(fill.count(f.db)), groups);
         QVERIFY(fill.values().size() <= 500);
-        QCOMPARE(countOf(ClientFillForGroup(tree, 0, true)), groups + 1);
+        QCOMPARE(int(ClientFillForGroup(tree, 0, true).count(f.db)), groups + 1);
     }
 
     void sortColumns_data()
@@ -152,9 +141,8 @@ private slots:
              {QStringLiteral("王"), QStringLiteral("李"), QStringLiteral("张"), QStringLiteral("李")})
             f.client(0, name);
         auto order = [&](bool descending) {
-            Statement statement = f.db.prepare(ClientFill::forGroup(0).selectSql(
-                {QStringLiteral("ID")}, SortClause(QStringLiteral("ClientName"), descending)));
-            statement.bind(1, 0);
+            Statement statement = ClientFill::forGroup(0).select(f.db, {QStringLiteral("ID")},
+                                                                 SortClause(QStringLiteral("ClientName"), descending));
             QList<qint64> ids;
             while (statement.step())
                 ids << statement.integer(0);
