@@ -15,6 +15,9 @@
 #include "app/ui/Main.h"
 #include "sending/ui/SmsManagePage.h"
 #endif
+#ifdef MOYUN_HAVE_CONTACTS_UI
+#include "contacts/ui/ContactPage.h"
+#endif
 
 #include <cstdio>
 
@@ -72,6 +75,9 @@ int main(int argc, char *argv[])
 
 #ifdef MOYUN_HAVE_SENDING_UI
     RegisterMainWindowPart(CreateSmsManagePage);
+#endif
+#ifdef MOYUN_HAVE_CONTACTS_UI
+    RegisterMainWindowPart(CreateContactPage);
 #endif
 #ifdef MOYUN_HAVE_APP_UI
     return runStartupChain(app);

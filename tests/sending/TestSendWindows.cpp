@@ -714,34 +714,6 @@ private slots:
         QVERIFY(!empty.isVisible());
         QCOMPARE(empty.result(), int(QDialog::Rejected));
     }
-
-    void contactPopupGathersSelectedNumbers()
-    {
-        db().exec(QStringLiteral("INSERT INTO MYN_ClientInfo(GroupID,ClientName,MobilePhone) VALUES "
-                                 "(0,'a','13800138000'),(0,'b',' 13800138000'),(0,'c','03712345678'),"
-                                 "(0,'d','no'),(0,'e',NULL)"));
-        TFrmMain window;
-        CreateSmsManagePage(window);
-        auto *contacts = new SqlTableModel(window.contactGrid());
-        contacts->setQuery(db(), QStringLiteral("select * from MYN_ClientInfo order by ID"));
-        window.contactGrid()->setModel(contacts);
-        window.contactGrid()->selectAll();
-        QString tels, phones;
-        Qt::WindowModality modality = Qt::NonModal;
-        QTimer::singleShot(0, this, [&] {
-            if (auto *send = qobject_cast<TfrmSendSms *>(QApplication::activeModalWidget())) {
-                // Modal to the main window only, so the progress dialog stays usable.
-                modality = send->windowModality();
-                tels = send->tels().list().numbers().join(QLatin1Char(','));
-                phones = send->phones().list().numbers().join(QLatin1Char(','));
-                send->reject();
-            }
-        });
-        window.command(QStringLiteral("mniSendSms"))->trigger();
-        QCOMPARE(tels, QStringLiteral("13800138000"));
-        QCOMPARE(phones, QStringLiteral("03712345678"));
-        QCOMPARE(modality, Qt::WindowModal);
-    }
 };
 
 QTEST_MAIN(TestSendWindows)

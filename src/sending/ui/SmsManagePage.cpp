@@ -2,7 +2,6 @@
 
 #include "sending/BoxExport.h"
 #include "sending/Inbox.h"
-#include "sending/Numbers.h"
 #include "sending/Resend.h"
 #include "sending/ui/SendSms.h"
 #include "sending/ui/SendingUi.h"
@@ -90,8 +89,6 @@ SmsManagePage::SmsManagePage(TFrmMain &window) : QObject(&window), m_window(wind
     m_window.enableCommand(QStringLiteral("mniReSend"), this, &SmsManagePage::mniReSendClick);
     m_window.enableCommand(QStringLiteral("btnSmsSend"), this, &SmsManagePage::btnSmsSendClick);
     m_window.enableCommand(QStringLiteral("mniMainSendSms"), this, &SmsManagePage::btnSmsSendClick);
-    m_window.enableCommand(QStringLiteral("mniSendSms"), this, &SmsManagePage::mniSendSmsClick);
-    m_window.enableCommand(QStringLiteral("mniSms"), this, &SmsManagePage::mniSendSmsClick);
 }
 
 QAction *SmsManagePage::action(const char *name) const
@@ -435,33 +432,6 @@ void SmsManagePage::btnSmsSendClick()
     if (ShowSendSms(QString(), QString(), QString(), &m_window))
         refreshBalance();
     refreshCounts();
-}
-
-void SmsManagePage::mniSendSmsClick()
-{
-    // The contact grid's selected rows, once the contact page shows its query.
-    QTableView *contacts = m_window.contactGrid();
-    auto *model = qobject_cast<SqlTableModel *>(contacts->model());
-    if (!model || !model->isOpen() || model->rowCount() == 0 || !contacts->selectionModel() ||
-        model->fieldIndex(QStringLiteral("MobilePhone")) < 0)
-        return;
-    QModelIndexList rows = contacts->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return;
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    NumberGatherer gatherer;
-    {
-        WaitCursor wait;
-        for (const QModelIndex &row : rows) {
-            const QVariant phone = model->value(row.row(), QStringLiteral("MobilePhone"));
-            if (!phone.isNull())
-                gatherer.add(phone.toString());
-        }
-    }
-    if (gatherer.isEmpty())
-        return;
-    if (ShowSendSms(JoinNumbers(gatherer.mobiles()), JoinNumbers(gatherer.phones()), QString(), &m_window))
-        refreshBalance();
 }
 
 QObject *CreateSmsManagePage(TFrmMain &window)

@@ -40,7 +40,6 @@ public:
     void mniReSendSmsClick();
     void mniReSendClick();
     void btnSmsSendClick();
-    void mniSendSmsClick();
     void pmnSmsManagePopup();
     void pmnSmsRecordPopup();
 
