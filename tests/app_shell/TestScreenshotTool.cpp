@@ -27,7 +27,7 @@ private slots:
         const QByteArray said = tool.readAll();
         QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, said.constData());
         for (const char *name : {"login", "netset", "sysset", "password", "main-contacts", "main-messages", "send",
-                                 "about", "skins", "lock"}) {
+                                 "customfields", "displayviews", "about", "skins", "lock"}) {
             const QImage picture(out + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
             QVERIFY2(!picture.isNull(), name);
             QVERIFY2(picture.width() > 100 && picture.height() > 100, name);

@@ -19,18 +19,27 @@
 #include "sending/ui/SendSms.h"
 #include "sending/ui/SmsManagePage.h"
 #endif
+#ifdef MOYUN_HAVE_CONTACTS_UI
+#include "contacts/ui/ContactPage.h"
+#include "contacts/ui/CustomFieldsSet.h"
+#include "contacts/ui/DisplayViewSet.h"
+#include "platform/db/Database.h"
+#endif
 #include "platform/ui/PopupNotifier.h"
 #include "platform/ui/SkinChooser.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -57,6 +66,56 @@ bool saveDialog(const QString &folder, const QString &name)
     return ok;
 }
 
+#ifdef MOYUN_HAVE_CONTACTS_UI
+// A small contact book for the contact page: a few groups, one of them with
+// subgroups, and contacts in each.
+void fillDemoContacts(Database &db)
+{
+    const struct {
+        const char *name;
+        int parent; // index into this list, -1 for the top level
+    } groups[] = {{"客户", -1}, {"北京", 0}, {"上海", 0}, {"供应商", -1}, {"朋友", -1}};
+    std::vector<int> ids;
+    for (const auto &group : groups) {
+        db.execute(QStringLiteral("INSERT INTO MYN_GroupInfo(GroupName,ParentID) VALUES(?,?)"),
+                   QString::fromUtf8(group.name), group.parent < 0 ? 0 : ids.at(size_t(group.parent)));
+        ids.push_back(int(db.lastInsertId()));
+    }
+    const struct {
+        int group; // index into groups
+        const char *name, *sex, *mobile, *phone, *company, *birthday;
+    } contacts[] = {
+        {0, "刘晓明", "男", "13801012345", "010-62345678", "北京华讯科技有限公司", "1978-03-12"},
+        {1, "陈静", "女", "13911223344", "010-85236974", "京东方商贸", "1985-11-02"},
+        {1, "王建国", "男", "13501234567", "010-64128899", "首都物流集团", "1969-07-21"},
+        {2, "张丽华", "女", "13761234098", "021-58762310", "上海浦江贸易公司", "1990-01-30"},
+        {2, "李伟", "男", "13816549870", "021-62184477", "申通电子", "1982-05-16"},
+        {3, "赵红梅", "女", "13602345678", "020-87654321", "广州美达印务", "1975-09-09"},
+        {3, "孙志强", "男", "13922334455", "0755-26781234", "深圳鹏程包装", "1988-12-24"},
+        {4, "周敏", "女", "13701122334", "", "", "1992-04-05"},
+    };
+    for (const auto &contact : contacts)
+        db.execute(QStringLiteral("INSERT INTO MYN_ClientInfo(GroupID,ClientName,Sex,MobilePhone,TelPhone,"
+                                  "CompanyName,Birthday) VALUES(?,?,?,?,?,?,?)"),
+                   ids.at(size_t(contact.group)), QString::fromUtf8(contact.name), QString::fromUtf8(contact.sex),
+                   QString::fromUtf8(contact.mobile), QString::fromUtf8(contact.phone),
+                   QString::fromUtf8(contact.company), QString::fromUtf8(contact.birthday));
+}
+
+// The contact page listing every contact, as after a click on the root with
+// "显示子分组信息".
+void showEveryContact(TFrmMain &window)
+{
+    auto *page = window.findChild<ContactPage *>();
+    auto *children = window.findChild<QRadioButton *>(QStringLiteral("chkDisplayChildGroup"));
+    if (!page || !children)
+        return;
+    children->setChecked(true);
+    window.groupTree()->setCurrentItem(window.groupTree()->topLevelItem(0));
+    page->tvGroupClick();
+}
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,9 +135,15 @@ int main(int argc, char *argv[])
 #ifdef MOYUN_HAVE_SENDING_UI
     RegisterMainWindowPart(CreateSmsManagePage);
 #endif
+#ifdef MOYUN_HAVE_CONTACTS_UI
+    RegisterMainWindowPart(CreateContactPage);
+#endif
     TDMMYN dataModule;
     if (!dataModule.OpenDatabase())
         return 1;
+#ifdef MOYUN_HAVE_CONTACTS_UI
+    fillDemoContacts(dataModule.ADOConnection());
+#endif
 
     {
         TFrmLogin login;
@@ -97,6 +162,14 @@ int main(int argc, char *argv[])
     Session::IsOnline = false;
     TFrmMain window;
     window.resize(1100, 720);
+#ifdef MOYUN_HAVE_CONTACTS_UI
+    // The showing steps run once the window is on the screen; the listing
+    // of every contact is chosen after them.
+    window.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    showEveryContact(window);
+#endif
     ok &= save(&window, folder, QStringLiteral("main-contacts"));
     window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"))->setCurrentIndex(1);
     ok &= save(&window, folder, QStringLiteral("main-messages"));
@@ -116,6 +189,11 @@ int main(int argc, char *argv[])
         send.close();
         Session::IsOnline = false;
     }
+#endif
+#ifdef MOYUN_HAVE_CONTACTS_UI
+    window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"))->setCurrentIndex(0);
+    ok &= saveDialog<TfrmCustomFieldsSet>(folder, QStringLiteral("customfields"));
+    ok &= saveDialog<TfrmDisplayViewSet>(folder, QStringLiteral("displayviews"));
 #endif
     {
         TAboutBox about(window.clientVersion(), &window);
