@@ -480,6 +480,11 @@ private slots:
                  QStringList{QStringLiteral("是否确定删除客户【赵六】的所有信息？")});
         QCOMPARE(f.count(QStringLiteral("select count(*) from MYN_ClientInfo where ClientName='赵六'")), 1);
 
+        // Del in the grid asks the same; so does the popup's "删除".
+        DialogScript::clearShown();
+        DialogScript::queueMsgBoxAnswer(mrCancel);
+        QTest::keyClick(w.grid(), Qt::Key_Delete);
+        QCOMPARE(ContactsUiFixture::messageTexts(), QStringList{QStringLiteral("是否确定删除客户【赵六】的所有信息？")});
         DialogScript::clearShown();
         DialogScript::queueMsgBoxAnswer(mrOk);
         w.window.command(QStringLiteral("mniDelete"))->trigger();

@@ -240,11 +240,16 @@ std::vector<qint64> ClientGrid::selectedKeys() const
 
 bool ClientGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    // Ctrl+A selects every row of the result as "全选" does.
+    // Ctrl+A selects every row of the result as "全选" does; Del deletes as "删除".
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_A && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_A && modifiers == Qt::ControlModifier) {
             lblSelectAllClick();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+            btnDelClientClick();
             return true;
         }
     }
