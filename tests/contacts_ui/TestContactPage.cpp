@@ -484,7 +484,8 @@ private slots:
         DialogScript::clearShown();
         DialogScript::queueMsgBoxAnswer(mrCancel);
         QTest::keyClick(w.grid(), Qt::Key_Delete);
-        QCOMPARE(ContactsUiFixture::messageTexts(), QStringList{QStringLiteral("是否确定删除客户【赵六】的所有信息？")});
+        QCOMPARE(ContactsUiFixture::messageTexts(),
+                 QStringList{QStringLiteral("是否确定删除客户【赵六】的所有信息？")});
         DialogScript::clearShown();
         DialogScript::queueMsgBoxAnswer(mrOk);
         w.window.command(QStringLiteral("mniDelete"))->trigger();

@@ -45,6 +45,18 @@ void warn(const QString &text, int kind)
     ShowMsgBox(text, QStringLiteral("提示"), kind, MsgButtons::OK);
 }
 
+// Shows the message of a refusal (some refusals pass silently); true for
+// anything but Done.
+bool refused(GroupResult result, const QString &groupName, int kind)
+{
+    if (result == GroupResult::Done)
+        return false;
+    const QString message = GroupResultMessage(GroupTable::Contacts, result, groupName);
+    if (!message.isEmpty())
+        warn(message, kind);
+    return true;
+}
+
 // A database failure in a command is reported with the engine's message;
 // the window stays as it was.
 template<typename Work>
@@ -170,24 +182,13 @@ void ContactPage::mniAddGroupClick()
         if (!DMMYN->InputDialog().Execute(QStringLiteral("提示"), QStringLiteral("请输入分组！"), name) ||
             name.isEmpty())
             return;
-        const GroupResult check = CheckAddGroup(db(), GroupTable::Contacts, parent, name);
-        if (check != GroupResult::Done) {
-            const QString message = GroupResultMessage(GroupTable::Contacts, check, name);
-            if (!message.isEmpty())
-                warn(message, MsgKind::Warning);
+        if (refused(CheckAddGroup(db(), GroupTable::Contacts, parent, name), name, MsgKind::Warning))
             return;
-        }
         if (ShowMsgBox(AddGroupQuestion(name), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) !=
             mrOk)
             return;
-        const GroupResult added = AddGroup(db(), GroupTable::Contacts, parent, name);
-        if (added != GroupResult::Done) {
-            const QString message = GroupResultMessage(GroupTable::Contacts, added, name);
-            if (!message.isEmpty())
-                warn(message, MsgKind::Warning);
-            return;
-        }
-        LoadGroupTree();
+        if (!refused(AddGroup(db(), GroupTable::Contacts, parent, name), name, MsgKind::Warning))
+            LoadGroupTree();
     });
 }
 
@@ -211,21 +212,13 @@ void ContactPage::mniDelGroupClick()
             members = answer == mrYes ? MemberAction::Delete : MemberAction::Ungroup;
             result = GroupResult::Done;
         }
-        if (result != GroupResult::Done) {
-            const QString message = GroupResultMessage(GroupTable::Contacts, result, node.name);
-            if (!message.isEmpty())
-                warn(message, MsgKind::Information);
+        if (refused(result, node.name, MsgKind::Information))
             return;
-        }
         {
             WaitCursor wait;
             result = DeleteGroup(db(), GroupTable::Contacts, node.groupId, members);
         }
-        if (result != GroupResult::Done) {
-            const QString message = GroupResultMessage(GroupTable::Contacts, result, node.name);
-            if (!message.isEmpty())
-                warn(message, MsgKind::Information);
-        }
+        refused(result, node.name, MsgKind::Information);
         LoadGroupTree();
     });
 }
