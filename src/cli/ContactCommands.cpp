@@ -197,7 +197,7 @@ void printRows(CliContext &context, Database &db, const ClientFill &fill, const 
         header += CliOutput::escapeCell(column.caption);
     }
     context.out << header << '\n';
-    Statement statement = fill.select(db, fields, orderBy);
+    Statement statement = fill.select(db, fields, orderBy, ClientRead::Rows);
     QString line;
     while (statement.step()) {
         line.clear();
@@ -239,12 +239,17 @@ int runContacts(CliContext &context, const QStringList &arguments)
         if (hasView && !ViewExists(db, view))
             return fail(context, "contacts", QStringLiteral("no view named ") + view);
         const QList<ViewColumn> columns = ViewColumns(db, hasView ? view : ReadCurrentViewName());
-        QString orderBy = QStringLiteral("ID");
+        // Without --sort the rows come in query order, as the grid shows
+        // them, streamed straight from the index.
+        QString orderBy;
         if (hasSort) {
             const QString column = ResolveSortColumn(ClientColumns(db), columns, sort);
             if (column.isEmpty())
                 return usage(context, "contacts", QStringLiteral("--sort: no column named ") + sort);
             orderBy = SortClause(column, descending);
+            // A sort of the whole book goes through the engine's sorter; let
+            // it spill to temporary files rather than hold every row in memory.
+            db.exec(QStringLiteral("PRAGMA temp_store = FILE"));
         }
         const GroupTree tree = LoadGroupTree(db, GroupTable::Contacts);
         printRows(context, db, ClientFillForGroup(tree, group, children), columns, orderBy);

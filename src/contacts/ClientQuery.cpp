@@ -13,41 +13,54 @@ constexpr int kMaxBoundIds = 500;
 ClientFill ClientFill::forGroup(int groupId)
 {
     ClientFill fill;
-    fill.m_where = QStringLiteral("GroupID = ?");
+    fill.m_condition = QStringLiteral("= ?");
     fill.m_values = {groupId};
     return fill;
 }
 
-ClientFill ClientFill::forGroups(const QList<int> &groupIds)
+ClientFill ClientFill::forGroups(const QList<int> &groupIds, bool mostRows)
 {
     if (groupIds.size() == 1)
         return forGroup(groupIds.constFirst());
     ClientFill fill;
+    fill.m_mostRows = mostRows;
+    if (groupIds.isEmpty()) {
+        fill.m_condition = QStringLiteral("IN ()"); // nobody
+        return fill;
+    }
+    QStringList items;
     if (groupIds.size() > kMaxBoundIds) {
         // Past the engine's limit of bound values the IDs are written as
         // numbers: they are ints of the group table, never text.
-        QStringList numbers;
         for (const int id : groupIds)
-            numbers << QString::number(id);
-        fill.m_where = QStringLiteral("GroupID IN (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
-        return fill;
+            items << QString::number(id);
+    } else {
+        for (const int id : groupIds) {
+            items << QStringLiteral("?");
+            fill.m_values.append(id);
+        }
     }
-    QString marks;
-    for (const int id : groupIds) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        fill.m_values.append(id);
-    }
-    fill.m_where = groupIds.isEmpty() ? QStringLiteral("0") : QStringLiteral("GroupID IN (") + marks + QLatin1Char(')');
+    fill.m_condition = QStringLiteral("IN (") + items.join(QLatin1Char(',')) + QLatin1Char(')');
     return fill;
 }
 
-QString ClientFill::selectSql(const QStringList &columns, const QString &orderBy) const
+QString ClientFill::where(ClientRead read) const
+{
+    if (m_condition.isEmpty())
+        return QString();
+    // A unary plus keeps the engine from reading the term through the index.
+    const bool tableOrder = read == ClientRead::Rows && m_mostRows;
+    return (tableOrder ? QStringLiteral("+GroupID ") : QStringLiteral("GroupID ")) + m_condition;
+}
+
+QString ClientFill::selectSql(const QStringList &columns, const QString &orderBy, ClientRead read) const
 {
     QString sql = QStringLiteral("SELECT ") +
                   (columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))) +
                   QStringLiteral(" FROM ") + table();
-    if (!m_where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_where;
+    const QString condition = where(read);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
     if (!orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + orderBy;
     return sql;
@@ -58,9 +71,9 @@ QString ClientFill::countSql() const
     return selectSql({QStringLiteral("count(*)")});
 }
 
-Statement ClientFill::select(Database &db, const QStringList &columns, const QString &orderBy) const
+Statement ClientFill::select(Database &db, const QStringList &columns, const QString &orderBy, ClientRead read) const
 {
-    Statement statement = db.prepare(selectSql(columns, orderBy));
+    Statement statement = db.prepare(selectSql(columns, orderBy, read));
     int index = 1;
     for (const QVariant &value : m_values)
         statement.bind(index++, value);
@@ -78,8 +91,10 @@ ClientFill ClientFillForNode(const GroupTree &tree, int nodeIndex, bool showChil
     if (nodeIndex < 0 || nodeIndex >= tree.size())
         return ClientFill::forGroups({});
     const GroupNode &node = tree.node(nodeIndex);
-    if (showChildren && !node.children.empty())
-        return ClientFill::forGroups(CollectChildGroupIDs(tree, nodeIndex));
+    if (showChildren && !node.children.empty()) {
+        const QList<int> ids = CollectChildGroupIDs(tree, nodeIndex);
+        return ClientFill::forGroups(ids, ids.size() * 2 > tree.size());
+    }
     return ClientFill::forGroup(node.groupId);
 }
 

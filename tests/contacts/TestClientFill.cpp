@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ClientRead)
+
 class TestClientFill : public QObject
 {
     Q_OBJECT
@@ -70,6 +72,46 @@ private slots:
             QCOMPARE(ClientFillForNode(tree, tree.indexOf(group), children).values(), fill.values());
         QCOMPARE(fill.table(), QStringLiteral("MYN_ClientInfo"));
         QCOMPARE(fill.keyColumn(), QStringLiteral("ID"));
+    }
+
+    // Keys always go through the GroupID index (it alone answers them);
+    // whole rows of groups holding most contacts are read in table order.
+    void readPlan_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<bool>("children");
+        QTest::addColumn<ClientRead>("read");
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("root with children, keys") << 0 << true << ClientRead::Keys << true;
+        QTest::newRow("root with children, rows") << 0 << true << ClientRead::Rows << false;
+        QTest::newRow("top group, half the tree, rows") << 1 << true << ClientRead::Rows << true;
+        QTest::newRow("middle group, rows") << 2 << true << ClientRead::Rows << true;
+        QTest::newRow("one group, rows") << 4 << false << ClientRead::Rows << true;
+    }
+    void readPlan()
+    {
+        QFETCH(int, group);
+        QFETCH(bool, children);
+        QFETCH(ClientRead, read);
+        QFETCH(bool, indexed);
+        fileContacts();
+        const GroupTree tree = LoadGroupTree(f.db, GroupTable::Contacts);
+        const ClientFill fill = ClientFillForGroup(tree, group, children);
+        Statement plan = f.db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") +
+                                      fill.selectSql({QStringLiteral("ClientName")}, QString(), read));
+        int index = 1;
+        for (const QVariant &value : fill.values())
+            plan.bind(index++, value);
+        QString text;
+        while (plan.step())
+            text += plan.text(3) + QLatin1Char('\n');
+        QCOMPARE(text.contains(QLatin1String("MYN_ClientInfo_GroupID")), indexed);
+        // Both reads give the same rows.
+        Statement rows = fill.select(f.db, {QStringLiteral("ClientName")}, QStringLiteral("ID"), read);
+        QStringList names;
+        while (rows.step())
+            names << rows.text(0);
+        QCOMPARE(names, namesOf(fill));
     }
 
     // The first fill at start: the root's own contacts.

@@ -139,8 +139,10 @@ private slots:
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0).split(QLatin1Char('\t')).size(), 13);
         QVERIFY(lines.at(0).startsWith(QStringLiteral("客户姓名\t性别\t手机号码\t")));
-        QCOMPARE(lines.at(1), QStringLiteral("张三\t\t13800138000\t\t1980-05-01\t\t\t\t\t\t\t\t第一行\\n第二行\\t末"));
-        QVERIFY(lines.at(2).startsWith(QStringLiteral("李四\t")));
+        QStringList rows = lines.mid(1); // in query order, which the test does not fix
+        rows.sort();
+        QCOMPARE(rows.at(0), QStringLiteral("张三\t\t13800138000\t\t1980-05-01\t\t\t\t\t\t\t\t第一行\\n第二行\\t末"));
+        QVERIFY(rows.at(1).startsWith(QStringLiteral("李四\t")));
 
         // Without --group: the root's own contacts; the root with children: all.
         QCOMPARE(
