@@ -2,9 +2,8 @@
 
 #include "contacts/GroupTree.h"
 
-#include "BuildSettings.h"
 #include "platform/db/Database.h"
-#include "support/ScratchHome.h"
+#include "support/ScratchDatabase.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -21,12 +20,8 @@ public:
 
     bool setUp()
     {
-        QString error;
-        if (!db.open(home.file(QStringLiteral("MoYun.mdb")), QByteArray(BuildSettings::DatabasePassword),
-                     Database::OpenMode::Existing, &error)) {
-            qWarning() << "database:" << error;
+        if (!OpenScratchDatabase(home, db))
             return false;
-        }
         db.exec(QStringLiteral("CREATE TEMP TABLE seed_fields AS SELECT * FROM MYN_CustomFields;"
                                "CREATE TEMP TABLE seed_views AS SELECT * FROM MYN_ViewInfo;"));
         reset();

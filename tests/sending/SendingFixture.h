@@ -6,7 +6,7 @@
 #include "GatewaySimulator.h"
 #include "gateway/BCS_API.h"
 #include "platform/db/Database.h"
-#include "support/ScratchHome.h"
+#include "support/ScratchDatabase.h"
 
 #include <QStringList>
 #include <QTest>
@@ -28,12 +28,9 @@ public:
 
     bool setUp()
     {
-        QString error;
-        if (!db.open(home.file(QStringLiteral("MoYun.mdb")), QByteArray(BuildSettings::DatabasePassword),
-                     Database::OpenMode::Existing, &error)) {
-            qWarning() << "database:" << error;
+        if (!OpenScratchDatabase(home, db))
             return false;
-        }
+        QString error;
         if (!sim.start(0, &error)) {
             qWarning() << "simulator:" << error;
             return false;
