@@ -67,6 +67,8 @@ QString quoted(const QString &value);
 // A cell of a tab-separated line: tabs and line breaks as \t, \n and \r, a
 // backslash as \\, so that every row stays one line.
 QString escapeCell(QStringView cell);
+// The same, appended to a line being built.
+void appendCell(QString &line, QStringView cell);
 // "moyun-cli COMMAND: message" on stderr; the exit status kExitUsage or
 // kExitFailure.
 int usage(CliContext &context, const char *command, const QString &message);

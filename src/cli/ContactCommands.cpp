@@ -189,22 +189,26 @@ void printRows(CliContext &context, Database &db, const ClientFill &fill, const 
                const QString &orderBy)
 {
     QStringList fields;
-    QString header;
-    for (const ViewColumn &column : columns) {
-        fields << column.field;
-        if (!header.isEmpty())
-            header += QLatin1Char('\t');
-        header += CliOutput::escapeCell(column.caption);
-    }
-    context.out << header << '\n';
-    Statement statement = fill.select(db, fields, orderBy, ClientRead::Rows);
     QString line;
+    for (int i = 0; i < columns.size(); ++i) {
+        fields << columns.at(i).field;
+        if (i > 0)
+            line += QLatin1Char('\t');
+        CliOutput::appendCell(line, columns.at(i).caption);
+    }
+    context.out << line << '\n';
+    Statement statement = fill.select(db, fields, orderBy, ClientRead::Rows);
     while (statement.step()) {
         line.clear();
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 line += QLatin1Char('\t');
-            line += CliOutput::escapeCell(ClientValueText(statement.value(i), columns.at(i).kind));
+            // Text columns, most of a row, skip the detour through a QVariant.
+            const int kind = columns.at(i).kind;
+            if (kind == int(FieldKind::Text))
+                CliOutput::appendCell(line, QStringView(statement.text(i)).trimmed());
+            else
+                CliOutput::appendCell(line, ClientValueText(statement.value(i), kind));
         }
         context.out << line << '\n';
     }

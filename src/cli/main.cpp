@@ -80,26 +80,30 @@ QString CliOutput::quoted(const QString &value)
 QString CliOutput::escapeCell(QStringView cell)
 {
     QString out;
-    out.reserve(cell.size());
+    appendCell(out, cell);
+    return out;
+}
+
+void CliOutput::appendCell(QString &line, QStringView cell)
+{
     for (const QChar c : cell) {
         switch (c.unicode()) {
         case '\t':
-            out += QLatin1String("\\t");
+            line += QLatin1String("\\t");
             break;
         case '\n':
-            out += QLatin1String("\\n");
+            line += QLatin1String("\\n");
             break;
         case '\r':
-            out += QLatin1String("\\r");
+            line += QLatin1String("\\r");
             break;
         case '\\':
-            out += QLatin1String("\\\\");
+            line += QLatin1String("\\\\");
             break;
         default:
-            out += c;
+            line += c;
         }
     }
-    return out;
 }
 
 int CliOutput::usage(CliContext &context, const char *command, const QString &message)

@@ -152,8 +152,13 @@ QString ClientValueText(const QVariant &value, int kind)
         return yes ? QStringLiteral("是") : QStringLiteral("否");
     }
     case int(FieldKind::Date): {
-        const QDate date = ParseDbDate(value.toString());
-        return date.isValid() ? DbDateText(date) : value.toString().trimmed();
+        const QString text = value.toString().trimmed();
+        const QDate date = ParseDbDate(text);
+        if (!date.isValid())
+            return text;
+        // Most dates are stored as written; only other forms are rewritten.
+        const bool canonical = text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-');
+        return canonical ? text : DbDateText(date);
     }
     default:
         return value.toString().trimmed();
