@@ -46,7 +46,7 @@ void takeBalance(const TQueryBalanceResponse &response, AccountValues &values)
 } // namespace
 
 bool RunAccountQueries(TBCS_API &api, bool isOnline, const QString &loginName, const QString &loginPassword,
-                       AccountValues &values, StartupSequenceListener &listener)
+                       AccountValues &values, StartupSequenceListener &listener, const ExchangeRunner &runExchange)
 {
     if (!isOnline)
         return false;
@@ -54,24 +54,24 @@ bool RunAccountQueries(TBCS_API &api, bool isOnline, const QString &loginName, c
 
     runQuery(listener, StartupTexts::QueryingBalance, [&] {
         TQueryBalanceResponse response;
-        api.QueryBalance(loginName, loginPassword, response);
+        RunExchange(runExchange, [&] { api.QueryBalance(loginName, loginPassword, response); });
         takeBalance(response, values);
     });
     runQuery(listener, StartupTexts::QueryingAgent, [&] {
         TTagentInfoResponse response;
-        api.GetTagentInfo(loginName, loginPassword, response);
+        RunExchange(runExchange, [&] { api.GetTagentInfo(loginName, loginPassword, response); });
         if (response.Result == 0)
             values.AgentInfo = response.AgentInfo;
     });
     runQuery(listener, StartupTexts::QueryingFee, [&] {
         TSMSFeeInfoResponse response;
-        api.GetSMSFeeInfo(loginName, loginPassword, response);
+        RunExchange(runExchange, [&] { api.GetSMSFeeInfo(loginName, loginPassword, response); });
         if (response.Result == 0)
             values.MobilePageChars = response.MobilePageChars;
     });
     runQuery(listener, StartupTexts::QueryingLongSms, [&] {
         TLongSmsInfoResponse response;
-        api.getLONGSMSINFO(loginName, loginPassword, response);
+        RunExchange(runExchange, [&] { api.getLONGSMSINFO(loginName, loginPassword, response); });
         if (response.Result == 0) {
             values.LongSmsMaxChars = response.LongSmsMaxChars;
             values.LongSmsFeeChars = response.LongSmsFeeChars;
@@ -82,13 +82,14 @@ bool RunAccountQueries(TBCS_API &api, bool isOnline, const QString &loginName, c
 
 StartupSequenceOutcome RunVersionCheck(TBCS_API &api, const QString &loginName, const QString &loginPassword,
                                        const QString &clientVersion, AccountValues &values,
-                                       StartupSequenceListener &listener)
+                                       StartupSequenceListener &listener, const ExchangeRunner &runExchange)
 {
     StartupSequenceOutcome outcome;
     listener.statusText(text(StartupTexts::CheckingUpdate));
     TClientNewVersInfoResponse version;
-    runQuery(listener, StartupTexts::QueryingVersion,
-             [&] { api.GetClientNewVersInfo(loginName, loginPassword, clientVersion, version); });
+    runQuery(listener, StartupTexts::QueryingVersion, [&] {
+        RunExchange(runExchange, [&] { api.GetClientNewVersInfo(loginName, loginPassword, clientVersion, version); });
+    });
     if (version.Result == 0) {
         values.UpdateUrl = version.UpdateUrl;
         outcome.versionState = version.VersionState;
@@ -119,11 +120,11 @@ StartupSequenceOutcome RunVersionCheck(TBCS_API &api, const QString &loginName, 
 }
 
 bool QueryBalancePoints(TBCS_API &api, const QString &loginName, const QString &loginPassword, AccountValues &values,
-                        QString *errorText)
+                        QString *errorText, const ExchangeRunner &runExchange)
 {
     TQueryBalanceResponse response;
     try {
-        api.QueryBalance(loginName, loginPassword, response);
+        RunExchange(runExchange, [&] { api.QueryBalance(loginName, loginPassword, response); });
     } catch (const EBCS_Error &error) {
         if (errorText)
             *errorText = error.Message();

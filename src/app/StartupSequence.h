@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/ExchangeThread.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -75,18 +77,21 @@ inline constexpr const char *VersionUnknown = "本版本为未知版本，具体
 // long-message queries in that order, each failing on its own. Offline,
 // nothing is sent and the result is false. Values of a query whose Result is
 // not 0 stay as they were. Raises BalanceConversionError when an accepted
-// balance does not convert.
+// balance does not convert. Each exchange runs through runExchange (a
+// window's, so the window goes on meanwhile); the listener is always called
+// on the calling thread.
 bool RunAccountQueries(TBCS_API &api, bool isOnline, const QString &loginName, const QString &loginPassword,
-                       AccountValues &values, StartupSequenceListener &listener);
+                       AccountValues &values, StartupSequenceListener &listener,
+                       const ExchangeRunner &runExchange = {});
 
 // The version check after the account queries: the version query with the
 // installed version, and what its state asks for.
 StartupSequenceOutcome RunVersionCheck(TBCS_API &api, const QString &loginName, const QString &loginPassword,
                                        const QString &clientVersion, AccountValues &values,
-                                       StartupSequenceListener &listener);
+                                       StartupSequenceListener &listener, const ExchangeRunner &runExchange = {});
 
 // The balance query of "余额查询": true when the gateway answered with
 // Result 0 and BalancePoints was replaced. A failed exchange gives false and
 // its error text in *errorText. Raises BalanceConversionError.
 bool QueryBalancePoints(TBCS_API &api, const QString &loginName, const QString &loginPassword, AccountValues &values,
-                        QString *errorText);
+                        QString *errorText, const ExchangeRunner &runExchange = {});

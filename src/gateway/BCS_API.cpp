@@ -1,5 +1,6 @@
 #include "gateway/BCS_API.h"
 
+#include "gateway/ExchangeThread.h"
 #include "gateway/GatewayWire.h"
 #include "platform/Clock.h"
 #include "platform/TextCodec.h"
@@ -9,6 +10,8 @@
 #include <QDeadlineTimer>
 #include <QNetworkProxy>
 #include <QTcpSocket>
+
+#include <poll.h>
 
 #include <algorithm>
 
@@ -32,6 +35,31 @@ bool validPort(int port)
 int remainingMs(const QDeadlineTimer &deadline)
 {
     return int(qMax<qint64>(0, deadline.remainingTime()));
+}
+
+// Waits are cut into slices this long, so that an exchange cancelled from
+// its window (ExchangeThread::cancel) ends at once.
+constexpr int kWaitSliceMs = 50;
+
+// The next slice of a wait bounded by deadline; a cancelled exchange fails here.
+int nextSliceMs(const QDeadlineTimer &deadline)
+{
+    if (ExchangeThread::cancelRequested())
+        failStep(QStringLiteral("cancelled"));
+    return qMin(remainingMs(deadline), kWaitSliceMs);
+}
+
+// The TCP connect, watched in slices on the socket's descriptor:
+// waitForConnected gives the connect up when its own bound passes, so it is
+// only asked to finish it. A name lookup before and a proxy's handshake after
+// are waited for whole, within the connect bound.
+void waitForTcpConnect(QTcpSocket &socket, const QDeadlineTimer &deadline)
+{
+    while (socket.state() == QAbstractSocket::ConnectingState && socket.socketDescriptor() >= 0) {
+        pollfd watched{int(socket.socketDescriptor()), POLLOUT, 0};
+        if (poll(&watched, 1, nextSliceMs(deadline)) != 0 || deadline.hasExpired())
+            return;
+    }
 }
 
 } // namespace
@@ -84,8 +112,10 @@ void TBCS_API::Connect()
         // Never through any proxy, also not an application-wide one.
         m_socket->setProxy(QNetworkProxy::NoProxy);
     }
+    const QDeadlineTimer deadline(ConnectTimeoutMs);
     m_socket->connectToHost(Host, quint16(Port));
-    if (!m_socket->waitForConnected(ConnectTimeoutMs))
+    waitForTcpConnect(*m_socket, deadline);
+    if (!m_socket->waitForConnected(remainingMs(deadline)))
         failStep(m_socket->errorString());
 }
 
@@ -120,7 +150,11 @@ void TBCS_API::writeAll(const QByteArray &bytes)
     if (m_socket->write(bytes) != bytes.size())
         failStep(m_socket->errorString());
     while (m_socket->bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !m_socket->waitForBytesWritten(remainingMs(deadline)))
+        if (deadline.hasExpired())
+            failStep(QStringLiteral("write failed or timed out"));
+        // False when the slice passed (the connection stays) or the write failed.
+        if (!m_socket->waitForBytesWritten(nextSliceMs(deadline)) &&
+            m_socket->state() != QAbstractSocket::ConnectedState)
             failStep(QStringLiteral("write failed or timed out"));
     }
 }
@@ -137,9 +171,10 @@ QByteArray TBCS_API::readExactly(int size, QDeadlineTimer overall)
         }
         if (deadline.hasExpired())
             failStep(QStringLiteral("read timed out"));
-        // False when the bound passed or the peer closed; bytes that arrived
-        // just before a close are still in the buffer.
-        if (!m_socket->waitForReadyRead(remainingMs(deadline)) && m_socket->bytesAvailable() == 0)
+        // False when the slice passed (the connection stays) or the peer
+        // closed; bytes that arrived just before a close are still in the buffer.
+        if (!m_socket->waitForReadyRead(nextSliceMs(deadline)) && m_socket->bytesAvailable() == 0 &&
+            m_socket->state() != QAbstractSocket::ConnectedState)
             failStep(QStringLiteral("short read"));
     }
     return bytes;

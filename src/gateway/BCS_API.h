@@ -33,7 +33,10 @@ private:
 // through a SOCKS5 proxy), sends one request, reads one response and closes
 // the connection again. Operations are synchronous: they block the calling
 // thread until the exchange is over, bounded by the time-outs below, so a
-// gateway that stops answering never hangs the program. The object keeps no
+// gateway that stops answering never hangs the program. The windows run them
+// on an ExchangeThread, whose cancel() ends the exchange within a few
+// milliseconds (the waits are sliced; a name lookup and a proxy's handshake
+// are not). The object keeps no
 // state between operations except its settings, so it works on the GUI
 // thread, in moyun-cli and on a worker thread. Operations called from
 // several threads at once take turns: one waits until the other's exchange

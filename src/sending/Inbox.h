@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sending/ExchangeThread.h"
+#include "gateway/ExchangeThread.h"
 
 #include "gateway/GatewayRecords.h"
 

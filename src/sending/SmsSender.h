@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sending/ExchangeThread.h"
+#include "gateway/ExchangeThread.h"
 #include "sending/SendPlan.h"
 
 #include <QString>

@@ -347,6 +347,69 @@ private slots:
         QCOMPARE(accountLine(window), QStringLiteral("账户：zhang   余额：100000点   ") + QString::fromUtf8(kAgent));
     }
 
+    // The start-up queries and "余额查询" wait for a slow gateway off the
+    // window's thread: the window's timers go on meanwhile, and the account
+    // line comes out as before.
+    void queriesLeaveTheWindowAnswering()
+    {
+        loggedIn();
+        SimFaults slow;
+        slow.answerDelayMs = 250;
+        m_sim.setFaults(slow);
+        TFrmMain window;
+        int ticksWhileQuerying = 0;
+        QTimer ticker;
+        ticker.setInterval(20);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (!label(window, "pnlDisplay")->text().isEmpty()) // the sequence shows its progress
+                ++ticksWhileQuerying;
+        });
+        ticker.start();
+        showAndSettle(window);
+        QTRY_VERIFY(label(window, "pnlDisplay")->text().isEmpty());
+        QVERIFY2(ticksWhileQuerying > 0, "the window stood still during the start-up queries");
+        QCOMPARE(accountLine(window), QStringLiteral("账户：zhang   余额：100000点   ") + QString::fromUtf8(kAgent));
+        QCOMPARE(m_sim.journalSize(), 5);
+
+        int ticksDuringTheQuery = 0;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++ticksDuringTheQuery; });
+        m_sim.setBalancePoints(QString::fromLatin1(kAccount), 777);
+        window.command(QStringLiteral("mniGetBalance"))->trigger(); // returns once the answer is in
+        QVERIFY2(ticksDuringTheQuery > 0, "the window stood still during 余额查询");
+        QCOMPARE(Session::BalancePoints, 777);
+        QVERIFY(messageTexts().isEmpty());
+    }
+
+    // The exit while the start-up queries wait for a silent gateway ends
+    // them at once, without a warning for each query left.
+    void exitEndsTheStartupQueriesAtOnce()
+    {
+        loggedIn();
+        m_dm->BCS_API()->ReadTimeoutMs = 120000; // a cancel that did not work would wait this long
+        SimFaults silent;
+        silent.silent = true;
+        m_sim.setFaults(silent);
+        TFrmMain window;
+        bool exited = false;
+        auto *poll = new QTimer(&window);
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            if (m_sim.journalSize() < 1)
+                return;
+            poll->stop();
+            DialogScript::queueMsgBoxAnswer(mrOk);
+            exited = window.ExitClick();
+        });
+        poll->start(10);
+        QElapsedTimer clock;
+        clock.start();
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(exited, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!label(window, "pnlDate")->text().isEmpty(), 20000);
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(messageTexts(), QStringList{QStringLiteral("是否确定退出系统？")});
+        QCOMPARE(m_sim.journalSize(), 1); // the queries after the first were not sent
+    }
+
     void changeUserRunsTheSequenceForTheNewAccount()
     {
         loggedIn();

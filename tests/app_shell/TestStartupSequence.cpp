@@ -5,6 +5,7 @@
 #include "gateway/BCS_API.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 
@@ -121,6 +122,47 @@ private slots:
                                         QStringLiteral("GetSMSFeeInfo"), QStringLiteral("getLONGSMSINFO"),
                                         QStringLiteral("GetClientNewVersInfo")}));
         QCOMPARE(journal.last().fields.value(QStringLiteral("clientVersion")).toString(), QStringLiteral("1.0.0.336"));
+    }
+
+    // Through a runner (a window's), every exchange runs on its worker
+    // thread while the listener is told on this one; the values are the same.
+    void exchangesRunThroughTheRunner()
+    {
+        AccountValues values;
+        Recorder recorder;
+        QThread *const here = QThread::currentThread();
+        bool listenerOnThisThread = true;
+        recorder.onStatus = [&](const QString &) { listenerOnThisThread &= QThread::currentThread() == here; };
+        ExchangeThread worker;
+        int exchanges = 0;
+        bool exchangesElsewhere = true;
+        const ExchangeRunner runner = [&](std::function<void()> exchange) {
+            ++exchanges;
+            worker.run([&] {
+                exchangesElsewhere &= QThread::currentThread() != here;
+                exchange();
+            });
+        };
+        const QString name = QStringLiteral("zhang");
+        const QString password = QStringLiteral("secret1");
+        QVERIFY(RunAccountQueries(m_api, true, name, password, values, recorder, runner));
+        RunVersionCheck(m_api, name, password, QStringLiteral("1.0.0.336"), values, recorder, runner);
+        QString error;
+        QVERIFY(QueryBalancePoints(m_api, name, password, values, &error, runner));
+        QCOMPARE(exchanges, 6);
+        QVERIFY(exchangesElsewhere);
+        QVERIFY(listenerOnThisThread);
+        QCOMPARE(values.BalancePoints, 150025);
+        QCOMPARE(values.LongSmsMaxChars, 500);
+
+        // A failed exchange is raised on this thread and reported as before.
+        SimFaults silent;
+        silent.closeWithoutAnswer = true;
+        m_sim.setFaults(silent);
+        Recorder failing;
+        QVERIFY(RunAccountQueries(m_api, true, name, password, values, failing, runner));
+        QCOMPARE(failing.events.filter(QStringLiteral("warning:")).size(), 4);
+        m_sim.setFaults({});
     }
 
     void offlineSendsNothing()

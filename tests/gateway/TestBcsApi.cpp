@@ -3,6 +3,7 @@
 
 #include "GatewayTestSupport.h"
 
+#include "gateway/ExchangeThread.h"
 #include "gateway/GatewayRecords.h"
 #include "gateway/SubmitPage.h"
 
@@ -930,6 +931,41 @@ private slots:
         const auto journal = f.sim.journal();
         QCOMPARE(journal.size(), 2);
         QCOMPARE(journal.at(1).command, QStringLiteral("QueryBalance"));
+    }
+
+    // An exchange on an ExchangeThread waiting for a gateway that never
+    // answers ends as soon as it is cancelled, as a failed exchange: its
+    // error reaches the thread that waits, and the client works on.
+    void cancelledExchangeEndsAtOnce()
+    {
+        GatewayFixture f;
+        f.api.ReadTimeoutMs = 120000; // a cancel that did not work would wait this long
+        SimFaults silent;
+        silent.silent = true;
+        f.sim.setFaults(silent);
+        ExchangeThread exchange;
+        TLoginResponse response;
+        response.Result = 0;
+        exchange.start([&] { f.api.Login(f.account(), f.password(), response); });
+        QVERIFY(f.sim.waitForJournal(1, 10000)); // the request is there; the answer never comes
+        QVERIFY(exchange.busy());
+        QElapsedTimer sinceCancel;
+        sinceCancel.start();
+        exchange.cancel();
+        QString failure;
+        try {
+            exchange.wait();
+        } catch (const EBCS_Error &e) {
+            failure = e.Message();
+        }
+        QVERIFY2(sinceCancel.elapsed() < 30000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QCOMPARE(failure, QStringLiteral("Login error"));
+        QCOMPARE(response.Result, 1);
+
+        // The next exchange of the same thread is not cancelled.
+        f.sim.setFaults({});
+        exchange.run([&] { f.api.Login(f.account(), f.password(), response); });
+        QCOMPARE(response.Result, 0);
     }
 };
 

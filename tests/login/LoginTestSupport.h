@@ -7,9 +7,12 @@
 #include "gateway/BCS_API.h"
 #include "support/ScratchHome.h"
 
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // A program folder of its own, the gateway simulator on a free loopback port,
@@ -108,4 +111,59 @@ T *child(QWidget *window, const char *name)
     if (!found)
         qFatal("no control %s", name);
     return found;
+}
+
+// What a window did while one of its exchanges waited for the gateway. The
+// watch runs on the window's own thread, from its event loop: it sees
+// anything only when that loop goes on during the exchange.
+struct WhileWaiting {
+    bool sawTheRequest = false; // the request reached the simulator while the loop ran
+    int paints = 0;             // paint events of the window after an update() meanwhile
+    std::function<void()> then; // run once the window has been seen painting (e.g. click "取消")
+};
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Watches window from now on: once the simulator holds `requests` requests,
+// asks the window to repaint and records in seen whether it did, then runs
+// seen.then. Gives up after 20 s.
+inline void WatchWhileTheGatewayWaits(GatewaySimulator &sim, QWidget *window, int requests, WhileWaiting &seen)
+{
+    auto *poll = new QTimer;
+    auto *paints = new PaintCounter(window);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QPointer<QWidget> watched(window);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, paints, started, watched, &sim, requests, &seen] {
+        const bool givenUp = started->elapsed() > 20000 || !watched;
+        if (!givenUp && !seen.sawTheRequest) {
+            if (sim.journalSize() >= requests) {
+                seen.sawTheRequest = true;
+                paints->count = 0;
+                watched->update();
+            }
+            return;
+        }
+        if (!givenUp && paints->count == 0)
+            return; // the paint is still to come
+        seen.paints = paints->count;
+        poll->stop();
+        poll->deleteLater();
+        delete paints;
+        if (seen.then)
+            seen.then();
+    });
+    poll->start(10);
 }

@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,6 +256,42 @@ private slots:
         clickLogin(dialog);
         QCOMPARE(shownMessages(), QStringList{QStringLiteral("通讯失败")});
         QVERIFY(dialog.isVisible());
+        QVERIFY(!Session::IsOnline);
+    }
+
+    // A gateway that never answers: the dialog stays painted while it waits,
+    // its controls locked but for "取消", which closes it at once, with no
+    // message about the login nobody waits for any more.
+    void silentGatewayLeavesTheDialogAnsweringAndCancelEndsAtOnce()
+    {
+        LoginEnvironment env;
+        env.dm->BCS_API()->ReadTimeoutMs = 120000; // a cancel that did not work would wait this long
+        SimFaults faults;
+        faults.silent = true;
+        env.sim.setFaults(faults);
+        TFrmLogin dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        type(dialog, QString::fromLatin1(LoginEnvironment::Account), QString::fromLatin1(LoginEnvironment::Password));
+        WhileWaiting seen;
+        bool lockedButCancel = false;
+        seen.then = [&] {
+            lockedButCancel = !child<QPushButton>(&dialog, "btnLogin")->isEnabled() &&
+                              !child<QPushButton>(&dialog, "btnOffLine")->isEnabled() &&
+                              child<QPushButton>(&dialog, "btnCancel")->isEnabled();
+            QTest::mouseClick(child<QPushButton>(&dialog, "btnCancel"), Qt::LeftButton);
+        };
+        WatchWhileTheGatewayWaits(env.sim, &dialog, 1, seen);
+        QElapsedTimer clock;
+        clock.start();
+        clickLogin(dialog); // returns once the exchange is over
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(seen.sawTheRequest);
+        QVERIFY(seen.paints > 0);
+        QVERIFY(lockedButCancel);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(shownMessages(), QStringList());
         QVERIFY(!Session::IsOnline);
     }
 

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +210,41 @@ private slots:
                                  QString::fromLatin1(LoginEnvironment::Password), response);
         QCOMPARE(response.Result, 0);
         QCOMPARE(lastPeer(env), QStringLiteral("127.0.0.1"));
+    }
+
+    // A test through a proxy to a gateway that never answers: "取消" closes
+    // the dialog at once, nothing is written, and the client goes back to
+    // the connection it had.
+    void cancelEndsATestOnItsWay()
+    {
+        Microsocks proxy;
+        QVERIFY(proxy.start({}));
+        LoginEnvironment env;
+        env.dm->BCS_API()->ReadTimeoutMs = 120000; // a cancel that did not work would wait this long
+        SimFaults silent;
+        silent.silent = true;
+        env.sim.setFaults(silent);
+        TfrmNetSet dialog;
+        dialog.show();
+        chooseProxy(dialog, QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QString(), QString());
+        WhileWaiting seen;
+        bool saveLocked = false;
+        seen.then = [&] {
+            saveLocked = !child<QPushButton>(&dialog, "btnSave")->isEnabled();
+            click(dialog, "btnCancel");
+        };
+        WatchWhileTheGatewayWaits(env.sim, &dialog, 1, seen);
+        QElapsedTimer clock;
+        clock.start();
+        click(dialog, "btnNetTest");
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(seen.sawTheRequest);
+        QVERIFY(seen.paints > 0);
+        QVERIFY(saveLocked);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(shownMessages(), QStringList());
+        QVERIFY(!QFile::exists(Config::file()));
+        QCOMPARE(env.dm->BCS_API()->LinkType, 0);
     }
 
     void proxyInputIsCheckedBeforeAnythingIsSent_data()

@@ -9,6 +9,7 @@
 #include "platform/ConfigKeys.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -188,6 +189,59 @@ private slots:
         QCOMPARE(Session::LoginPassword, QString::fromLatin1(LoginEnvironment::Password));
         QVERIFY(child<QPushButton>(&dialog, "btnOK")->isEnabled());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // A slow gateway: the dialog stays painted while the change waits, and
+    // the answer is shown as before.
+    void slowGatewayLeavesTheDialogAnswering()
+    {
+        LoginEnvironment env;
+        loggedIn(env);
+        SimFaults slow;
+        slow.answerDelayMs = 400;
+        env.sim.setFaults(slow);
+        TFrmEditPassWord dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        fill(dialog, QStringLiteral("secret1"), QStringLiteral("abcdefg"), QStringLiteral("abcdefg"));
+        WhileWaiting seen;
+        bool okLocked = false;
+        seen.then = [&] { okLocked = !child<QPushButton>(&dialog, "btnOK")->isEnabled(); };
+        WatchWhileTheGatewayWaits(env.sim, &dialog, 1, seen);
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(seen.sawTheRequest);
+        QVERIFY(seen.paints > 0);
+        QVERIFY(okLocked);
+        QCOMPARE(shownMessages(), QStringList{QStringLiteral("成功")});
+        QCOMPARE(Session::LoginPassword, QStringLiteral("abcdefg"));
+        QVERIFY(child<QPushButton>(&dialog, "btnOK")->isEnabled());
+    }
+
+    // "取消" while the gateway stays silent closes the dialog at once; the
+    // session password stays, and no message follows.
+    void cancelEndsAChangeOnItsWay()
+    {
+        LoginEnvironment env;
+        loggedIn(env);
+        env.dm->BCS_API()->ReadTimeoutMs = 120000; // a cancel that did not work would wait this long
+        SimFaults silent;
+        silent.silent = true;
+        env.sim.setFaults(silent);
+        TFrmEditPassWord dialog;
+        dialog.show();
+        fill(dialog, QStringLiteral("secret1"), QStringLiteral("abcdefg"), QStringLiteral("abcdefg"));
+        WhileWaiting seen;
+        seen.then = [&] { QTest::mouseClick(child<QPushButton>(&dialog, "btnCancel"), Qt::LeftButton); };
+        WatchWhileTheGatewayWaits(env.sim, &dialog, 1, seen);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(seen.sawTheRequest);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(shownMessages(), QStringList());
+        QCOMPARE(Session::LoginPassword, QString::fromLatin1(LoginEnvironment::Password));
     }
 
     void cancelCloses()

@@ -11,7 +11,7 @@ TFrmEditPassWord::TFrmEditPassWord(QWidget *parent)
 {
     ui->setupUi(this);
     connect(ui->btnOK, &QPushButton::clicked, this, &TFrmEditPassWord::btnOKClick);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &TFrmEditPassWord::reject);
 }
 
 TFrmEditPassWord::~TFrmEditPassWord() = default;
@@ -40,20 +40,32 @@ void TFrmEditPassWord::btnOKClick()
         return;
     }
 
+    TChangePasswordResponse response;
+    QString failure;
     {
-        WaitCursor wait;
-        ui->btnOK->setEnabled(false);
-        TChangePasswordResponse response;
+        const ExchangeBusy busy({ui->btnOK, ui->edtFormerPassword, ui->EdtNewPassWord, ui->EdtCheckout});
         try {
-            DMMYN->BCS_API()->ChangePassword(LoginName, former, newPassword, response);
+            m_exchange.run([api = DMMYN->BCS_API(), name = LoginName, former, newPassword, &response] {
+                api->ChangePassword(name, former, newPassword, response);
+            });
         } catch (const EBCS_Error &error) {
-            ShowMsgBox(error.Message(), QStringLiteral("提示"), MsgKind::Warning, MsgButtons::OK);
+            failure = error.Message();
         }
-        ShowResultMessage(response.Result);
-        if (response.Result == 0)
-            LoginPassword = newPassword;
     }
-    ui->btnOK->setEnabled(true);
+    // A change the gateway made holds, also when "取消" came too late to stop it.
+    if (response.Result == 0)
+        LoginPassword = newPassword;
+    if (m_exchange.cancelled())
+        return; // "取消" has closed the dialog meanwhile
+    if (!failure.isEmpty())
+        ShowMsgBox(failure, QStringLiteral("提示"), MsgKind::Warning, MsgButtons::OK);
+    ShowResultMessage(response.Result);
+}
+
+void TFrmEditPassWord::reject()
+{
+    m_exchange.cancel();
+    QDialog::reject();
 }
 
 bool ShowEditPassWord()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/ExchangeThread.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -19,10 +21,14 @@ public:
     explicit TFrmEditPassWord(QWidget *parent = nullptr);
     ~TFrmEditPassWord() override;
 
+    // "取消" and Esc: a change on its way is abandoned at once.
+    void reject() override;
+
 private:
     void btnOKClick();
 
     std::unique_ptr<Ui::TFrmEditPassWord> ui;
+    WindowExchange m_exchange; // the change, off the dialog's thread
 };
 
 // Shows the dialog modally. It is left with "取消[&C]" or its frame, so the

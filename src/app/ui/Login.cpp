@@ -40,7 +40,7 @@ TFrmLogin::TFrmLogin(LoginOccasion occasion, QWidget *parent)
     // Enter in the password box reaches btnLogin as the dialog's default
     // button; a second connection to the box's returnPressed would log in twice.
     connect(ui->btnLogin, &QPushButton::clicked, this, &TFrmLogin::btnLoginClick);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &TFrmLogin::reject);
     connect(ui->btnOffLine, &QPushButton::clicked, this, &TFrmLogin::btnOffLineClick);
     connect(ui->btnAddNewUser, &QPushButton::clicked, this, &TFrmLogin::btnAddNewUserClick);
 
@@ -118,13 +118,18 @@ void TFrmLogin::btnLoginClick()
 
     TLoginResponse response;
     {
-        WaitCursor wait;
+        // The dialog stays painted and "取消" answers while the gateway is asked.
+        const ExchangeBusy busy({ui->edtUserName, ui->EdtPassWord, ui->btnLogin, ui->btnOffLine, ui->btnAddNewUser});
         try {
-            DMMYN->BCS_API()->Login(LoginName, LoginPassword, response);
+            m_exchange.run([api = DMMYN->BCS_API(), name = LoginName, password = LoginPassword, &response] {
+                api->Login(name, password, response);
+            });
         } catch (const EBCS_Error &) {
             // Only the message of the result code (1, communication failure) is shown.
         }
     }
+    if (m_exchange.cancelled())
+        return; // "取消" has closed the dialog meanwhile
 
     if (response.Result != 0) {
         ShowResultMessage(response.Result);
@@ -146,6 +151,12 @@ void TFrmLogin::btnLoginClick()
     if (!settings.save(&error))
         ShowMsgBox(error, QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
     accept();
+}
+
+void TFrmLogin::reject()
+{
+    m_exchange.cancel();
+    QDialog::reject();
 }
 
 void TFrmLogin::btnOffLineClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/ExchangeThread.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -28,6 +30,9 @@ public:
     explicit TFrmLogin(LoginOccasion occasion = LoginOccasion::ProgramStart, QWidget *parent = nullptr);
     ~TFrmLogin() override;
 
+    // "取消" and Esc: a login on its way is abandoned at once.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,6 +50,7 @@ private:
     QTimer *Timer1 = nullptr;
     QPixmap m_banner[2]; // picture 0, and picture 1 while the mouse is over it
     bool m_bannerHovered = false;
+    WindowExchange m_exchange; // the login, off the dialog's thread
 };
 
 // Shows the login dialog modally; true when it closed confirmed (logged in,

@@ -35,6 +35,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -486,6 +487,19 @@ void TFrmMain::showAccountLine()
 
 void TFrmMain::RunStartupSequence()
 {
+    if (m_sequenceRunning) {
+        m_sequenceAgain = true;
+        return;
+    }
+    const QScopedValueRollback<bool> running(m_sequenceRunning, true);
+    do {
+        m_sequenceAgain = false;
+        runStartupSequenceOnce();
+    } while (m_sequenceAgain && !m_sequenceExchange.cancelled());
+}
+
+void TFrmMain::runStartupSequenceOnce()
+{
     ui->lblDisplay->clear();
     emit startupSequenceStarting();
     ui->pnlLoginName->setText(QStringLiteral("当前登录用户：") + Session::LoginName);
@@ -496,13 +510,19 @@ void TFrmMain::RunStartupSequence()
         root->setText(0, Session::LoginName);
     WaitCursor wait;
     AccountValues values = sessionAccountValues();
-    WindowSequenceListener listener(
-        *this, [this](const QString &text, const QString &caption) { showWarning(text, caption); });
+    WindowSequenceListener listener(*this, [this](const QString &text, const QString &caption) {
+        if (!m_sequenceExchange.cancelled()) // the window is closing
+            showWarning(text, caption);
+    });
+    // The exchanges read their own copies: the session may change meanwhile.
+    const QString name = Session::LoginName;
+    const QString password = Session::LoginPassword;
+    const ExchangeRunner runner = m_sequenceExchange.runner();
     try {
-        RunAccountQueries(*m_api, Session::IsOnline, Session::LoginName, Session::LoginPassword, values, listener);
+        RunAccountQueries(*m_api, Session::IsOnline, name, password, values, listener, runner);
         storeAccountValues(values);
         showAccountLine();
-        RunVersionCheck(*m_api, Session::LoginName, Session::LoginPassword, m_clientVersion, values, listener);
+        RunVersionCheck(*m_api, name, password, m_clientVersion, values, listener, runner);
         storeAccountValues(values);
     } catch (const BalanceConversionError &error) {
         // Not a failed exchange: reported as the program reports errors, and
@@ -517,17 +537,22 @@ void TFrmMain::RunStartupSequence()
 void TFrmMain::mniGetBalanceClick()
 {
     // The online check first: a login dialog it opens is not shown under the hourglass.
-    if (!EnsureOnline() || !m_api)
+    if (!EnsureOnline() || !m_api || m_balanceExchange.busy())
         return;
     WaitCursor wait;
     AccountValues values = sessionAccountValues();
     QString failure;
     try {
-        QueryBalancePoints(*m_api, Session::LoginName, Session::LoginPassword, values, &failure);
+        // Copies for the exchange: the session may change meanwhile.
+        const QString name = Session::LoginName;
+        const QString password = Session::LoginPassword;
+        QueryBalancePoints(*m_api, name, password, values, &failure, m_balanceExchange.runner());
     } catch (const BalanceConversionError &error) {
         showError(error.message());
         return;
     }
+    if (m_balanceExchange.cancelled())
+        return; // the window is closing
     if (!failure.isEmpty())
         showWarning(failure);
     Session::BalancePoints = values.BalancePoints;
@@ -663,6 +688,8 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    m_sequenceExchange.cancel();
+    m_balanceExchange.cancel();
     saveLayout();
     emit closedForGood();
 }

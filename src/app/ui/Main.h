@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/ExchangeThread.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QString>
@@ -75,7 +77,9 @@ public:
     void setGateway(TBCS_API *api) { m_api = api; }
 
     // The account queries and version check after a login (also after
-    // "切换用户" and from EnsureOnline): fills the account line.
+    // "切换用户" and from EnsureOnline): fills the account line. The queries
+    // run off the window's thread, which goes on painting and answering; a
+    // call while a sequence runs makes that one start over when it is done.
     void RunStartupSequence();
     // "余额查询": queries the balance again and redraws the account line.
     void mniGetBalanceClick();
@@ -136,6 +140,13 @@ private:
     // The next showing runs the showing steps: the first one, and the one
     // after an unlock. The notification area only hides and shows the window.
     bool m_showStepsDue = true;
+    // The gateway queries of the start-up sequence and of "余额查询"; both
+    // are cancelled when the window closes for good.
+    WindowExchange m_sequenceExchange;
+    WindowExchange m_balanceExchange;
+    bool m_sequenceRunning = false;
+    bool m_sequenceAgain = false;
+    void runStartupSequenceOnce();
 };
 
 // A part of the main window built by another subsystem (the contents of the

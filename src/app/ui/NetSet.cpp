@@ -4,6 +4,7 @@
 #include "BuildSettings.h"
 #include "app/NetSettings.h"
 #include "app/ui/MYNDM.h"
+#include "app/ui/WaitCursor.h"
 #include "gateway/BCS_API.h"
 
 #include <QApplication>
@@ -34,27 +35,6 @@ struct LinkSettings {
     }
 };
 
-// The wait cursor and the disabled test button for the length of a test.
-class BusyTest
-{
-public:
-    explicit BusyTest(QWidget *button) : m_button(button)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_button->setEnabled(false);
-    }
-    ~BusyTest()
-    {
-        m_button->setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    BusyTest(const BusyTest &) = delete;
-    BusyTest &operator=(const BusyTest &) = delete;
-
-private:
-    QWidget *m_button;
-};
-
 } // namespace
 
 TfrmNetSet::TfrmNetSet(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmNetSet)
@@ -63,7 +43,7 @@ TfrmNetSet::TfrmNetSet(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmNetSet
     connect(ui->cbbType, &QComboBox::currentIndexChanged, this, &TfrmNetSet::cbbTypeChange);
     connect(ui->btnNetTest, &QPushButton::clicked, this, &TfrmNetSet::btnNetTestClick);
     connect(ui->btnSave, &QPushButton::clicked, this, &TfrmNetSet::btnSaveClick);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmNetSet::reject);
     FormCreate();
 }
 
@@ -116,7 +96,8 @@ void TfrmNetSet::btnNetTestClick()
 
 bool TfrmNetSet::runTest()
 {
-    const BusyTest busy(ui->btnNetTest);
+    const ExchangeBusy busy(
+        {ui->btnNetTest, ui->btnSave, ui->cbbType, ui->edtAddress, ui->edtPort, ui->edtUserName, ui->edtPassword});
     TBCS_API &client = *DMMYN->BCS_API();
     const LinkSettings before = LinkSettings::of(client);
     const NetSettings settings = typedSettings();
@@ -144,9 +125,13 @@ bool TfrmNetSet::runTest()
     const QString probe = QString::fromUtf8(BuildSettings::ProbeAccount);
     TLoginResponse response;
     try {
-        client.Login(probe, probe, response);
+        m_exchange.run([&client, probe, &response] { client.Login(probe, probe, response); });
     } catch (const EBCS_Error &) {
         // Result stays 1: reported below like a gateway that was not reached.
+    }
+    if (m_exchange.cancelled()) {
+        before.restore(client); // the dialog closed without saving
+        return false;
     }
     if (probeReachedGateway(response.Result)) {
         ShowMsgBox(QStringLiteral("成功连接到服务器！"), QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
@@ -190,6 +175,12 @@ void TfrmNetSet::btnSaveClick()
         ShowMsgBox(error, QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
     if (!portRefused)
         accept();
+}
+
+void TfrmNetSet::reject()
+{
+    m_exchange.cancel();
+    QDialog::reject();
 }
 
 bool ShowNetSet()

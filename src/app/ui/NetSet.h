@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/ExchangeThread.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -24,6 +26,9 @@ public:
     // A test in this dialog has reached the gateway.
     bool isTested() const { return Tested; }
 
+    // "取消" and Esc: a test on its way is abandoned at once.
+    void reject() override;
+
 private:
     void FormCreate();
     void cbbTypeChange(int index);
@@ -31,12 +36,13 @@ private:
     void btnSaveClick();
     void fillBoxes(const NetSettings &settings);
     NetSettings typedSettings() const;
-    // False when the port is not a whole number: nothing was sent, and a
-    // save stops there with the dialog open.
+    // False when the port is not a whole number (nothing was sent, and a
+    // save stops there with the dialog open) or when "取消" ended the test.
     bool runTest();
 
     std::unique_ptr<Ui::TfrmNetSet> ui;
     bool Tested = false;
+    WindowExchange m_exchange; // the probe login, off the dialog's thread
 };
 
 // Shows the dialog modally; true when it was closed with "保存[&S]" (also

@@ -3,47 +3,6 @@
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QMetaObject>
-
-void EventLoopWaiter::wake()
-{
-    // From the worker thread: the quit runs on this object's thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_loop)
-                m_loop->quit();
-        },
-        Qt::QueuedConnection);
-}
-
-EventLoopWaiter::EventLoopWaiter()
-{
-    m_sinceEvents.start();
-}
-
-void EventLoopWaiter::waitUntil(const std::function<bool()> &finished)
-{
-    constexpr qint64 kPumpMs = 25;
-    if (finished()) {
-        if (m_sinceEvents.elapsed() >= kPumpMs) {
-            QCoreApplication::processEvents();
-            m_sinceEvents.restart();
-        }
-        return;
-    }
-    while (!finished()) {
-        QEventLoop loop;
-        m_loop = &loop;
-        if (!finished())
-            loop.exec();
-        m_loop = nullptr;
-    }
-    m_sinceEvents.restart();
-}
-
 AccountLimits SessionLimits()
 {
     AccountLimits limits;

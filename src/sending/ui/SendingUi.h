@@ -1,33 +1,14 @@
 #pragma once
 
-#include "sending/ExchangeThread.h"
+#include "gateway/ExchangeThread.h"
 #include "sending/SendPlan.h"
 #include "sending/SmsSender.h"
 
-#include <QElapsedTimer>
 #include <QStyledItemDelegate>
 
 #include <functional>
 
 // Pieces the sending windows share.
-
-// Waits for a gateway exchange on a worker thread while the GUI thread keeps
-// handling its events (painting, the progress dialog's buttons). The
-// exchange itself is bounded by the client's own time-outs.
-// An exchange that is over before the wait begins still lets pending events
-// through when the last round is ~25 ms ago, so long sends never freeze the
-// window.
-class EventLoopWaiter : public QObject, public ExchangeWaiter
-{
-public:
-    EventLoopWaiter();
-    void wake() override;
-    void waitUntil(const std::function<bool()> &finished) override;
-
-private:
-    class QEventLoop *m_loop = nullptr;
-    QElapsedTimer m_sinceEvents;
-};
 
 // Cells whose text is drawn whole from the cell's top-left corner, never
 // cut short with an ellipsis (message texts, send times).
