@@ -89,7 +89,12 @@ void Database::useWriteAheadLog()
     const QString mode = queryValue(QStringLiteral("PRAGMA journal_mode=WAL")).toString();
     if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         throw DbError(SQLITE_ERROR, QStringLiteral("the write-ahead log is not available: ") + mode);
-    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A checkpoint flushes the disk twice: one every 4000 pages (16 MB of
+    // 4 KB pages) instead of the engine's 1000 keeps a send of 100 000
+    // numbers to about a dozen flushes. The log is cut back to 32 MB after a
+    // checkpoint that followed a larger transaction.
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4000; "
+                        "PRAGMA journal_size_limit=33554432"));
 }
 
 bool Database::usesWriteAheadLog()

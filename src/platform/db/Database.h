@@ -44,7 +44,7 @@ public:
     // Switches the file to the write-ahead log (a lasting property of the
     // file) and this connection to synchronous=NORMAL: a commit appends to
     // the log without waiting for the disk, and the disk is flushed at the
-    // log's checkpoints. What was committed survives a killed process; the
+    // log's checkpoints (every 4000 pages). What was committed survives a killed process; the
     // log is folded back into the file when the last connection closes.
     // Throws DbError.
     void useWriteAheadLog();
