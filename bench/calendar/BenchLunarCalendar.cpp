@@ -1,10 +1,16 @@
 // Converts every day of 1901-2050 to the lunar calendar and prints the time
-// per conversion, beside a baseline measured in the same run: splitting the
-// same dates into year and day of the year, which every conversion does first.
+// per conversion, beside two baselines measured in the same run: splitting
+// the same dates into year and day of the year, which every conversion does
+// first, and the lunar-javascript library (tools/lunar-facts, installed by
+// scripts/setup) converting days of the same years under node.
 
 #include "calendar/LunarCalendar.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +37,33 @@ double bestNanosecondsPerDay(const std::vector<QDate> &dates, int rounds, Work w
     return best;
 }
 
+// lunar-javascript's figures by name (ns per date), or empty with the reason
+// when node or the library is not there.
+QMap<QByteArray, double> libraryFigures(QByteArray *reason)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString tool = QStringLiteral(MOYUN_SOURCE_DIR "/tools/lunar-facts");
+    QMap<QByteArray, double> figures;
+    if (node.isEmpty()) {
+        *reason = "node is not installed";
+        return figures;
+    }
+    QProcess process;
+    process.setWorkingDirectory(tool);
+    process.start(node, {tool + QStringLiteral("/bench.js")});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        *reason = "lunar-javascript did not run (scripts/setup installs it): " +
+                  process.readAllStandardError().trimmed().split('\n').value(0);
+        return figures;
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            figures.insert(parts.at(0), parts.at(1).toDouble());
+    }
+    return figures;
+}
+
 } // namespace
 
 int main()
@@ -54,5 +87,18 @@ int main()
     std::printf("LunarDateCode:                 %8.1f ns per conversion (%.1fx baseline)\n", code, code / split);
     std::printf("LunarDateText:                 %8.1f ns per date\n", text);
     std::printf("LunarFestivalName:             %8.1f ns per date\n", festival);
+
+    QByteArray reason;
+    const QMap<QByteArray, double> library = libraryFigures(&reason);
+    if (library.isEmpty()) {
+        std::printf("lunar-javascript: not measured, %s\n", reason.constData());
+        return 0;
+    }
+    std::printf("lunar-javascript under node, %.0f days (every tenth), best of its rounds:\n",
+                library.value("dates"));
+    std::printf("  year, month, day, leap:      %8.1f ns per conversion (LunarDateCode %.0fx faster)\n",
+                library.value("code"), library.value("code") / code);
+    std::printf("  month and day in Chinese:    %8.1f ns per date (LunarDateText %.0fx faster)\n",
+                library.value("text"), library.value("text") / text);
     return 0;
 }

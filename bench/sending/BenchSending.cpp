@@ -1,8 +1,16 @@
 // Sending benchmark: the whole pipeline for 100 000 ticked numbers with a
 // one-page text against the gateway simulator, compared with its floor
 // measured in the same run (the same inserts in one transaction, plus the
-// same exchanges alone); and the import of a 1 000 000-line number file.
-// Prints its figures; the goals are in the lines it prints.
+// same exchanges alone), on the disk as it is and with 2 and 8 ms added to
+// every flush (the program runs itself again with the flush delay library
+// preloaded); and the import of a 1 000 000-line number file of mobile,
+// repeated, PHS and invalid numbers. Prints its figures; the goals are in
+// the lines it prints.
+//
+//   bench_sending                  everything
+//   bench_sending --ratio          only the pipeline against its floor, on
+//                                  the disk as it is (or as MOYUN_FLUSH_DELAY_MS
+//                                  and LD_PRELOAD make it)
 
 #include "sending/NumberImport.h"
 #include "sending/NumberPlan.h"
@@ -24,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -31,6 +40,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <dlfcn.h>
 #include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
@@ -50,25 +60,49 @@ QStringList numbers(int count)
     return list;
 }
 
-bool openCopy(Database &db, const QString &folder, const QString &name)
+// A fresh copy of the shipped database, opened as the program opens it.
+std::unique_ptr<AppDatabase> openCopy(const QString &folder, const QString &name)
 {
     const QString file = folder + QLatin1Char('/') + name;
-    QFile::remove(file);
+    for (const QString &old : {file, Database::logFile(file), Database::logIndexFile(file)})
+        QFile::remove(old);
     if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb"), file))
-        return false;
+        return nullptr;
+    auto app = std::make_unique<AppDatabase>(file);
     QString error;
-    if (!db.open(file, AppDatabase::key(), Database::OpenMode::Existing, &error)) {
+    if (!app->open(&error)) {
         std::fprintf(stderr, "open: %s\n", qPrintable(error));
-        return false;
+        return nullptr;
     }
-    return true;
+    return app;
 }
 
-double pipeline(const QString &folder, TBCS_API &api)
+// The flushes to the disk so far, when the flush delay library is loaded
+// (else -1).
+long flushCount()
 {
-    Database db;
-    if (!openCopy(db, folder, QStringLiteral("pipeline.mdb")))
-        return -1;
+    using CountFn = long (*)();
+    const auto count = reinterpret_cast<CountFn>(dlsym(RTLD_DEFAULT, "moyun_flush_count"));
+    return count ? count() : -1;
+}
+
+long flushesSince(long before)
+{
+    return before < 0 ? -1 : flushCount() - before;
+}
+
+// The time of one run, and how many flushes it made (-1 when not counted).
+struct Timed {
+    double ms = -1;
+    long flushes = -1;
+};
+
+Timed pipeline(const QString &folder, TBCS_API &api)
+{
+    const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("pipeline.mdb"));
+    if (!app)
+        return {};
+    Database &db = app->connection();
     RecipientList list;
     list.assign(numbers(kNumbers), true);
     MessageOptions options;
@@ -77,6 +111,7 @@ double pipeline(const QString &folder, TBCS_API &api)
     limits.balancePoints = 100000000;
     limits.mobilePageChars = 70;
     SmsSender sender(db, api);
+    const long flushesBefore = flushCount();
     QElapsedTimer timer;
     timer.start();
     const SendResult result = sender.send(list, {}, options, limits, {}, [&](SendAccount &account) {
@@ -85,18 +120,20 @@ double pipeline(const QString &folder, TBCS_API &api)
         account.limits = limits;
         return true;
     });
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const Timed timed{double(timer.nsecsElapsed()) / 1e6, flushesSince(flushesBefore)};
     if (result.sent != kNumbers)
         std::fprintf(stderr, "pipeline: %d sent, %d failed\n", result.sent, result.failed);
-    return ms;
+    return timed;
 }
 
-double floorInserts(const QString &folder)
+Timed floorInserts(const QString &folder)
 {
-    Database db;
-    if (!openCopy(db, folder, QStringLiteral("floor.mdb")))
-        return -1;
+    const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("floor.mdb"));
+    if (!app)
+        return {};
+    Database &db = app->connection();
     const QStringList all = numbers(kNumbers);
+    const long flushesBefore = flushCount();
     QElapsedTimer timer;
     timer.start();
     Transaction transaction(db);
@@ -117,7 +154,7 @@ double floorInserts(const QString &folder)
         }
     }
     transaction.commit();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return {double(timer.nsecsElapsed()) / 1e6, flushesSince(flushesBefore)};
 }
 
 double floorExchanges(TBCS_API &api)
@@ -133,30 +170,56 @@ double floorExchanges(TBCS_API &api)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double importMillion(const QString &folder, int *mobiles)
+// The number file users import: 1 000 000 lines, in groups of ten: six new
+// mobile numbers, one repeated, one PHS number (kept without its area
+// code's 0), one invalid value, and one mobile number with blanks around it.
+struct NumberFile {
+    int lines = 0;
+    int mobiles = 0; // distinct mobile numbers in it
+    int phones = 0;  // distinct PHS numbers in it
+};
+
+NumberFile writeNumberFile(const QString &file)
 {
-    const QString file = folder + QStringLiteral("/million.txt");
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return -1;
-        QByteArray chunk;
-        for (int i = 0; i < 1000000; ++i) {
-            chunk += QByteArray::number(13000000000LL + qint64(i) * 7);
+    static const char *const invalid[] = {"12345", "1380013800x", "1380013800", "138001380001", "n/a"};
+    NumberFile made;
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return made;
+    QByteArray chunk;
+    const int groups = 100000;
+    for (int g = 0; g < groups; ++g) {
+        for (int j = 0; j < 6; ++j) {
+            chunk += QByteArray::number(13000000000LL + qint64(g * 6 + j) * 7);
             chunk += "\r\n";
         }
-        out.write(chunk);
+        chunk += QByteArray::number(13000000000LL + qint64(g / 2 * 6) * 7) + "\r\n";
+        chunk += QByteArray::number(2080000000LL + g) + "\r\n";
+        chunk += QByteArray(invalid[g % 5]) + "\r\n";
+        chunk += "  " + QByteArray::number(13900000000LL + g) + " \r\n";
     }
-    Database db;
-    if (!openCopy(db, folder, QStringLiteral("import.mdb")))
+    out.write(chunk);
+    made.lines = groups * 10;
+    made.mobiles = groups * 7;
+    made.phones = groups;
+    return made;
+}
+
+double importFile(const QString &folder, const QString &file, int *mobiles, int *phones)
+{
+    const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("import.mdb"));
+    if (!app)
         return -1;
     QElapsedTimer timer;
     timer.start();
-    const NumberImportResult result = ImportNumberFile(db, file);
-    RecipientList list;
-    list.assign(result.mobiles, true);
+    const NumberImportResult result = ImportNumberFile(app->connection(), file);
+    RecipientList mobileList;
+    mobileList.assign(result.mobiles, true);
+    RecipientList phoneList;
+    phoneList.assign(result.phones, true);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    *mobiles = list.size();
+    *mobiles = mobileList.size();
+    *phones = phoneList.size();
     if (!result.ok)
         std::fprintf(stderr, "import: %s\n", qPrintable(result.error));
     return ms;
@@ -246,15 +309,19 @@ double windowStall(double *sendMs, QString *summary)
     return double(longest) / 1e6;
 }
 
-// The window's import: the shared open dialog, the file, both lists filled.
+// The window's import, with the window on the screen: the shared open
+// dialog, the file, both lists filled and painted.
 double windowImport(const QString &file, int *entries)
 {
     DialogScript::enable();
     auto *window = new TfrmSendSms;
+    window->show();
+    QCoreApplication::processEvents();
     DialogScript::queueOpenFileName(file);
     QElapsedTimer timer;
     timer.start();
     window->ImportNumberFile(QStringLiteral("文本文件(*.txt)|*.txt"));
+    QCoreApplication::processEvents();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     *entries = window->tels().total() + window->phones().total();
     delete window;
@@ -262,11 +329,54 @@ double windowImport(const QString &file, int *entries)
     return ms;
 }
 
+// The pipeline against its floor on the disk as this process finds it.
+int runRatio(TBCS_API &api, const QString &folder)
+{
+    // The disk's flushes vary from run to run: the floor and the pipeline are
+    // measured in alternating rounds, and each one's best round counts.
+    double floor = 0;
+    double whole = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        const Timed inserts = floorInserts(folder);
+        const double exchanges = floorExchanges(api);
+        const Timed piped = pipeline(folder, api);
+        if (inserts.ms < 0 || piped.ms < 0)
+            return 1;
+        std::printf("    round %d: floor %.0f ms (inserts in one transaction %.0f + exchanges alone %.0f), pipeline "
+                    "%.0f ms",
+                    round, inserts.ms + exchanges, inserts.ms, exchanges, piped.ms);
+        if (piped.flushes >= 0)
+            std::printf("; flushes: floor %ld, pipeline %ld", inserts.flushes, piped.flushes);
+        std::printf("\n");
+        floor = round == 1 ? inserts.ms + exchanges : std::min(floor, inserts.ms + exchanges);
+        whole = round == 1 ? piped.ms : std::min(whole, piped.ms);
+    }
+    std::printf("  pipeline (check, file, submit, move per batch): %.0f ms = %.2fx the floor of %.0f ms (goal: within "
+                "1.5x)\n",
+                whole, whole / floor, floor);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Runs this program again for the ratio alone with every flush delayed.
+bool runRatioWithFlushDelay(double delayMs)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MOYUN_FLUSH_DELAY_LIBRARY));
+    environment.insert(QStringLiteral("MOYUN_FLUSH_DELAY_MS"), QString::number(delayMs));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--ratio")});
+    return child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
 int main(int argc, char *argv[])
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool ratioOnly = app.arguments().contains(QStringLiteral("--ratio"));
     QTemporaryDir folder;
     GatewaySimulator sim;
     QString error;
@@ -283,25 +393,20 @@ int main(int argc, char *argv[])
     api.Host = GatewaySimulator::host();
     api.Port = sim.port();
 
-    // The disk's flushes vary from run to run: the floor and the pipeline are
-    // measured in alternating rounds, and each one's best round counts.
+    if (ratioOnly) {
+        const QByteArray delay = qgetenv("MOYUN_FLUSH_DELAY_MS");
+        if (delay.isEmpty())
+            std::printf("  on the disk as it is:\n");
+        else
+            std::printf("  %s ms added to every flush:\n", delay.constData());
+        return runRatio(api, folder.path());
+    }
     std::printf("send %d numbers, one page, %d requests; best of %d alternating rounds\n", kNumbers, kNumbers / 1000,
                 kRounds);
-    double floor = 0;
-    double whole = 0;
-    for (int round = 1; round <= kRounds; ++round) {
-        const double inserts = floorInserts(folder.path());
-        const double exchanges = floorExchanges(api);
-        const double piped = pipeline(folder.path(), api);
-        std::printf(
-            "  round %d: floor %.0f ms (inserts in one transaction %.0f + exchanges alone %.0f), pipeline %.0f ms\n",
-            round, inserts + exchanges, inserts, exchanges, piped);
-        floor = round == 1 ? inserts + exchanges : std::min(floor, inserts + exchanges);
-        whole = round == 1 ? piped : std::min(whole, piped);
-    }
-    std::printf(
-        "  pipeline (check, file, submit, move per batch): %.0f ms = %.2fx the floor of %.0f ms (goal: within 1.5x)\n",
-        whole, whole / floor, floor);
+    std::fflush(stdout);
+    for (const double delay : {0.0, 2.0, 8.0})
+        if (!runRatioWithFlushDelay(delay))
+            return 1;
 
     double sendMs = 0;
     QString summary;
@@ -323,18 +428,24 @@ int main(int argc, char *argv[])
                 kNumbers, sendMs, stall, qPrintable(summary));
 
     classifyNumbers();
+    const QString file = folder.path() + QStringLiteral("/numbers.txt");
+    const NumberFile made = writeNumberFile(file);
+    std::printf("number file: %d lines holding %d distinct mobile and %d PHS numbers, with repeated and invalid ones\n",
+                made.lines, made.mobiles, made.phones);
     int mobiles = 0;
-    const double import = importMillion(folder.path(), &mobiles);
+    int phones = 0;
+    const double import = importFile(folder.path(), file, &mobiles, &phones);
     SetActiveNumberPlan(NumberPlan::Plan2010);
     int mobiles2010 = 0;
-    const double import2010 = importMillion(folder.path(), &mobiles2010);
+    int phones2010 = 0;
+    const double import2010 = importFile(folder.path(), file, &mobiles2010, &phones2010);
     SetActiveNumberPlan(NumberPlan::Current);
-    std::printf("import of a 1 000 000-line number file (core, into a list): %.0f ms, %d mobile numbers "
-                "(under the plan of 2010: %.0f ms, %d)\n",
-                import, mobiles, import2010, mobiles2010);
+    std::printf("  import (core, into the two lists): %.0f ms, %d mobile and %d PHS numbers (under the plan of 2010: "
+                "%.0f ms, %d and %d)\n",
+                import, mobiles, phones, import2010, mobiles2010, phones2010);
     int entries = 0;
-    const double windowMs = windowImport(folder.path() + QStringLiteral("/million.txt"), &entries);
-    std::printf("import of the same file through the send window into both lists: %.0f ms, %d entries (goal: under "
+    const double windowMs = windowImport(file, &entries);
+    std::printf("  import through the send window on the screen into both lists: %.0f ms, %d entries (goal: under "
                 "2000 ms)\n",
                 windowMs, entries);
     return 0;

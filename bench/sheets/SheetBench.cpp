@@ -3,10 +3,13 @@
 //     the sheet module, against the sqlcipher shell's .import of the same
 //     file into an encrypted database (goal: at most 1.2 times its time; peak
 //     memory of this process under 100 MB);
-//  2. a 100 000-row .xlsx read in full, against openpyxl in read-only mode
-//     under Debian's python3 (goal: at least 10 times faster).
+//  2. a 100 000-row, 10-column .xlsx read in full, against openpyxl in
+//     read-only mode under Debian's python3 (goal: at least 10 times faster);
+//  3. `moyun-cli sheet` printing the CSV of 1., against Python's csv module
+//     copying it (goal: no slower).
 // Each measured piece runs in a child process of its own, so that its peak
-// memory (getrusage ru_maxrss) is its own.
+// memory (getrusage ru_maxrss) is its own; the timed pieces of 2. and 3. run
+// several times in turn, and each side's best time counts.
 // Usage: bench_sheets [--rows N] [--xlsx-rows N] [--keep DIR]
 
 #include "platform/sheets/SheetModule.h"
@@ -23,6 +26,7 @@
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -68,16 +72,28 @@ bool writeXlsx(const QString &path, int rows)
     lxw_worksheet *sheet = workbook_add_worksheet(book, "客户");
     lxw_format *date = workbook_add_format(book);
     format_set_num_format(date, "yyyy-mm-dd");
-    const char *header[] = {"姓名", "手机", "城市", "生日", "金额"};
+    // The columns of a contact list as offices keep them.
+    const char *header[] = {"姓名", "手机", "城市", "生日", "金额", "单位", "职务", "电话", "邮箱", "备注"};
     const char *cities[] = {"北京", "上海", "广州", "深圳", "杭州", "成都"};
-    for (int c = 0; c < 5; ++c)
+    const char *titles[] = {"经理", "主任", "会计", "职员"};
+    for (int c = 0; c < 10; ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
     for (int r = 1; r <= rows; ++r) {
-        worksheet_write_string(sheet, lxw_row_t(r), 0, QByteArray("客户" + QByteArray::number(r)).constData(), nullptr);
-        worksheet_write_number(sheet, lxw_row_t(r), 1, 13800000000.0 + r, nullptr);
-        worksheet_write_string(sheet, lxw_row_t(r), 2, cities[r % 6], nullptr);
-        worksheet_write_number(sheet, lxw_row_t(r), 3, 30000 + r % 10000, date);
-        worksheet_write_number(sheet, lxw_row_t(r), 4, r * 0.25, nullptr);
+        const lxw_row_t row = lxw_row_t(r);
+        worksheet_write_string(sheet, row, 0, QByteArray("客户" + QByteArray::number(r)).constData(), nullptr);
+        worksheet_write_number(sheet, row, 1, 13800000000.0 + r, nullptr);
+        worksheet_write_string(sheet, row, 2, cities[r % 6], nullptr);
+        worksheet_write_number(sheet, row, 3, 30000 + r % 10000, date);
+        worksheet_write_number(sheet, row, 4, r * 0.25, nullptr);
+        worksheet_write_string(sheet, row, 5, QByteArray("第" + QByteArray::number(r % 500) + "分公司").constData(),
+                               nullptr);
+        worksheet_write_string(sheet, row, 6, titles[r % 4], nullptr);
+        worksheet_write_string(sheet, row, 7, QByteArray("0755-" + QByteArray::number(26000000 + r)).constData(),
+                               nullptr);
+        worksheet_write_string(sheet, row, 8, QByteArray("user" + QByteArray::number(r) + "@example.com").constData(),
+                               nullptr);
+        if (r % 3 == 0)
+            worksheet_write_string(sheet, row, 9, "老客户，节日问候", nullptr);
     }
     return workbook_close(book) == LXW_NO_ERROR;
 }
@@ -175,7 +191,8 @@ double readXlsx(const QString &path, qint64 *rowsRead)
     qint64 characters = 0;
     while (cursor->next(&row)) {
         ++count;
-        characters += row.cell(4).size();
+        for (int i = 0; i < row.size(); ++i)
+            characters += row.cell(i).size();
     }
     if (cursor->failed())
         return -1;
@@ -191,7 +208,7 @@ double openpyxlRead(const QString &path, qint64 *rowsRead)
                                            "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
                                            "count = 0\n"
                                            "for row in book.worksheets[0].iter_rows(values_only=True):\n"
-                                           "    count += 1\n"
+                                           "    count += 1 + 0 * len(row)\n"
                                            "print(count - 1, time.monotonic() - start)\n");
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, path});
@@ -204,6 +221,58 @@ double openpyxlRead(const QString &path, qint64 *rowsRead)
         return -1;
     *rowsRead = parts.at(0).toLongLong();
     return parts.at(1).toDouble();
+}
+
+constexpr int kRepeats = 3;
+
+// Seconds a program takes to run to its end with its output thrown away, or
+// a negative number when it fails.
+double timeProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        return -1;
+    }
+    return timer.elapsed() / 1000.0;
+}
+
+// The best of several timings.
+struct Best {
+    double seconds = -1;
+    void add(double s) { seconds = seconds < 0 || (s >= 0 && s < seconds) ? s : seconds; }
+};
+
+// moyun-cli printing the CSV against Python's csv module reading and writing
+// it, in turns.
+bool compareCliWithPython(const QString &csv, qint64 rows)
+{
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/moyun-cli");
+    const QString copy = QStringLiteral("import csv, sys\n"
+                                        "reader = csv.reader(open(sys.argv[1], newline='', encoding='utf-8'))\n"
+                                        "writer = csv.writer(sys.stdout)\n"
+                                        "for row in reader:\n"
+                                        "    writer.writerow(row)\n");
+    Best ours;
+    Best python;
+    std::printf("CSV, %lld rows, printed in full (best of %d turns):\n", rows, kRepeats);
+    for (int turn = 1; turn <= kRepeats; ++turn) {
+        const double a = timeProgram(cli, {QStringLiteral("sheet"), csv});
+        const double b = timeProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), copy, csv});
+        if (a < 0 || b < 0)
+            return false;
+        std::printf("  turn %d: moyun-cli sheet %.2f s, python csv %.2f s\n", turn, a, b);
+        ours.add(a);
+        python.add(b);
+    }
+    std::printf("  moyun-cli sheet                  %7.2f s\n", ours.seconds);
+    std::printf("  python3 csv reader + writer      %7.2f s\n", python.seconds);
+    std::printf("  ratio moyun-cli / python         %7.2f   (goal <= 1.00)\n", ours.seconds / python.seconds);
+    return true;
 }
 
 } // namespace
@@ -284,19 +353,34 @@ int main(int argc, char *argv[])
     if (shellRows != imported)
         std::printf("  (the shell imported %lld rows)\n", shellRows);
 
-    QProcess reading;
-    reading.start(app.applicationFilePath(), {QStringLiteral("--read"), xlsx});
-    reading.waitForFinished(-1);
-    const QList<QByteArray> read = reading.readAllStandardOutput().trimmed().split(' ');
-    qint64 theirs = 0;
-    const double openpyxl = openpyxlRead(xlsx, &theirs);
-    if (reading.exitCode() != 0 || read.size() != 3 || openpyxl < 0)
+    Best reader;
+    Best openpyxl;
+    qint64 ourRows = 0;
+    qint64 theirRows = 0;
+    long readerPeak = 0;
+    std::printf("xlsx, %d rows of 10 columns, read in full (best of %d turns):\n", xlsxRows, kRepeats);
+    for (int turn = 1; turn <= kRepeats; ++turn) {
+        QProcess reading;
+        reading.start(app.applicationFilePath(), {QStringLiteral("--read"), xlsx});
+        reading.waitForFinished(-1);
+        const QList<QByteArray> read = reading.readAllStandardOutput().trimmed().split(' ');
+        const double theirs = openpyxlRead(xlsx, &theirRows);
+        if (reading.exitCode() != 0 || read.size() != 3 || theirs < 0)
+            return 1;
+        const double ours = read.at(0).toDouble();
+        ourRows = read.at(1).toLongLong();
+        readerPeak = std::max(readerPeak, read.at(2).toLong());
+        std::printf("  turn %d: sheet reader %.2f s, openpyxl %.2f s\n", turn, ours, theirs);
+        reader.add(ours);
+        openpyxl.add(theirs);
+    }
+    std::printf("  rows read: %lld (openpyxl: %lld)\n", ourRows, theirRows);
+    std::printf("  sheet reader                     %7.2f s (peak memory %.1f MB)\n", reader.seconds,
+                readerPeak / 1024.0);
+    std::printf("  openpyxl read-only               %7.2f s\n", openpyxl.seconds);
+    std::printf("  ratio openpyxl / reader          %7.1f   (goal >= 10)\n", openpyxl.seconds / reader.seconds);
+
+    if (!compareCliWithPython(csv, imported))
         return 1;
-    const double reader = read.at(0).toDouble();
-    std::printf("xlsx, %lld rows (openpyxl: %lld), read in full:\n", read.at(1).toLongLong(), theirs);
-    std::printf("  sheet reader                     %7.2f s (peak memory %.1f MB)\n", reader,
-                read.at(2).toLong() / 1024.0);
-    std::printf("  openpyxl read-only               %7.2f s\n", openpyxl);
-    std::printf("  ratio openpyxl / reader          %7.1f   (goal >= 10)\n", openpyxl / reader);
     return 0;
 }

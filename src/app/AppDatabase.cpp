@@ -29,6 +29,9 @@ bool AppDatabase::open(QString *error)
     m_db.setClock(m_clock);
     try {
         UpgradeDataVersion(m_db);
+        // Commits append to the log instead of flushing the disk each time;
+        // a file that is not the program's is refused above, untouched.
+        m_db.useWriteAheadLog();
     } catch (const DbError &e) {
         if (error)
             *error = e.message();

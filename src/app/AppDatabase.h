@@ -20,8 +20,8 @@ public:
 
     explicit AppDatabase(const QString &file = defaultFile());
 
-    // Opens the file (never creating it) and brings it to the current data
-    // version. On failure the connection is closed and *error holds the
+    // Opens the file (never creating it) in the write-ahead log (see
+    // Database::useWriteAheadLog) and brings it to the current data version. On failure the connection is closed and *error holds the
     // engine's message.
     bool open(QString *error = nullptr);
     void close();

@@ -49,8 +49,43 @@ bool copyFileSafely(const QString &source, const QString &target, QString *error
     return true;
 }
 
-// Writes a compacted copy of the open database into a new file.
-bool exportTo(Database &source, const QString &target, const QByteArray &key, QString *error)
+// Keeps the progress of a compacted copy: the share of the source's used
+// pages the copy has written so far.
+class CopyProgress
+{
+public:
+    CopyProgress(Database &source, const QString &target, const CompactProgress &report)
+        : m_source(source), m_target(target), m_report(report)
+    {
+        if (!m_report)
+            return;
+        const qint64 pageSize = source.queryValue(QStringLiteral("PRAGMA page_size")).toLongLong();
+        m_expected = qMax<qint64>(1, (source.pageCount() - source.freePageCount()) * pageSize);
+        m_source.setProgressHandler(kSteps, [this] { return tick(); });
+    }
+    ~CopyProgress() { m_source.setProgressHandler(0, {}); }
+    CopyProgress(const CopyProgress &) = delete;
+    CopyProgress &operator=(const CopyProgress &) = delete;
+
+private:
+    static constexpr int kSteps = 1000;
+
+    bool tick()
+    {
+        return m_report(int(qMin<qint64>(99, QFileInfo(m_target).size() * 100 / m_expected)));
+    }
+
+    Database &m_source;
+    QString m_target;
+    CompactProgress m_report;
+    qint64 m_expected = 1;
+};
+
+// Writes a compacted copy of the open database into a new file. The copy is
+// one file in the rollback journal, whatever the source uses, so it can be
+// copied and opened on its own.
+bool exportTo(Database &source, const QString &target, const QByteArray &key, QString *error,
+              const CompactProgress &progress = {})
 {
     // The attached file is opened with the connection's flags, which do not
     // allow creating it: an empty file stands for a new database.
@@ -62,6 +97,11 @@ bool exportTo(Database &source, const QString &target, const QByteArray &key, QS
     try {
         source.execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), target, QString::fromUtf8(key));
         try {
+            // The copy is a new file, thrown away when anything fails: it
+            // needs no journal, and a small cache writes its pages as they
+            // come, which the progress follows.
+            source.exec(QStringLiteral("PRAGMA compacted.journal_mode=OFF; PRAGMA compacted.cache_size=-256"));
+            CopyProgress watch(source, target, progress);
             source.exec(QStringLiteral("SELECT sqlcipher_export('compacted')"));
         } catch (...) {
             source.tryExec(QStringLiteral("DETACH DATABASE compacted"));
@@ -106,7 +146,7 @@ bool replaceFile(const QString &copy, const QString &target, QString *error)
 // Writes the compacted copy of source into a temporary file in the target's
 // folder and checks it. Returns the temporary file's name, or empty.
 QString writeCheckedCopy(const QString &source, const QString &target, const QByteArray &key, const CopyCheck &check,
-                         QString *error)
+                         QString *error, const CompactProgress &progress = {})
 {
     if (!QFileInfo(source).isFile()) {
         fail(error, QStringLiteral("unable to open database file"));
@@ -120,7 +160,7 @@ QString writeCheckedCopy(const QString &source, const QString &target, const QBy
     bool ok = false;
     {
         Database db;
-        ok = db.open(source, key, Database::OpenMode::Existing, error) && exportTo(db, temp, key, error);
+        ok = db.open(source, key, Database::OpenMode::Existing, error) && exportTo(db, temp, key, error, progress);
     }
     ok = ok && verifyCopy(temp, key, check, error);
     if (!ok) {
@@ -128,6 +168,75 @@ QString writeCheckedCopy(const QString &source, const QString &target, const QBy
         return QString();
     }
     return temp;
+}
+
+bool hasLog(const QString &file)
+{
+    return QFileInfo::exists(Database::logFile(file)) || QFileInfo::exists(Database::logIndexFile(file));
+}
+
+enum class LogState {
+    None,     // no log beside the file: the file alone holds the database
+    InUse,    // another connection has the file open
+    Unusable, // the file does not open, so its log cannot be folded in
+};
+
+// Folds the write-ahead log of a closed database back into its file and
+// takes the file out of the log, so the file can be copied or replaced on
+// its own. A log beside a file that is replaced would otherwise be read into
+// the new file at its next open.
+LogState settleLog(const QString &file, const QByteArray &key)
+{
+    if (!hasLog(file))
+        return LogState::None;
+    {
+        Database db;
+        if (!db.open(file, key, Database::OpenMode::Existing))
+            return LogState::Unusable;
+        // Leaving the log needs the file to itself: it fails while another
+        // connection has it open.
+        if (!db.tryExec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) ||
+            db.queryValue(QStringLiteral("PRAGMA journal_mode=DELETE")).toString() != QLatin1String("delete"))
+            return LogState::InUse;
+    }
+    // A log index without a log is only left over.
+    if (!QFileInfo::exists(Database::logFile(file)))
+        QFile::remove(Database::logIndexFile(file));
+    return hasLog(file) ? LogState::InUse : LogState::None;
+}
+
+bool removeLog(const QString &file)
+{
+    for (const QString &name : {Database::logFile(file), Database::logIndexFile(file)})
+        if (QFileInfo::exists(name) && !QFile::remove(name))
+            return false;
+    return true;
+}
+
+QString inUseMessage(const QString &file)
+{
+    return QStringLiteral("the database file is in use by another program: ") + file;
+}
+
+// Copies the destination of a restore to destination + ".bak" with all it
+// holds. When the destination does not open (a damaged file is what gets
+// restored over), its log goes along as the copy's log, unread.
+bool keepPreviousCopy(const QString &destination, const QByteArray &key, QString *error)
+{
+    const QString kept = destination + QStringLiteral(".bak");
+    const LogState state = settleLog(destination, key);
+    if (state == LogState::InUse)
+        return fail(error, inUseMessage(destination));
+    // A log of an older kept copy belongs to that copy only.
+    if (!removeLog(kept))
+        return fail(error, QStringLiteral("cannot remove the log of ") + kept);
+    if (!copyFileSafely(destination, kept, error))
+        return false;
+    if (state == LogState::Unusable && QFileInfo::exists(Database::logFile(destination))) {
+        if (!QFile::rename(Database::logFile(destination), Database::logFile(kept)))
+            return fail(error, QStringLiteral("cannot move the log of ") + destination);
+    }
+    return removeLog(destination) || fail(error, QStringLiteral("cannot remove the log of ") + destination);
 }
 
 } // namespace
@@ -145,9 +254,19 @@ QString MakeTempFileName(const QString &folder)
     return name;
 }
 
-bool CompactDatabase(const QString &file, const QByteArray &key, QString *error)
+bool CompactDatabase(const QString &file, const QByteArray &key, QString *error, const CompactProgress &progress)
 {
-    const QString temp = writeCheckedCopy(file, file, key, {}, error);
+    // The log is folded in first: replacing the file must leave none beside
+    // the compacted one.
+    switch (settleLog(file, key)) {
+    case LogState::None:
+        break;
+    case LogState::InUse:
+        return fail(error, inUseMessage(file));
+    case LogState::Unusable:
+        return fail(error, QStringLiteral("file is not a database: ") + file);
+    }
+    const QString temp = writeCheckedCopy(file, file, key, {}, error, progress);
     if (temp.isEmpty())
         return false;
     if (!replaceFile(temp, file, error)) {
@@ -165,7 +284,7 @@ bool CopyDatabase(const QString &source, const QString &destination, const QByte
     const QString temp = writeCheckedCopy(source, destination, key, check, error);
     if (QFileInfo::exists(destination)) {
         QString reason;
-        if (!copyFileSafely(destination, destination + QStringLiteral(".bak"), &reason)) {
+        if (!keepPreviousCopy(destination, key, &reason)) {
             if (!temp.isEmpty())
                 QFile::remove(temp);
             return fail(error, QStringLiteral("cannot keep a copy of ") + destination + QStringLiteral(": ") + reason);
@@ -183,6 +302,16 @@ bool CopyDatabase(const QString &source, const QString &destination, const QByte
 QString BackupFileName(const Clock &clock)
 {
     return QStringLiteral("backup-") + clock.now().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".myn");
+}
+
+bool CompactionPays(Database &db)
+{
+    try {
+        const qint64 pages = db.pageCount();
+        return pages > 0 && db.freePageCount() * 4 >= pages;
+    } catch (const DbError &) {
+        return false;
+    }
 }
 
 bool IsProgramDatabase(Database &db, QString *error)

@@ -19,16 +19,30 @@ class Database;
 // default), starting with "~SM". The file does not exist when this returns.
 QString MakeTempFileName(const QString &folder = QString());
 
-// Compacts the closed database file in place. False on any error; the file
-// is then as it was.
-bool CompactDatabase(const QString &file, const QByteArray &key, QString *error = nullptr);
+// Told the progress of a compaction now and then (0 to 99, the share of the
+// data written), on the thread that compacts; returning false stops the
+// compaction, which then fails and leaves the file as it was.
+using CompactProgress = std::function<bool(int percent)>;
+
+// Compacts the closed database file in place; its write-ahead log is folded
+// in first, and none is left beside the compacted file. False on any error
+// (also while another program has the file open); the file is then as it
+// was.
+bool CompactDatabase(const QString &file, const QByteArray &key, QString *error = nullptr,
+                     const CompactProgress &progress = {});
+
+// Whether a compaction gives back a real share of the file: a quarter of its
+// pages or more are free.
+bool CompactionPays(Database &db);
 
 // Checks a finished copy before it replaces anything; returns false with a
 // reason to refuse it.
 using CopyCheck = std::function<bool(Database &copy, QString *error)>;
 
 // Writes a compacted copy of the source over the destination. An existing
-// destination is copied to destination + ".bak" (replacing an older one)
+// destination is copied to destination + ".bak" (replacing an older one,
+// with its write-ahead log folded in or, when the file does not open, kept
+// as the copy's log)
 // after the source has been read, so the source may be that ".bak" file
 // itself; when that copy fails nothing is replaced. The destination is
 // replaced only by a complete copy that opens with the key, passes the

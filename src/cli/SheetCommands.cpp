@@ -7,7 +7,7 @@
 
 namespace {
 
-using CliOutput::escapeCell;
+using CliOutput::appendCell;
 
 int runSheet(CliContext &context, const QStringList &arguments)
 {
@@ -52,7 +52,7 @@ int runSheet(CliContext &context, const QStringList &arguments)
     for (int i = 0; i < table->columnCount(); ++i) {
         if (i > 0)
             line += QLatin1Char('\t');
-        line += escapeCell(table->columnNames().at(i));
+        appendCell(line, table->columnNames().at(i));
     }
     context.out << line << '\n';
     SheetRow row;
@@ -61,7 +61,7 @@ int runSheet(CliContext &context, const QStringList &arguments)
         for (int i = 0; i < row.size(); ++i) {
             if (i > 0)
                 line += QLatin1Char('\t');
-            line += escapeCell(row.cell(i));
+            appendCell(line, row.cell(i));
         }
         context.out << line << '\n';
     }

@@ -86,24 +86,31 @@ QString CliOutput::escapeCell(QStringView cell)
 
 void CliOutput::appendCell(QString &line, QStringView cell)
 {
-    for (const QChar c : cell) {
-        switch (c.unicode()) {
+    // The runs between the characters to escape are appended whole.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const char *escape = nullptr;
+        switch (cell[i].unicode()) {
         case '\t':
-            line += QLatin1String("\\t");
+            escape = "\\t";
             break;
         case '\n':
-            line += QLatin1String("\\n");
+            escape = "\\n";
             break;
         case '\r':
-            line += QLatin1String("\\r");
+            escape = "\\r";
             break;
         case '\\':
-            line += QLatin1String("\\\\");
+            escape = "\\\\";
             break;
         default:
-            line += c;
+            continue;
         }
+        line += cell.mid(start, i - start);
+        line += QLatin1String(escape);
+        start = i + 1;
     }
+    line += cell.mid(start);
 }
 
 int CliOutput::usage(CliContext &context, const char *command, const QString &message)

@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+
+#include <atomic>
 
 // A list of UTF-8 literals (the project forbids implicit conversions).
 inline QStringList utf8List(std::initializer_list<const char *> texts)
@@ -69,6 +72,48 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
+bool hasLogBeside(const QString &file)
+{
+    return QFileInfo::exists(Database::logFile(file)) || QFileInfo::exists(Database::logIndexFile(file));
+}
+
+QString integrityOf(const QString &file)
+{
+    Database db;
+    if (!db.open(file, AppDatabase::key()))
+        return QStringLiteral("does not open");
+    return db.queryValue(QStringLiteral("PRAGMA integrity_check")).toString();
+}
+
+// Runs the writer on the program folder's database and kills it once it has
+// reported at least `atLeast` commits. Returns the last commit it reported,
+// or -1.
+int killWriterAfter(int atLeast)
+{
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer.start(QCoreApplication::applicationDirPath() + QStringLiteral("/db_writer"));
+    if (!writer.waitForStarted())
+        return -1;
+    int last = 0;
+    QByteArray pending;
+    while (last < atLeast) {
+        if (!writer.waitForReadyRead(30000))
+            return -1;
+        pending += writer.readAll();
+        const int end = int(pending.lastIndexOf('\n'));
+        if (end < 0)
+            continue;
+        const QList<QByteArray> lines = pending.left(end).split('\n');
+        last = lines.last().trimmed().toInt();
+        pending = pending.mid(end + 1);
+    }
+    // Mid-way through the next commit, with no chance to close anything.
+    writer.kill();
+    writer.waitForFinished();
+    return last;
+}
+
 } // namespace
 
 class TestMaintenance : public QObject
@@ -90,6 +135,13 @@ private slots:
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void initialiseEmptiesBoxesEvenWhenOneFails();
+    void compactionPays_data();
+    void compactionPays();
+    void compactionReportsProgressAndCanBeStopped();
+    void aKilledWriterLosesNothingCommitted();
+    void backupTakesWhatTheLogHolds();
+    void restoreOverTheLogOfAKilledWriter_data();
+    void restoreOverTheLogOfAKilledWriter();
 
 private:
     ScratchHome *m_home = nullptr;
@@ -340,3 +392,149 @@ void TestMaintenance::initialiseEmptiesBoxesEvenWhenOneFails()
 
 QTEST_GUILESS_MAIN(TestMaintenance)
 #include "TestMaintenance.moc"
+
+void TestMaintenance::compactionPays_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<bool>("pays");
+    QTest::newRow("most rows deleted") << 3000 << 2900 << true;
+    QTest::newRow("half the rows deleted") << 3000 << 1500 << true;
+    QTest::newRow("a few rows deleted") << 3000 << 300 << false;
+    QTest::newRow("nothing deleted") << 3000 << 0 << false;
+}
+
+void TestMaintenance::compactionPays()
+{
+    QFETCH(int, added);
+    QFETCH(int, deleted);
+    QFETCH(bool, pays);
+    Database &db = m_app->connection();
+    addContacts(db, added, QStringLiteral("行"));
+    db.execute(QStringLiteral("DELETE FROM MYN_ClientInfo WHERE rowid IN "
+                              "(SELECT rowid FROM MYN_ClientInfo ORDER BY rowid LIMIT ?)"),
+               deleted);
+    QCOMPARE(CompactionPays(db), pays);
+    // What the decision promised is what compaction gives back.
+    const qint64 pages = db.pageCount();
+    m_app->close();
+    const qint64 before = QFileInfo(AppDatabase::defaultFile()).size();
+    QVERIFY(CompactDatabase(AppDatabase::defaultFile(), AppDatabase::key()));
+    const qint64 after = QFileInfo(AppDatabase::defaultFile()).size();
+    QVERIFY2(pays == (after <= before * 3 / 4), qPrintable(QStringLiteral("%1 pages, %2 -> %3 bytes")
+                                                                .arg(pages)
+                                                                .arg(before)
+                                                                .arg(after)));
+    QVERIFY(!hasLogBeside(AppDatabase::defaultFile()));
+}
+
+void TestMaintenance::compactionReportsProgressAndCanBeStopped()
+{
+    addContacts(m_app->connection(), 5000, QStringLiteral("行"));
+    m_app->close();
+    const QString file = AppDatabase::defaultFile();
+    const QByteArray before = digest(file);
+    QList<int> seen;
+    QString error;
+    const bool compacted = CompactDatabase(file, AppDatabase::key(), &error, [&](int percent) {
+        seen << percent;
+        return percent < 30;
+    });
+    QVERIFY2(!compacted, qPrintable(QStringLiteral("reported %1 times, last %2").arg(seen.size()).arg(seen.value(seen.size() - 1))));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!seen.isEmpty());
+    QVERIFY2(seen.last() >= 30, qPrintable(QString::number(seen.last())));
+    QCOMPARE(digest(file), before);
+    QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
+
+    seen.clear();
+    QVERIFY2(CompactDatabase(file, AppDatabase::key(), &error, [&](int percent) {
+        seen << percent;
+        return true;
+    }),
+             qPrintable(error));
+    QVERIFY(seen.size() > 2);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QVERIFY(seen.first() < 50 && seen.last() > 50);
+    QCOMPARE(contactsIn(file), 5000);
+}
+
+void TestMaintenance::aKilledWriterLosesNothingCommitted()
+{
+    m_app->close();
+    const int committed = killWriterAfter(2000);
+    QVERIFY(committed >= 2000);
+    // The writer died with its log open: what it committed is in the log.
+    QVERIFY(QFileInfo::exists(Database::logFile(AppDatabase::defaultFile())));
+    QString error;
+    QVERIFY2(m_app->open(&error), qPrintable(error));
+    const int rows = contactCount(m_app->connection());
+    QVERIFY2(rows >= committed && rows <= committed + 1, qPrintable(QStringLiteral("%1 of %2").arg(rows).arg(committed)));
+    QCOMPARE(m_app->connection().queryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(m_app->connection().usesWriteAheadLog());
+}
+
+void TestMaintenance::backupTakesWhatTheLogHolds()
+{
+    QVERIFY(Config::setText(ConfigKey::BackupPath, m_home->file(QStringLiteral("Backup/"))));
+    // Another connection keeps rows in the log that the file does not hold.
+    Database other;
+    QVERIFY(other.open(AppDatabase::defaultFile(), AppDatabase::key()));
+    other.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    addContacts(other, 50, QStringLiteral("日志"));
+    QString error;
+    QString written;
+    QVERIFY2(m_app->backup(&error, &written), qPrintable(error));
+    QVERIFY(QFileInfo(Database::logFile(AppDatabase::defaultFile())).size() > 0);
+    // The backup is one file on its own: moved anywhere, it holds the rows.
+    QVERIFY(!hasLogBeside(written));
+    const QString moved = m_home->file(QStringLiteral("moved.myn"));
+    QVERIFY(QFile::rename(written, moved));
+    QCOMPARE(contactsIn(moved), 50);
+    Database copy;
+    QVERIFY(copy.open(moved, AppDatabase::key()));
+    QVERIFY(!copy.usesWriteAheadLog());
+}
+
+void TestMaintenance::restoreOverTheLogOfAKilledWriter_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("database opens") << false;
+    QTest::newRow("database damaged") << true;
+}
+
+void TestMaintenance::restoreOverTheLogOfAKilledWriter()
+{
+    QFETCH(bool, damaged);
+    QVERIFY(Config::setText(ConfigKey::BackupPath, m_home->file(QStringLiteral("Backup/"))));
+    addContacts(m_app->connection(), 3, QStringLiteral("备份"));
+    QString backup;
+    QVERIFY(m_app->backup(nullptr, &backup));
+    m_app->close();
+    const QString file = AppDatabase::defaultFile();
+    const QString kept = file + QStringLiteral(".bak");
+    const int committed = killWriterAfter(500);
+    QVERIFY(committed >= 500);
+    QVERIFY(QFileInfo(Database::logFile(file)).size() > 0);
+    // A file cut to nothing does not open, not even through its log.
+    if (damaged)
+        QVERIFY(QFile(file).resize(0));
+
+    QString error;
+    QVERIFY2(m_app->restore(backup, &error), qPrintable(error));
+    QCOMPARE(contactCount(m_app->connection()), 3);
+    m_app->close();
+    // Nothing of the killed writer's log was read into the restored file.
+    QVERIFY(!hasLogBeside(file));
+    QCOMPARE(integrityOf(file), QStringLiteral("ok"));
+    QCOMPARE(contactsIn(file), 3);
+    if (damaged) {
+        // The damaged file is kept as it was, its log beside it.
+        QCOMPARE(QFileInfo(kept).size(), 0);
+        QVERIFY(QFileInfo(Database::logFile(kept)).size() > 0);
+    } else {
+        // The kept copy holds everything the writer committed, on its own.
+        QVERIFY(!hasLogBeside(kept));
+        QVERIFY(contactsIn(kept) >= 3 + committed);
+    }
+}

@@ -10,12 +10,15 @@
 #include "gateway/ResultCodes.h"
 #include "platform/ConfigKeys.h"
 #include "platform/IniFile.h"
+#include "platform/db/Database.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +58,8 @@ private slots:
     void openDatabaseFailures();
     void initialiseAsksFirst();
     void destructionClosesTheConnection();
+    void exitCompactsOnlyWhenItPays_data();
+    void exitCompactsOnlyWhenItPays();
     void resultMessages();
 
 private:
@@ -245,6 +250,56 @@ void TestDataModule::destructionClosesTheConnection()
     // The compacted file is whole and opens again.
     TDMMYN again;
     QVERIFY(again.OpenDatabase());
+}
+
+namespace {
+
+// The file's inode: a compaction replaces the file by a new one.
+ino_t inodeOf(const QString &file)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
+
+void TestDataModule::exitCompactsOnlyWhenItPays_data()
+{
+    QTest::addColumn<bool>("deleteMost");
+    QTest::newRow("most rows deleted") << true;
+    QTest::newRow("nothing deleted") << false;
+}
+
+void TestDataModule::exitCompactsOnlyWhenItPays()
+{
+    QFETCH(bool, deleteMost);
+    TDMMYN dm;
+    QVERIFY(dm.OpenDatabase());
+    Database &db = dm.ADOConnection();
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                           "INSERT INTO MYN_ClientInfo (ClientName, Remark) SELECT 'x', printf('%.300c', 'r') FROM n"));
+    if (deleteMost)
+        db.exec(QStringLiteral("DELETE FROM MYN_ClientInfo WHERE rowid > 100"));
+    const QString file = dm.appDatabase().file();
+    const ino_t before = inodeOf(file);
+    const qint64 bytes = db.pageCount() * db.queryValue(QStringLiteral("PRAGMA page_size")).toLongLong();
+    QVERIFY(dm.CompactOnExit());
+    QVERIFY(!dm.ADOConnection().isOpen());
+    const QList<ShownDialog> progress = DialogScript::shown(ShownDialog::Progress);
+    if (deleteMost) {
+        QCOMPARE(progress.size(), 1);
+        QCOMPARE(progress.first().text, QStringLiteral("正在压缩数据库..."));
+        QCOMPARE(progress.first().result, 100);
+        QVERIFY(inodeOf(file) != before);
+        QVERIFY(QFileInfo(file).size() < bytes / 4);
+    } else {
+        QCOMPARE(progress.size(), 0);
+        QCOMPARE(inodeOf(file), before);
+    }
+    QVERIFY(!QFileInfo::exists(Database::logFile(file)));
+    QVERIFY(dm.OpenDatabase());
+    QCOMPARE(dm.ADOConnection().queryValue(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo")).toInt(),
+             deleteMost ? 100 : 4000);
 }
 
 void TestDataModule::resultMessages()

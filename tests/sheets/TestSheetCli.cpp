@@ -64,10 +64,11 @@ void TestSheetCli::printsRows()
     QCOMPARE(lines.at(2), QString::fromUtf8("第一行\\r\\n第二行\t\t姓名x\t\t2024-03-01\t1900-01-01 12:00:00"));
 
     const QString csv = m_dir.filePath(QStringLiteral("cells.csv"));
-    QVERIFY(WriteFile(csv, "\"a\tb\",\"c\\d\",\"e\nf\"\n"));
+    // Escapes inside, at both ends and next to each other.
+    QVERIFY(WriteFile(csv, "\"a\tb\",\"c\\d\",\"e\nf\"\n\"\t\\x\r\n\",plain,\"\\\\\"\n"));
     const Run escaped = runCli({csv, QStringLiteral("--header"), QStringLiteral("no")});
     QCOMPARE(escaped.exitCode, 0);
-    QCOMPARE(escaped.out, QStringLiteral("F1\tF2\tF3\na\\tb\tc\\\\d\te\\nf\n"));
+    QCOMPARE(escaped.out, QStringLiteral("F1\tF2\tF3\na\\tb\tc\\\\d\te\\nf\n\\t\\\\x\\r\\n\tplain\t\\\\\\\\\n"));
 }
 
 void TestSheetCli::textFilesHaveNoHeaderByDefault()

@@ -55,6 +55,9 @@ int main(int argc, char *argv[])
             Transaction transaction(db);
             db.exec(script);
             transaction.commit();
+            // Shipped in the program's journal mode, so the first open leaves
+            // the file as it is.
+            db.useWriteAheadLog();
         } catch (const DbError &e) {
             db.close();
             QFile::remove(partial);

@@ -13,8 +13,13 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <atomic>
+#include <thread>
 
 TDMMYN *DMMYN = nullptr;
 
@@ -125,9 +130,59 @@ bool TDMMYN::InitialiseDatabase()
 
 bool TDMMYN::CompactOnExit()
 {
-    m_database.close();
     m_lastError.clear();
-    return CompactDatabase(m_database.file(), AppDatabase::key(), &m_lastError);
+    const bool pays = m_database.isOpen() && CompactionPays(m_database.connection());
+    m_database.close();
+    return !pays || CompactWithProgress();
+}
+
+bool TDMMYN::CompactWithProgress()
+{
+    // The windows stay painted but take no input: the database is closed.
+    QList<QPointer<QWidget>> disabled;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isEnabled()) {
+            window->setEnabled(false);
+            disabled << window;
+        }
+    }
+    m_progress.setLabel(QStringLiteral("正在压缩数据库..."));
+    m_progress.setRange(0, 100);
+    m_progress.setPosition(0);
+    m_progress.Show();
+
+    std::atomic<int> percent{0};
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    bool ok = false;
+    QString error;
+    const QString file = m_database.file();
+    std::thread worker([&] {
+        ok = CompactDatabase(file, AppDatabase::key(), &error, [&](int now) {
+            percent = now;
+            return !cancelled;
+        });
+        done = true;
+    });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        m_progress.setPosition(percent);
+        if (m_progress.isCancelled())
+            cancelled = true;
+        if (done)
+            loop.quit();
+    });
+    poll.start(30);
+    loop.exec();
+    worker.join();
+    m_progress.setPosition(100);
+    m_progress.Close();
+    for (const QPointer<QWidget> &window : disabled)
+        if (window)
+            window->setEnabled(true);
+    m_lastError = error;
+    return ok;
 }
 
 void TDMMYN::setClock(const Clock *clock)

@@ -75,8 +75,12 @@ public:
     // "数据库初始化": asks "是否确定初始化数据库？" ("警告", OK and Cancel) and
     // on OK empties the five boxes and the recipient lists. True when run.
     bool InitialiseDatabase();
-    // The exit compaction: closes the connection and compacts the file;
-    // failures are ignored (false).
+    // The exit compaction: closes the connection and, when a quarter of the
+    // file's pages or more are free (CompactionPays), compacts the file off
+    // the window's thread while the progress dialog shows "正在压缩数据库..."
+    // and the windows take no input; "取消" stops it and keeps the file as it
+    // was. False when the compaction failed or was stopped (the reason in
+    // lastError()); true also when nothing was worth compacting.
     bool CompactOnExit();
     QString lastError() const { return m_lastError; }
 
@@ -89,6 +93,7 @@ public:
 
 private:
     void loadSkins();
+    bool CompactWithProgress();
 
     std::unique_ptr<TBCS_API> m_gateway;
     AppDatabase m_database;

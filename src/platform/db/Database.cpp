@@ -80,7 +80,37 @@ void Database::close()
     // the close until then instead of failing.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_tick = nullptr;
     m_file.clear();
+}
+
+void Database::useWriteAheadLog()
+{
+    const QString mode = queryValue(QStringLiteral("PRAGMA journal_mode=WAL")).toString();
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw DbError(SQLITE_ERROR, QStringLiteral("the write-ahead log is not available: ") + mode);
+    // A checkpoint flushes the disk twice: one every 4000 pages (16 MB of
+    // 4 KB pages) instead of the engine's 1000 keeps a send of 100 000
+    // numbers to about a dozen flushes. The log is cut back to 32 MB after a
+    // checkpoint that followed a larger transaction.
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4000; "
+                        "PRAGMA journal_size_limit=33554432"));
+}
+
+bool Database::usesWriteAheadLog()
+{
+    return queryValue(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                               Qt::CaseInsensitive) == 0;
+}
+
+qint64 Database::pageCount()
+{
+    return queryValue(QStringLiteral("PRAGMA page_count")).toLongLong();
+}
+
+qint64 Database::freePageCount()
+{
+    return queryValue(QStringLiteral("PRAGMA freelist_count")).toLongLong();
 }
 
 void Database::exec(const QString &sql)
@@ -111,6 +141,23 @@ bool Database::tryExec(const QString &sql, QString *error) noexcept
 Statement Database::prepare(const QString &sql)
 {
     return Statement(m_db, sql);
+}
+
+void Database::setProgressHandler(int steps, std::function<bool()> tick)
+{
+    m_tick = std::move(tick);
+    if (!m_db)
+        return;
+    if (!m_tick) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        m_db, steps,
+        [](void *self) {
+            return static_cast<Database *>(self)->m_tick() ? 0 : 1;
+        },
+        this);
 }
 
 qint64 Database::lastInsertId() const
@@ -205,6 +252,16 @@ QString Database::cipherVersion()
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return version;
+}
+
+QString Database::logFile(const QString &file)
+{
+    return file + QStringLiteral("-wal");
+}
+
+QString Database::logIndexFile(const QString &file)
+{
+    return file + QStringLiteral("-shm");
 }
 
 Transaction::Transaction(Database &db) : m_db(db)

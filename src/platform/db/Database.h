@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 struct sqlite3;
 class Clock;
 
@@ -38,6 +40,21 @@ public:
     bool open(const QString &file, const QByteArray &key, OpenMode mode = OpenMode::Existing, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+
+    // Switches the file to the write-ahead log (a lasting property of the
+    // file) and this connection to synchronous=NORMAL: a commit appends to
+    // the log without waiting for the disk, and the disk is flushed at the
+    // log's checkpoints (every 4000 pages). What was committed survives a killed process; the
+    // log is folded back into the file when the last connection closes.
+    // Throws DbError.
+    void useWriteAheadLog();
+    // Whether this connection's file is in the write-ahead log.
+    bool usesWriteAheadLog();
+
+    // Pages of the file and how many of them are free (left by deleted rows
+    // and only given back by a compaction).
+    qint64 pageCount();
+    qint64 freePageCount();
     QString fileName() const { return m_file; }
 
     // The raw handle, for registering modules and functions of other parts.
@@ -72,6 +89,11 @@ public:
         return statement.step() ? statement.value(0) : QVariant();
     }
 
+    // Calls tick every `steps` engine steps while a statement of this
+    // connection runs, on that statement's thread; when tick returns false
+    // the statement stops with SQLITE_INTERRUPT. An empty tick removes it.
+    void setProgressHandler(int steps, std::function<bool()> tick);
+
     qint64 lastInsertId() const;
     int changes() const;
     bool inTransaction() const;
@@ -97,10 +119,16 @@ public:
     static QString engineVersion();
     static QString cipherVersion();
 
+    // The files the engine keeps beside a database file while it is in the
+    // write-ahead log: the log itself and its shared index.
+    static QString logFile(const QString &file);
+    static QString logIndexFile(const QString &file);
+
 private:
     sqlite3 *m_db = nullptr;
     QString m_file;
     const Clock *m_clock = nullptr;
+    std::function<bool()> m_tick;
 };
 
 // Runs a block of statements as one unit: what it did is rolled back unless
