@@ -56,7 +56,12 @@ bool AppDatabase::reopen(QString *error)
 
 bool AppDatabase::backup(QString *error, QString *written)
 {
-    QString folder = Config::text(ConfigKey::BackupPath).trimmed();
+    return backup(Config::text(ConfigKey::BackupPath), error, written);
+}
+
+bool AppDatabase::backup(const QString &backupFolder, QString *error, QString *written)
+{
+    QString folder = backupFolder.trimmed();
     if (folder.isEmpty()) {
         if (error)
             *error = QStringLiteral("no backup folder");
