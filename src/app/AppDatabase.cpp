@@ -64,7 +64,7 @@ bool AppDatabase::backup(const QString &backupFolder, QString *error, QString *w
     QString folder = backupFolder.trimmed();
     if (folder.isEmpty()) {
         if (error)
-            *error = QStringLiteral("no backup folder");
+            *error = QStringLiteral("没有选择备份文件夹");
         return false;
     }
     if (!folder.endsWith(QLatin1Char('/')))
@@ -73,7 +73,7 @@ bool AppDatabase::backup(const QString &backupFolder, QString *error, QString *w
     const QString target = folder + BackupFileName(clock);
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         if (error)
-            *error = QStringLiteral("cannot create the folder ") + folder;
+            *error = QStringLiteral("无法创建文件夹 ") + folder;
         return false;
     }
     const bool wasOpen = m_db.isOpen();

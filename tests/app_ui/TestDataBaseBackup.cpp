@@ -225,6 +225,7 @@ void TestDataBaseBackup::restoreOfAForeignFileIsReportedAndChangesNothing()
     const ShownDialog told = DialogScript::last();
     QVERIFY2(told.text.startsWith(QStringLiteral("数据库恢复失败")), qPrintable(told.text));
     QVERIFY(told.text.contains(QLatin1String("not a database")));
+    QVERIFY2(told.text.contains(foreign), qPrintable(told.text));
     QVERIFY(dialog->isVisible());
     QVERIFY(m_dm->ADOConnection().isOpen());
     QCOMPARE(contacts(), before);

@@ -6,6 +6,7 @@
 #include "app/ui/SharedDialogs.h"
 #include "app/ui/WaitCursor.h"
 #include "platform/ConfigKeys.h"
+#include "platform/db/DbError.h"
 
 #include <QFileInfo>
 
@@ -100,7 +101,8 @@ void TfrmDataBaseBackup::btnBackupClick()
         remembered ? QString()
                    : QStringLiteral("\n备份路径未能保存到设置文件 ") + Config::file() + QStringLiteral("：") + settingsError;
     if (!done) {
-        DMMYN->ShowMsgBox(QStringLiteral("数据库备份失败！\n") + DMMYN->lastError() + notRemembered,
+        DMMYN->ShowMsgBox(QStringLiteral("数据库备份失败！\n备份到 ") + folder + QStringLiteral("：") +
+                              DbErrorDetail(DMMYN->lastError()) + notRemembered,
                           QStringLiteral("提示"), MsgKind::Warning);
         return;
     }
@@ -128,7 +130,8 @@ void TfrmDataBaseBackup::btnResumeClick()
         done = DMMYN->RestoreDatabase(file);
     }
     if (!done) {
-        DMMYN->ShowMsgBox(QStringLiteral("数据库恢复失败，当前数据库保持不变。\n") + DMMYN->lastError(),
+        DMMYN->ShowMsgBox(QStringLiteral("数据库恢复失败，当前数据库保持不变。\n备份文件 ") + file +
+                              QStringLiteral("：") + DbErrorDetail(DMMYN->lastError()),
                           QStringLiteral("提示"), MsgKind::Warning);
         return;
     }

@@ -93,7 +93,7 @@ bool TDMMYN::OpenDatabase()
     QString error;
     if (m_database.open(&error))
         return true;
-    ShowMsgBox(error, QStringLiteral("提示"), MsgKind::Information);
+    ShowMsgBox(DbOpenFailureText(m_database.file(), error), QStringLiteral("提示"), MsgKind::Information);
     return false;
 }
 
