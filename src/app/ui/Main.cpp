@@ -488,7 +488,7 @@ void TFrmMain::RunStartupSequence()
 {
     ui->lblDisplay->clear();
     emit startupSequenceStarting();
-    ui->pnlLoginName->setText(QStringLiteral("当前登录用户：") + Session::LoginName);
+    ui->pnlLoginName->setText(LoginPanelText(Session::IsOnline, Session::LoginName));
     if (!Session::IsOnline || !m_api)
         return;
 
