@@ -36,7 +36,6 @@ private slots:
     void restoreNeedsAnExistingFile();
     void restoreOfAForeignFileIsReportedAndChangesNothing();
     void restoreOfABackup();
-    void restoreAsksBeforeReplacing();
     void chooserButtons();
     void restoreChooserOpensInTheBackupFolder();
 
@@ -231,6 +230,7 @@ void TestDataBaseBackup::restoreOfAForeignFileIsReportedAndChangesNothing()
     QCOMPARE(contacts(), before);
 }
 
+// Restoring asks first; Cancel leaves the database as it is, OK replaces it.
 void TestDataBaseBackup::restoreOfABackup()
 {
     m_clock.advance(60);
@@ -241,38 +241,21 @@ void TestDataBaseBackup::restoreOfABackup()
     m_dm->ADOConnection().exec(QStringLiteral("INSERT INTO MYN_ClientInfo (ClientName) VALUES ('之后')"));
     TfrmDataBaseBackup *dialog = open(1);
     dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->setText(backup);
-    DialogScript::queueMsgBoxAnswer(mrOk); // replace the database
-    DialogScript::queueMsgBoxAnswer(mrOk);
-    dialog->findChild<QPushButton *>(QStringLiteral("btnResume"))->click();
-    QCOMPARE(DialogScript::last().text, QStringLiteral("数据库恢复成功！"));
-    QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(contacts(), before);
-}
-
-void TestDataBaseBackup::restoreAsksBeforeReplacing()
-{
-    m_clock.advance(60);
-    QVERIFY(m_dm->BackupDatabase());
-    const QString backup = m_home->file(QStringLiteral("Backup/backup-20240601120200.myn"));
-    QVERIFY(QFileInfo::exists(backup));
-    const int before = contacts();
-    m_dm->ADOConnection().exec(QStringLiteral("INSERT INTO MYN_ClientInfo (ClientName) VALUES ('保留')"));
-    TfrmDataBaseBackup *dialog = open(1);
-    dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->setText(backup);
     DialogScript::queueMsgBoxAnswer(mrCancel);
     dialog->findChild<QPushButton *>(QStringLiteral("btnResume"))->click();
     const ShownDialog asked = DialogScript::last();
-    QCOMPARE(asked.text, QStringLiteral("是否确定用备份文件“backup-20240601120200.myn”替换当前数据库？\n"
+    QCOMPARE(asked.text, QStringLiteral("是否确定用备份文件“backup-20240601120100.myn”替换当前数据库？\n"
                                         "当前数据库将保存为 MoYun.mdb.bak。"));
     QCOMPARE(asked.kind, int(MsgKind::Confirmation));
     QVERIFY(asked.buttons == MsgButtons::OkCancel);
     QVERIFY(dialog->isVisible());
     QCOMPARE(contacts(), before + 1);
 
-    DialogScript::queueMsgBoxAnswer(mrOk);
+    DialogScript::queueMsgBoxAnswer(mrOk); // replace the database
     DialogScript::queueMsgBoxAnswer(mrOk);
     dialog->findChild<QPushButton *>(QStringLiteral("btnResume"))->click();
     QCOMPARE(DialogScript::last().text, QStringLiteral("数据库恢复成功！"));
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(contacts(), before);
 }
 
