@@ -59,10 +59,15 @@ bool AppDatabase::reopen(QString *error)
 
 bool AppDatabase::backup(QString *error, QString *written)
 {
-    QString folder = Config::text(ConfigKey::BackupPath).trimmed();
+    return backup(Config::text(ConfigKey::BackupPath), error, written);
+}
+
+bool AppDatabase::backup(const QString &backupFolder, QString *error, QString *written)
+{
+    QString folder = backupFolder.trimmed();
     if (folder.isEmpty()) {
         if (error)
-            *error = QStringLiteral("no backup folder");
+            *error = QStringLiteral("没有选择备份文件夹");
         return false;
     }
     if (!folder.endsWith(QLatin1Char('/')))
@@ -71,7 +76,7 @@ bool AppDatabase::backup(QString *error, QString *written)
     const QString target = folder + BackupFileName(clock);
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         if (error)
-            *error = QStringLiteral("cannot create the folder ") + folder;
+            *error = QStringLiteral("无法创建文件夹 ") + folder;
         return false;
     }
     const bool wasOpen = m_db.isOpen();

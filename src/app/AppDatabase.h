@@ -33,11 +33,14 @@ public:
     // The moment backup names are made from; the system clock unless set.
     void setClock(const Clock *clock);
 
-    // Writes a compacted copy into the backup folder of Config.ini
-    // (BackupOption/BackupPath) named after the clock's moment, and records
-    // today in BackupOption/LastBackupDate. False when the folder is empty or
-    // cannot be made, or the copy fails; the database is never changed. The
-    // connection is open again afterwards. *written receives the file name.
+    // Writes a compacted copy into the folder (the caller's: the backup
+    // folder of Config.ini, or the one the user just typed, which need not be
+    // remembered) named after the clock's moment, and records today in
+    // BackupOption/LastBackupDate. False when the folder is empty or cannot be
+    // made, or the copy fails; the database is never changed. The connection
+    // is open again afterwards. *written receives the file name.
+    bool backup(const QString &folder, QString *error = nullptr, QString *written = nullptr);
+    // The same into the backup folder of Config.ini (BackupOption/BackupPath).
     bool backup(QString *error = nullptr, QString *written = nullptr);
 
     // Replaces the database by a compacted copy of the backup file, keeping

@@ -1,6 +1,7 @@
 #include "app/GatewaySetup.h"
 
 #include "BuildSettings.h"
+#include "app/NetSettings.h"
 #include "app/Shell.h"
 #include "gateway/BCS_API.h"
 #include "platform/ConfigKeys.h"
@@ -45,7 +46,7 @@ void ConfigureGatewayClient(TBCS_API &client)
     const GatewayAddress address = DefaultGatewayAddress();
     client.Host = address.host;
     client.Port = address.port;
-    client.LinkType = Config::number(ConfigKey::NetType);
+    client.LinkType = ConfiguredLinkType();
     if (client.LinkType != 0) {
         client.ProxyHost = Config::text(ConfigKey::NetAddress);
         client.ProxyPort = Config::number(ConfigKey::NetPort);

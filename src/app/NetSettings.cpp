@@ -4,6 +4,8 @@
 #include "platform/ConfigKeys.h"
 #include "platform/IniFile.h"
 
+#include <QDebug>
+
 namespace {
 
 QString storedText(ConfigKey key, const QString &defaultValue = QString())
@@ -14,10 +16,19 @@ QString storedText(ConfigKey key, const QString &defaultValue = QString())
 
 } // namespace
 
+int ConfiguredLinkType()
+{
+    const int type = Config::number(ConfigKey::NetType);
+    if (type == NetSettings::Direct || type == NetSettings::Socks5)
+        return type;
+    qDebug().noquote() << "Config.ini: NetType" << type << "is neither 0 nor 1; connecting directly";
+    return NetSettings::Direct;
+}
+
 NetSettings NetSettings::loadStored()
 {
     NetSettings settings;
-    settings.type = Config::number(ConfigKey::NetType) == Socks5 ? Socks5 : Direct;
+    settings.type = ConfiguredLinkType() == Socks5 ? Socks5 : Direct;
     settings.address = storedText(ConfigKey::NetAddress);
     settings.port = storedText(ConfigKey::NetPort);
     settings.userName = storedText(ConfigKey::NetUserName);

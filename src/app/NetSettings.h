@@ -31,6 +31,11 @@ struct NetSettings {
     void applyProxyTo(TBCS_API &client, int proxyPort) const;
 };
 
+// NetSet/NetType as the gateway client's LinkType: 0 direct, 1 SOCKS5. Any
+// other value (a hand-edited file) reads as 0, with a line in the debug
+// output, which is also what the network dialog then shows ("不使用代理").
+int ConfiguredLinkType();
+
 // A proxy port typed by the user: a whole number from 1 to 65535. Returns 0
 // and the reason in *error otherwise.
 int parseProxyPort(const QString &text, QString *error = nullptr);

@@ -9,6 +9,11 @@ QString FormatAccountLine(const QString &loginName, qint32 balancePoints, const 
     return QStringLiteral("账户：%1   余额：%2点   %3").arg(loginName, QString::number(balancePoints), agentInfo);
 }
 
+QString LoginPanelText(bool online, const QString &loginName)
+{
+    return online ? QStringLiteral("当前登录用户：") + loginName : QStringLiteral("脱机使用");
+}
+
 BalanceConversionError::BalanceConversionError(const QString &balanceText)
     : std::runtime_error("balance text does not convert"),
       m_message(QStringLiteral("“%1”不是有效的余额").arg(balanceText))

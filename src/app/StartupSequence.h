@@ -22,6 +22,10 @@ struct AccountValues {
 // The account line of the main window: "账户：%s   余额：%d点   %s".
 QString FormatAccountLine(const QString &loginName, qint32 balancePoints, const QString &agentInfo);
 
+// The user panel of the status bar: "当前登录用户：" + the account while
+// logged in, "脱机使用" while working offline (nobody is logged in then).
+QString LoginPanelText(bool online, const QString &loginName);
+
 // A balance text that does not convert to points (more than two decimals,
 // not a number). It is not a failed exchange: it escapes the balance
 // handlers and reaches the program's error report.

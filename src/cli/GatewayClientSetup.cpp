@@ -1,5 +1,6 @@
 #include "cli/GatewayClientSetup.h"
 
+#include "app/NetSettings.h"
 #include "gateway/BCS_API.h"
 #include "platform/ConfigKeys.h"
 
@@ -73,7 +74,7 @@ bool ConfigureGatewayClient(const CliContext &context, TBCS_API &api, QString *e
         api.ProxyUserName = context.proxyUser;
         api.ProxyPassword.clear();
     } else if (!context.home.isEmpty() && QFileInfo::exists(Config::file())) {
-        api.LinkType = Config::number(ConfigKey::NetType);
+        api.LinkType = ConfiguredLinkType();
         if (api.LinkType != 0) {
             api.ProxyHost = Config::text(ConfigKey::NetAddress).trimmed();
             api.ProxyPort = Config::number(ConfigKey::NetPort);

@@ -8,7 +8,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <optional>
 
 namespace {
 
@@ -37,12 +36,16 @@ bool containsName(const QStringList &names, const QString &name)
     return false;
 }
 
+// How a file is written back: in the encoding it was found in (a file saved
+// as UTF-16 stays UTF-16, as on Windows; one saved as UTF-8 stays UTF-8, with
+// its byte-order mark when it had one); files the program creates, and those
+// in GBK or plain ASCII, are written in GBK.
+enum class IniEncoding { Gbk, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+
 // A parsed INI file: its lines as text, and where each section and key is.
 struct IniLines {
     QStringList lines;
-    // A file saved as UTF-16 stays UTF-16 when written, as on Windows; every
-    // other file is written in GBK.
-    std::optional<QStringConverter::Encoding> utf16;
+    IniEncoding encoding = IniEncoding::Gbk;
 
     static IniLines load(const QString &file)
     {
@@ -54,8 +57,12 @@ struct IniLines {
         QString text;
         // Notepad's "Unicode" files carry a byte-order mark; Windows reads them.
         if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-            ini.utf16 = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
-            text = QStringDecoder(*ini.utf16).decode(bytes);
+            const bool little = bytes.startsWith("\xFF\xFE");
+            ini.encoding = little ? IniEncoding::Utf16LE : IniEncoding::Utf16BE;
+            text = QStringDecoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE).decode(bytes);
+        } else if (TextCodec::isUtf8Text(bytes)) {
+            ini.encoding = bytes.startsWith("\xEF\xBB\xBF") ? IniEncoding::Utf8Bom : IniEncoding::Utf8;
+            text = TextCodec::decodeUtf8OrGbk(bytes);
         } else {
             // Read as the file will be once written in GBK (characters GBK
             // cannot hold become '?', invisible ones vanish), so a write never
@@ -150,6 +157,23 @@ QString singleLine(QString text)
     return text;
 }
 
+QByteArray encoded(const QString &text, IniEncoding encoding)
+{
+    switch (encoding) {
+    case IniEncoding::Utf16LE:
+        return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text);
+    case IniEncoding::Utf16BE:
+        return QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text);
+    case IniEncoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case IniEncoding::Utf8:
+        return text.toUtf8();
+    case IniEncoding::Gbk:
+        break;
+    }
+    return TextCodec::toGbk(text);
+}
+
 bool saveLines(const QString &file, const IniLines &ini, QString *error)
 {
     QSaveFile out(file);
@@ -160,10 +184,7 @@ bool saveLines(const QString &file, const IniLines &ini, QString *error)
     }
     QString text = ini.lines.join(QStringLiteral("\r\n"));
     text += QStringLiteral("\r\n");
-    if (ini.utf16)
-        out.write(QStringEncoder(*ini.utf16, QStringConverter::Flag::WriteBom).encode(text));
-    else
-        out.write(TextCodec::toGbk(text));
+    out.write(encoded(text, ini.encoding));
     if (!out.commit()) {
         if (error)
             *error = out.errorString();
@@ -273,7 +294,7 @@ QStringList IniSections(const QString &file)
     QString name;
     for (const QString &line : ini.lines)
         if (IniLines::isSectionLine(line, &name) && !containsName(sections, name))
-            sections << name;
+            sections << storedName(name);
     return sections;
 }
 
@@ -288,6 +309,6 @@ QStringList IniKeys(const QString &file, const QString &section)
     QString key;
     for (int i = header + 1; i < end; ++i)
         if (IniLines::isKeyLine(ini.lines.at(i), &key) && !containsName(keys, key))
-            keys << key;
+            keys << storedName(key);
     return keys;
 }

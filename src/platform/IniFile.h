@@ -12,8 +12,11 @@
 //
 // Files are read as UTF-16 when they start with its byte-order mark, else as
 // UTF-8 or GBK (TextCodec::decodeUtf8OrGbk), and written with CRLF line ends
-// in GBK (a UTF-16 file stays UTF-16, as on Windows). A write replaces the file atomically:
-// a crash leaves the old file or the new one, never a mix.
+// in the encoding they were found in: a UTF-16 file stays UTF-16 (as on
+// Windows), a file saved as UTF-8 stays UTF-8 (so the editor it came from
+// still shows it right); new files and GBK or ASCII ones are written in GBK.
+// A write replaces the file atomically: a crash leaves the old file or the
+// new one, never a mix.
 
 QString ReadIniString(const QString &file, const QString &section, const QString &key, const QString &defaultValue);
 // Returns false (and the reason in *error) when the file could not be written;

@@ -54,14 +54,36 @@ bool hasTwoByteUtf8Sequence(const QByteArray &bytes)
 
 } // namespace
 
+namespace {
+
+bool readsAsUtf8(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ||
+           (isValidUtf8(bytes) && (hasLongUtf8Sequence(bytes) || !hasTwoByteUtf8Sequence(bytes)));
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    for (const char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QString decodeUtf8OrGbk(const QByteArray &bytes)
 {
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(body.mid(3));
-    if (isValidUtf8(body) && (hasLongUtf8Sequence(body) || !hasTwoByteUtf8Sequence(body)))
-        return QString::fromUtf8(body);
-    return fromGbk(body);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (readsAsUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return fromGbk(bytes);
+}
+
+bool isUtf8Text(const QByteArray &bytes)
+{
+    return readsAsUtf8(bytes) && !isAscii(bytes);
 }
 
 QByteArray cutGbk(const QByteArray &gbk, int width)

@@ -16,6 +16,9 @@ QString fromGbk(const QByteArray &bytes);
 // characters are two-byte ones is taken for GBK.
 bool isValidUtf8(const QByteArray &bytes);
 QString decodeUtf8OrGbk(const QByteArray &bytes);
+// True when decodeUtf8OrGbk reads the bytes as UTF-8 and they hold more than
+// ASCII: a file someone saved as UTF-8 (with a BOM, or Chinese text in it).
+bool isUtf8Text(const QByteArray &bytes);
 
 // The longest prefix of GBK bytes that fits in width bytes without splitting
 // a double-byte character.

@@ -4,10 +4,12 @@
 #include "support/ScratchHome.h"
 
 #include "app/GatewaySetup.h"
+#include "app/NetSettings.h"
 #include "gateway/BCS_API.h"
 #include "platform/ConfigKeys.h"
 #include "platform/IniFile.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestGatewaySetup : public QObject
@@ -23,6 +25,8 @@ private slots:
     void directLinkLeavesTheProxyAlone();
     void proxyFromConfig();
     void proxyPortDefaultsTo1080();
+    void otherNetTypesReadAsDirect_data();
+    void otherNetTypesReadAsDirect();
 
 private:
     ScratchHome *m_home = nullptr;
@@ -114,6 +118,32 @@ void TestGatewaySetup::proxyPortDefaultsTo1080()
     QCOMPARE(client.LinkType, 1);
     QCOMPARE(client.ProxyHost, QStringLiteral("proxy.lan"));
     QCOMPARE(client.ProxyPort, 1080);
+}
+
+void TestGatewaySetup::otherNetTypesReadAsDirect_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("2") << QStringLiteral("2") << true;
+    QTest::newRow("-1") << QStringLiteral("-1") << true;
+    QTest::newRow("5 with spaces") << QStringLiteral(" 5 ") << true;
+    QTest::newRow("no number") << QStringLiteral("socks") << false;
+}
+
+void TestGatewaySetup::otherNetTypesReadAsDirect()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, told);
+    QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetType"), stored));
+    QVERIFY(Config::setText(ConfigKey::NetAddress, QStringLiteral("proxy.lan")));
+    if (told)
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("NetType -?\\d+ is neither 0 nor 1; connecting directly")));
+    TBCS_API client;
+    ConfigureGatewayClient(client);
+    QCOMPARE(client.LinkType, 0);
+    QCOMPARE(client.ProxyHost, QString());
+    QCOMPARE(NetSettings::loadStored().type, int(NetSettings::Direct));
 }
 
 QTEST_GUILESS_MAIN(TestGatewaySetup)

@@ -3,7 +3,9 @@
 #include "BuildSettings.h"
 #include "app/ui/About.h"
 #include "app/ui/Main.h"
+#include "app/ui/SharedDialogs.h"
 #include "platform/Clock.h"
+#include "platform/TextCodec.h"
 #include "platform/ui/PopupNotifier.h"
 #include "platform/ui/WindowActivation.h"
 #include "support/ScratchHome.h"
@@ -258,26 +260,57 @@ private slots:
         window.popupNotifier()->closeAll();
     }
 
+    // A real HTTP server on 127.0.0.1 serves the tip page; it is decoded by
+    // the charset of the answer (.gbkpage is served as "text/html;
+    // charset=GBK"), else the one the page declares, else as UTF-8.
+    void tipPageIsFetchedAndShown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("今日提示：短信八折，欢迎使用");
+        const QByteArray gbk = TextCodec::toGbk(text);
+        QTest::newRow("UTF-8, nothing declared")
+            << QStringLiteral("tip.html") << QByteArray("<html><body><p>" + text.toUtf8() + "</p></body></html>");
+        QTest::newRow("GBK, <meta charset>")
+            << QStringLiteral("tip.html")
+            << QByteArray("<html><head><meta charset=\"gbk\"></head><body><p>" + gbk + "</p></body></html>");
+        QTest::newRow("GB2312, <meta http-equiv>")
+            << QStringLiteral("tip.html")
+            << QByteArray("<html><head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=gb2312\">"
+                          "</head><body><p>" + gbk + "</p></body></html>");
+        QTest::newRow("GBK named by the HTTP answer")
+            << QStringLiteral("tip.gbkpage") << QByteArray("<html><body><p>" + gbk + "</p></body></html>");
+        QTest::newRow("the HTTP answer before the page's declaration")
+            << QStringLiteral("tip.gbkpage")
+            << QByteArray("<html><head><meta charset=\"utf-8\"></head><body><p>" + gbk + "</p></body></html>");
+    }
+
     void tipPageIsFetchedAndShown()
     {
-        // A real HTTP server on 127.0.0.1 serves the tip page.
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
         ScratchHome home(false);
         QDir().mkpath(home.file(QStringLiteral("www")));
-        QFile page(home.file(QStringLiteral("www/tip.html")));
+        QFile page(home.file(QStringLiteral("www/") + name));
         QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write("<html><body><p>\xe4\xbb\x8a\xe6\x97\xa5\xe6\x8f\x90\xe7\xa4\xba: demo</p></body></html>");
+        page.write(bytes);
         page.close();
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 port = probe.serverPort();
         probe.close();
+        // Debian's python3 with its http.server, told one more file type.
         QProcess server;
         server.setWorkingDirectory(home.file(QStringLiteral("www")));
         server.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"),
-                      QStringLiteral("127.0.0.1"), QString::number(port)});
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import http.server as s, sys\n"
+                                     "s.SimpleHTTPRequestHandler.extensions_map['.gbkpage'] = 'text/html; charset=GBK'\n"
+                                     "s.test(HandlerClass=s.SimpleHTTPRequestHandler, bind='127.0.0.1', "
+                                     "port=int(sys.argv[1]))\n"),
+                      QString::number(port)});
         QVERIFY(server.waitForStarted());
-        qputenv("MOYUN_TIP_PAGE_URL", QStringLiteral("http://127.0.0.1:%1/tip.html").arg(port).toUtf8());
+        qputenv("MOYUN_TIP_PAGE_URL", QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name).toUtf8());
         // The server may need a moment before it accepts connections.
         QTcpSocket socket;
         QTRY_VERIFY_WITH_TIMEOUT((socket.connectToHost(QHostAddress::LocalHost, port), socket.waitForConnected(200)),
@@ -286,7 +319,8 @@ private slots:
         TFrmMain window;
         qputenv("MOYUN_TIP_PAGE_URL", "");
         auto *browser = window.findChild<QTextBrowser *>(QStringLiteral("wbService"));
-        QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains(QStringLiteral("今日提示: demo")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser->toPlainText().isEmpty(), 10000);
+        QCOMPARE(browser->toPlainText(), QStringLiteral("今日提示：短信八折，欢迎使用"));
         server.terminate();
         server.waitForFinished();
     }
@@ -369,6 +403,27 @@ private slots:
         window.command(QStringLiteral("N11"))->trigger();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(home.file(QStringLiteral("help.html")))});
+    }
+
+    // No browser to open the page (none on the path, no handler): the user
+    // learns where the file is.
+    void helpWithoutABrowserSaysWhereThePageIs()
+    {
+        ScratchHome home(false);
+        QVERIFY(QFile::copy(BuiltProgram(QStringLiteral("help.html")), home.file(QStringLiteral("help.html"))));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", home.path().toLocal8Bit());
+        DialogScript::enable();
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        TFrmMain window;
+        window.command(QStringLiteral("N11"))->trigger();
+        qputenv("PATH", path);
+        const QList<ShownDialog> shown = DialogScript::shown(ShownDialog::MessageBox);
+        DialogScript::disable();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).text,
+                 QStringLiteral("没有找到可以打开帮助的浏览器。\n帮助文件在：") + home.file(QStringLiteral("help.html")));
+        QCOMPARE(shown.at(0).kind, int(MsgKind::Information));
     }
 
     void helpWithoutThePageDoesNothing()

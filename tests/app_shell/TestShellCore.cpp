@@ -4,6 +4,8 @@
 #include "app/ClientVersion.h"
 #include "app/DateLine.h"
 #include "app/StartupSequence.h"
+#include "app/TipPage.h"
+#include "platform/TextCodec.h"
 #include "support/ScratchHome.h"
 
 #include <QDir>
@@ -15,6 +17,38 @@ class TestShellCore : public QObject
     Q_OBJECT
 
 private slots:
+    // How the tip page's charset is found: the HTTP answer, the page, UTF-8.
+    void decodesTheTipPage_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        const QString chinese = QStringLiteral("墨云提示");
+        const QByteArray gbk = TextCodec::toGbk(chinese);
+        QTest::newRow("quoted charset in the answer") << QByteArray("text/html; Charset=\"GBK\"") << gbk << chinese;
+        QTest::newRow("charset first, then other parameters")
+            << QByteArray("text/html;charset=gb2312;q=1") << gbk << chinese;
+        QTest::newRow("unknown charset reads as UTF-8")
+            << QByteArray("text/html; charset=x-unknown") << chinese.toUtf8() << chinese;
+        QTest::newRow("nothing declared") << QByteArray("text/html") << chinese.toUtf8() << chinese;
+        QTest::newRow("a byte-order mark wins")
+            << QByteArray("text/html; charset=gbk") << QByteArray("\xEF\xBB\xBF" + chinese.toUtf8()) << chinese;
+        QTest::newRow("GB18030 characters beyond GB2312")
+            << QByteArray("text/html; charset=gb2312") << TextCodec::toGbk(QStringLiteral("镕")) << QStringLiteral("镕");
+        QTest::newRow("meta charset, single quotes")
+            << QByteArray() << QByteArray("<meta charset='gbk'>" + gbk) << QStringLiteral("<meta charset='gbk'>") + chinese;
+        QTest::newRow("declaration past the first 1024 bytes is not looked at")
+            << QByteArray() << QByteArray(QByteArray(1100, ' ') + "<meta charset=gbk>" + chinese.toUtf8())
+            << QString(1100, QLatin1Char(' ')) + QStringLiteral("<meta charset=gbk>") + chinese;
+    }
+    void decodesTheTipPage()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QCOMPARE(DecodeTipPage(body, contentType), text);
+    }
+
     void clientVersion_data()
     {
         QTest::addColumn<QByteArray>("contents");

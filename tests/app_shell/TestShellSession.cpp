@@ -238,7 +238,7 @@ private slots:
         showAndSettle(window);
         QTest::qWait(200);
         QCOMPARE(accountLine(window), QString());
-        QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("当前登录用户：zhang"));
+        QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("脱机使用"));
         QCOMPARE(window.boxTree()->topLevelItem(0)->text(0), QStringLiteral("短信管理"));
         QCOMPARE(Session::MobilePageChars, 0);
         QCOMPARE(Session::LongSmsMaxChars, 0);
@@ -332,6 +332,7 @@ private slots:
     {
         TFrmMain window;
         showAndSettle(window);
+        QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("脱机使用"));
         whenModal<TFrmLogin>([](TFrmLogin *login) {
             login->findChild<QLineEdit *>(QStringLiteral("edtUserName"))->setText(QString::fromLatin1(kAccount));
             login->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(QString::fromLatin1(kPassword));
@@ -345,6 +346,7 @@ private slots:
                               QStringLiteral("GetSMSFeeInfo"), QStringLiteral("getLONGSMSINFO"),
                               QStringLiteral("GetClientNewVersInfo"), QStringLiteral("QueryBalance")}));
         QCOMPARE(accountLine(window), QStringLiteral("账户：zhang   余额：100000点   ") + QString::fromUtf8(kAgent));
+        QCOMPARE(label(window, "pnlLoginName")->text(), QStringLiteral("当前登录用户：zhang"));
     }
 
     // The start-up queries and "余额查询" wait for a slow gateway off the

@@ -32,10 +32,12 @@ private slots:
     void emptyFolderIsRefused();
     void backupWritesAFileAndCloses();
     void failedBackupKeepsTheDialogOpen();
+    void backupGoesToTheTypedFolderWhenSettingsCannotBeWritten();
     void restoreNeedsAnExistingFile();
     void restoreOfAForeignFileIsReportedAndChangesNothing();
     void restoreOfABackup();
     void chooserButtons();
+    void restoreChooserOpensInTheBackupFolder();
 
 private:
     TfrmDataBaseBackup *open(int page);
@@ -170,6 +172,28 @@ void TestDataBaseBackup::failedBackupKeepsTheDialogOpen()
     QVERIFY(m_dm->ADOConnection().isOpen());
 }
 
+void TestDataBaseBackup::backupGoesToTheTypedFolderWhenSettingsCannotBeWritten()
+{
+    // A folder where Config.ini should be: no key can be written.
+    const QString config = m_home->file(QStringLiteral("Config.ini"));
+    QVERIFY(QFile::remove(config));
+    QVERIFY(QDir().mkdir(config));
+    TfrmDataBaseBackup *dialog = open(0);
+    const QString typed = m_home->file(QStringLiteral("Typed"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("edtBackupDir"))->setText(typed);
+    DialogScript::queueMsgBoxAnswer(mrOk);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnBackup"))->click();
+    const ShownDialog told = DialogScript::last();
+    QVERIFY(QDir().rmdir(config));
+    QVERIFY2(told.text.startsWith(QStringLiteral("数据库备份成功！\n备份路径未能保存到设置文件 ") + config),
+             qPrintable(told.text));
+    QCOMPARE(told.kind, int(MsgKind::Warning));
+    QVERIFY(QFileInfo::exists(typed + QStringLiteral("/backup-20240601120000.myn")));
+    QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("Backup/backup-20240601120000.myn"))));
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(m_dm->ADOConnection().isOpen());
+}
+
 void TestDataBaseBackup::restoreNeedsAnExistingFile()
 {
     TfrmDataBaseBackup *dialog = open(1);
@@ -194,16 +218,19 @@ void TestDataBaseBackup::restoreOfAForeignFileIsReportedAndChangesNothing()
     file.close();
     TfrmDataBaseBackup *dialog = open(1);
     dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->setText(foreign);
+    DialogScript::queueMsgBoxAnswer(mrOk); // replace the database
     DialogScript::queueMsgBoxAnswer(mrOk);
     dialog->findChild<QPushButton *>(QStringLiteral("btnResume"))->click();
     const ShownDialog told = DialogScript::last();
     QVERIFY2(told.text.startsWith(QStringLiteral("数据库恢复失败")), qPrintable(told.text));
     QVERIFY(told.text.contains(QLatin1String("not a database")));
+    QVERIFY2(told.text.contains(foreign), qPrintable(told.text));
     QVERIFY(dialog->isVisible());
     QVERIFY(m_dm->ADOConnection().isOpen());
     QCOMPARE(contacts(), before);
 }
 
+// Restoring asks first; Cancel leaves the database as it is, OK replaces it.
 void TestDataBaseBackup::restoreOfABackup()
 {
     m_clock.advance(60);
@@ -214,6 +241,17 @@ void TestDataBaseBackup::restoreOfABackup()
     m_dm->ADOConnection().exec(QStringLiteral("INSERT INTO MYN_ClientInfo (ClientName) VALUES ('之后')"));
     TfrmDataBaseBackup *dialog = open(1);
     dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->setText(backup);
+    DialogScript::queueMsgBoxAnswer(mrCancel);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnResume"))->click();
+    const ShownDialog asked = DialogScript::last();
+    QCOMPARE(asked.text, QStringLiteral("是否确定用备份文件“backup-20240601120100.myn”替换当前数据库？\n"
+                                        "当前数据库将保存为 MoYun.mdb.bak。"));
+    QCOMPARE(asked.kind, int(MsgKind::Confirmation));
+    QVERIFY(asked.buttons == MsgButtons::OkCancel);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(contacts(), before + 1);
+
+    DialogScript::queueMsgBoxAnswer(mrOk); // replace the database
     DialogScript::queueMsgBoxAnswer(mrOk);
     dialog->findChild<QPushButton *>(QStringLiteral("btnResume"))->click();
     QCOMPARE(DialogScript::last().text, QStringLiteral("数据库恢复成功！"));
@@ -233,6 +271,30 @@ void TestDataBaseBackup::chooserButtons()
     QCOMPARE(DialogScript::last().filter, QStringLiteral("墨云数据库备份文件(*.myn)|*.myn"));
     QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->text(),
              m_home->file(QStringLiteral("Backup/x.myn")));
+}
+
+void TestDataBaseBackup::restoreChooserOpensInTheBackupFolder()
+{
+    // The last number import was elsewhere; that folder stays remembered.
+    const QString imports = m_home->file(QStringLiteral("Imports/"));
+    QVERIFY(QDir().mkpath(imports));
+    QVERIFY(QDir().mkpath(m_home->file(QStringLiteral("Backup"))));
+    QVERIFY(Config::setText(ConfigKey::OpenPath, imports));
+    TfrmDataBaseBackup *dialog = open(1);
+    DialogScript::queueOpenFileName(m_home->file(QStringLiteral("Backup/y.myn")));
+    dialog->findChild<QToolButton *>(QStringLiteral("btnSelectResumeFile"))->click();
+    QCOMPARE(DialogScript::last().folder, m_home->file(QStringLiteral("Backup/")));
+    QCOMPARE(Config::text(ConfigKey::OpenPath), imports);
+    // A backup file in the box: its folder.
+    const QString other = m_home->file(QStringLiteral("Other"));
+    QVERIFY(QDir().mkpath(other));
+    QFile file(other + QStringLiteral("/z.myn"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->setText(file.fileName());
+    dialog->findChild<QToolButton *>(QStringLiteral("btnSelectResumeFile"))->click();
+    QCOMPARE(DialogScript::last().folder, other);
+    QCOMPARE(Config::text(ConfigKey::OpenPath), imports);
 }
 
 QTEST_MAIN(TestDataBaseBackup)

@@ -183,14 +183,14 @@ void TestDataModule::openDatabaseFailures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing"
-                             << "unable to open database file";
-    QTest::newRow("not a database") << "text"
-                                    << "file is encrypted or is not a database";
-    QTest::newRow("truncated") << "truncated"
-                               << "file is encrypted or is not a database";
-    QTest::newRow("empty") << "empty"
-                           << "file is encrypted or is not a database";
+    // The file, what is wrong in Chinese, then the engine's words.
+    const QString missing = QStringLiteral("：文件不存在、是一个文件夹或没有访问权限。\nunable to open database file");
+    const QString notADatabase =
+        QStringLiteral("：文件已加密（密码不符）或不是墨云的数据库。\nfile is encrypted or is not a database");
+    QTest::newRow("missing") << "missing" << missing;
+    QTest::newRow("not a database") << "text" << notADatabase;
+    QTest::newRow("truncated") << "truncated" << notADatabase;
+    QTest::newRow("empty") << "empty" << notADatabase;
 }
 
 void TestDataModule::openDatabaseFailures()
@@ -212,7 +212,7 @@ void TestDataModule::openDatabaseFailures()
     QVERIFY(!dm.ADOConnection().isOpen());
     const QList<ShownDialog> shown = DialogScript::shown(ShownDialog::MessageBox);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.at(0).text, message);
+    QCOMPARE(shown.at(0).text, QStringLiteral("无法打开数据库文件 ") + file + message);
     QCOMPARE(shown.at(0).caption, QStringLiteral("提示"));
     QCOMPARE(shown.at(0).kind, int(MsgKind::Information));
     QCOMPARE(QFileInfo::exists(file), kind != QLatin1String("missing"));

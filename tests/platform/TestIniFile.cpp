@@ -246,6 +246,43 @@ private slots:
                  utf16(QStringLiteral("; 설정\r\n[SysOption]\r\nDefaultUserName=张三\r\nAutoLogin=1\r\n"), bigEndian));
     }
 
+    // A file saved as UTF-8 by an editor keeps its encoding (and its BOM, or
+    // none) when a key is written, also for characters GBK cannot hold; a
+    // file of plain ASCII is the program's own kind and takes GBK.
+    void writeIntoUtf8FileKeepsItUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bom");
+        QTest::newRow("without BOM") << QByteArray();
+        QTest::newRow("with BOM") << QByteArray("\xEF\xBB\xBF");
+    }
+
+    void writeIntoUtf8FileKeepsItUtf8()
+    {
+        QFETCH(QByteArray, bom);
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        writeBytes(file, bom + QStringLiteral("; 설정 墨云\r\n[SysOption]\r\nDefaultUserName=张三\r\n").toUtf8());
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("ViewName"), QStringLiteral("客户列表")));
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                               QStringLiteral("李四")));
+        QCOMPARE(readBytes(file),
+                 bom + QStringLiteral("; 설정 墨云\r\n[SysOption]\r\nDefaultUserName=李四\r\nViewName=客户列表\r\n")
+                           .toUtf8());
+        QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("ViewName"), QString()),
+                 QStringLiteral("客户列表"));
+    }
+
+    void writeIntoAsciiFileTakesGbk()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        writeBytes(file, "[SysOption]\r\nAutoLogin=1\r\n");
+        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                               QStringLiteral("张三")));
+        QCOMPARE(readBytes(file), QByteArray("[SysOption]\r\nAutoLogin=1\r\nDefaultUserName=") +
+                                      TextCodec::toGbk(QStringLiteral("张三")) + QByteArray("\r\n"));
+    }
+
     // As on Windows, the first of two equal sections takes the key, and the
     // next read sees it there.
     void writeIntoDuplicateSectionGoesToTheFirst()

@@ -55,6 +55,8 @@ private slots:
     void withoutHeader();
     void handmadeParts();
     void date1904();
+    void dateTimesReadTheSameInEveryFormat_data();
+    void dateTimesReadTheSameInEveryFormat();
     void xlsFormulasAndBooleans();
     void xlsSheetsSharingRecords();
     void libreOfficeFormulas_data();
@@ -165,6 +167,27 @@ void TestSheetWorkbooks::handmadeParts()
 void TestSheetWorkbooks::date1904()
 {
     QCOMPARE(ReadTable(fixture("date1904.xlsx"), {}, false), R({{"F1", "F2"}, {"1904-01-01", "2024-01-01"}}));
+}
+
+// A date-time cell reads as its value, with its time of day when it has one,
+// whatever its format shows and whichever writer wrote it.
+void TestSheetWorkbooks::dateTimesReadTheSameInEveryFormat_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("openpyxl .xlsx") << fixture("dates-openpyxl.xlsx");
+    QTest::newRow("xlwt .xls") << fixture("dates-xlwt.xls");
+}
+
+void TestSheetWorkbooks::dateTimesReadTheSameInEveryFormat()
+{
+    QFETCH(QString, path);
+    QCOMPARE(ReadTable(path, QString::fromUtf8("日期"), true),
+             R({{"说明", "值"},
+                {"日期格式带时间", "2024-05-06 14:30:05"},
+                {"日期格式午夜", "2024-05-06"},
+                {"日期时间格式", "2023-01-02 08:09:10"},
+                {"日期时间格式午夜", "2023-01-02"},
+                {"内置日期格式带时间", "1999-12-31 23:59:59"}}));
 }
 
 void TestSheetWorkbooks::xlsFormulasAndBooleans()

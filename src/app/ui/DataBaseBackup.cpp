@@ -6,6 +6,7 @@
 #include "app/ui/SharedDialogs.h"
 #include "app/ui/WaitCursor.h"
 #include "platform/ConfigKeys.h"
+#include "platform/db/DbError.h"
 
 #include <QFileInfo>
 
@@ -65,8 +66,15 @@ void TfrmDataBaseBackup::btnSelectResumeFileClick()
     TPubFileDialog &dialog = DMMYN->PubOpenDialog();
     dialog.Filter = backupFileFilter();
     dialog.FilterIndex = 1;
-    if (QFileInfo(ui->edtResumeFile->text()).isFile())
-        dialog.FileName = ui->edtResumeFile->text();
+    // Backups are looked for where they are written: the folder of the file
+    // in the box, else the backup folder.
+    const QFileInfo chosen(ui->edtResumeFile->text().trimmed());
+    if (chosen.isFile()) {
+        dialog.InitialDir = chosen.absolutePath();
+        dialog.FileName = chosen.absoluteFilePath();
+    } else {
+        dialog.InitialDir = chosen.isDir() ? chosen.absoluteFilePath() : folderText(ui->edtBackupDir->text());
+    }
     if (dialog.Execute())
         ui->edtResumeFile->setText(dialog.FileName);
 }
@@ -80,17 +88,28 @@ void TfrmDataBaseBackup::btnBackupClick()
         return;
     }
     bool done = false;
+    bool remembered = false;
+    QString settingsError;
     {
         WaitCursor wait;
-        Config::setText(ConfigKey::BackupPath, folder);
-        done = DMMYN->BackupDatabase();
+        // The backup goes where the user asked even when the folder cannot
+        // be remembered for next time; that failure is told with the result.
+        remembered = Config::setText(ConfigKey::BackupPath, folder, &settingsError);
+        done = DMMYN->BackupDatabase(folder);
     }
+    const QString notRemembered =
+        remembered ? QString()
+                   : QStringLiteral("\n备份路径未能保存到设置文件 ") + Config::file() + QStringLiteral("：") + settingsError;
     if (!done) {
-        DMMYN->ShowMsgBox(QStringLiteral("数据库备份失败！\n") + DMMYN->lastError(), QStringLiteral("提示"),
-                          MsgKind::Warning);
+        DMMYN->ShowMsgBox(QStringLiteral("数据库备份失败！\n备份到 ") + folder + QStringLiteral("：") +
+                              DbErrorDetail(DMMYN->lastError()) + notRemembered,
+                          QStringLiteral("提示"), MsgKind::Warning);
         return;
     }
-    DMMYN->ShowMsgBox(QStringLiteral("数据库备份成功！"), QStringLiteral("提示"), MsgKind::Information);
+    if (remembered)
+        DMMYN->ShowMsgBox(QStringLiteral("数据库备份成功！"), QStringLiteral("提示"), MsgKind::Information);
+    else
+        DMMYN->ShowMsgBox(QStringLiteral("数据库备份成功！") + notRemembered, QStringLiteral("提示"), MsgKind::Warning);
     accept();
 }
 
@@ -101,13 +120,18 @@ void TfrmDataBaseBackup::btnResumeClick()
         DMMYN->ShowMsgBox(QStringLiteral("请选择需要恢复的备份文件！"), QStringLiteral("提示"), MsgKind::Information);
         return;
     }
+    if (DMMYN->ShowMsgBox(QStringLiteral("是否确定用备份文件“") + QFileInfo(file).fileName() +
+                              QStringLiteral("”替换当前数据库？\n当前数据库将保存为 MoYun.mdb.bak。"),
+                          QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) != mrOk)
+        return;
     bool done = false;
     {
         WaitCursor wait;
         done = DMMYN->RestoreDatabase(file);
     }
     if (!done) {
-        DMMYN->ShowMsgBox(QStringLiteral("数据库恢复失败，当前数据库保持不变。\n") + DMMYN->lastError(),
+        DMMYN->ShowMsgBox(QStringLiteral("数据库恢复失败，当前数据库保持不变。\n备份文件 ") + file +
+                              QStringLiteral("：") + DbErrorDetail(DMMYN->lastError()),
                           QStringLiteral("提示"), MsgKind::Warning);
         return;
     }

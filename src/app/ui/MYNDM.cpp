@@ -98,7 +98,7 @@ bool TDMMYN::OpenDatabase()
     QString error;
     if (m_database.open(&error))
         return true;
-    ShowMsgBox(error, QStringLiteral("提示"), MsgKind::Information);
+    ShowMsgBox(DbOpenFailureText(m_database.file(), error), QStringLiteral("提示"), MsgKind::Information);
     return false;
 }
 
@@ -107,10 +107,10 @@ int TDMMYN::ShowMsgBox(const QString &text, const QString &caption, int kind, Ms
     return ::ShowMsgBox(text, caption, kind, buttons);
 }
 
-bool TDMMYN::BackupDatabase()
+bool TDMMYN::BackupDatabase(const QString &folder)
 {
     m_lastError.clear();
-    return m_database.backup(&m_lastError);
+    return m_database.backup(folder.isEmpty() ? Config::text(ConfigKey::BackupPath) : folder, &m_lastError);
 }
 
 bool TDMMYN::RestoreDatabase(const QString &backupFile)

@@ -67,10 +67,11 @@ public:
     bool engineReady() const { return m_engineReady; }
 
     // Maintenance, with the connection closed and reopened around it.
-    // BackupDatabase writes into BackupOption/BackupPath; RestoreDatabase
-    // keeps the previous file as MoYun.mdb.bak and goes on with it when the
-    // backup cannot be taken. Both leave the reason in lastError().
-    bool BackupDatabase();
+    // BackupDatabase writes into the folder given, or BackupOption/BackupPath
+    // without one; RestoreDatabase keeps the previous file as MoYun.mdb.bak
+    // and goes on with it when the backup cannot be taken. Both leave the
+    // reason in lastError().
+    bool BackupDatabase(const QString &folder = QString());
     bool RestoreDatabase(const QString &backupFile);
     // "数据库初始化": asks "是否确定初始化数据库？" ("警告", OK and Cancel) and
     // on OK empties the five boxes and the recipient lists. True when run.

@@ -7,6 +7,7 @@
 #include "app/DateLine.h"
 #include "app/Session.h"
 #include "app/StartupSequence.h"
+#include "app/TipPage.h"
 #include "app/ui/About.h"
 #include "app/ui/DataBaseBackup.h"
 #include "app/ui/EditPassWord.h"
@@ -29,6 +30,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -433,7 +435,7 @@ void TFrmMain::onTipPageFinished(QNetworkReply *reply)
         QStringLiteral("QTextBrowser#wbService { background: white; color: black; border: none; }"));
     ui->wbService->viewport()->setAutoFillBackground(true);
     ui->wbService->document()->setDocumentMargin(0);
-    ui->wbService->setHtml(QString::fromUtf8(body));
+    ui->wbService->setHtml(DecodeTipPage(body, reply->rawHeader("Content-Type")));
 }
 
 void TFrmMain::tmrNowTimeTimer()
@@ -443,10 +445,12 @@ void TFrmMain::tmrNowTimeTimer()
 
 void TFrmMain::N11Click()
 {
-    // The help page beside the program; failures are ignored.
+    // The help page beside the program. Without a browser to open it the
+    // user is told where it is, to open it another way.
     const QString file = AppFile(QStringLiteral("help.html"));
-    if (QFileInfo::exists(file))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (QFileInfo::exists(file) && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        ShowMsgBox(QStringLiteral("没有找到可以打开帮助的浏览器。\n帮助文件在：") + QDir::toNativeSeparators(file),
+                   QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
 }
 
 void TFrmMain::N8Click()
@@ -502,7 +506,7 @@ void TFrmMain::runStartupSequenceOnce()
 {
     ui->lblDisplay->clear();
     emit startupSequenceStarting();
-    ui->pnlLoginName->setText(QStringLiteral("当前登录用户：") + Session::LoginName);
+    ui->pnlLoginName->setText(LoginPanelText(Session::IsOnline, Session::LoginName));
     if (!Session::IsOnline || !m_api)
         return;
 

@@ -195,6 +195,8 @@ QString TPubFileDialog::defaultFilter()
 
 QString TPubFileDialog::startFolder() const
 {
+    if (!InitialDir.isEmpty() && QFileInfo(InitialDir).isDir())
+        return InitialDir;
     const QString folder = Config::text(m_folderKey).trimmed();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
@@ -243,7 +245,9 @@ bool TPubFileDialog::Execute()
             FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
         }
     }
-    if (!FileName.isEmpty()) {
+    const bool ownFolder = !InitialDir.isEmpty();
+    InitialDir.clear();
+    if (!FileName.isEmpty() && !ownFolder) {
         const QString folder = QFileInfo(FileName).absolutePath();
         Config::setText(m_folderKey, folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
     }

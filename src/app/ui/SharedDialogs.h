@@ -53,6 +53,10 @@ public:
     int FilterIndex = 1;
     QString DefaultExt; // added to a saved name without a suffix (no dot)
     QString FileName;   // the chosen file; kept when cancelled
+    // A folder for the next Execute only: it starts there, and the folder
+    // remembered in Config.ini is neither used nor changed (a restore's
+    // chooser opens in the backup folder without moving the imports' one).
+    QString InitialDir;
 
     bool Execute();
     Mode mode() const { return m_mode; }

@@ -18,3 +18,14 @@ private:
     int m_code;
     QString m_message;
 };
+
+// The engine's message in the words the user reads, or empty when it is not
+// one of the messages a user meets ("unable to open database file" is
+// "文件不存在或无法访问", ...).
+QString DbMessageInChinese(const QString &engineText);
+// What is wrong, for the user: the Chinese words and, on a line of its own,
+// the engine's text (only the latter when there are no words for it).
+QString DbErrorDetail(const QString &engineText);
+// What the user is shown when a database file does not open: the file, then
+// the detail above.
+QString DbOpenFailureText(const QString &file, const QString &engineText);

@@ -20,6 +20,9 @@ enum Record : quint16 {
     kFormat = 0x041E,
     kBoundSheet = 0x0085,
     kBoolErr = 0x0205,
+    kNumber = 0x0203,
+    kRk = 0x027E,
+    kMulRk = 0x00BD,
     kString = 0x0207,
     kArray = 0x0221,
     kTable = 0x0236,
@@ -124,10 +127,30 @@ struct NumberStyles {
     }
 };
 
+// An RK number: 30 bits of a double's top (or of a whole number), perhaps
+// to be divided by 100.
+double rkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
 qsizetype readSheet(QByteArrayView stream, qsizetype at, const NumberStyles &styles, Sheet *sheet)
 {
     quint32 pendingString = 0;
     bool pending = false;
+    // A number under a date format reads as its date with the time of day
+    // it carries: FreeXL gives only the date when the format shows no time.
+    const auto dated = [&](quint32 cell, quint16 xf, double number) {
+        if (xf < styles.kinds.size() && styles.kinds[xf] == 1)
+            sheet->cells.insert(cell, styles.text(number, xf));
+    };
     return walkSubstream(stream, at, [&](quint16 id, QByteArrayView body) {
         if (pending && id == kString && body.size() >= 3) {
             sheet->cells.insert(pendingString, biffString(body, 2, u16(body, 0)));
@@ -152,6 +175,18 @@ qsizetype readSheet(QByteArrayView stream, qsizetype at, const NumberStyles &sty
             } else {
                 sheet->cells.insert(cell, QString());
             }
+        } else if (id == kNumber && body.size() >= 14) {
+            double number = 0;
+            std::memcpy(&number, body.data() + 6, sizeof number);
+            dated(key(u16(body, 0), u16(body, 2)), u16(body, 4), qFromLittleEndian(number));
+        } else if (id == kRk && body.size() >= 10) {
+            dated(key(u16(body, 0), u16(body, 2)), u16(body, 4), rkValue(qFromLittleEndian<quint32>(body.data() + 6)));
+        } else if (id == kMulRk && body.size() >= 12) {
+            // Row, first column, then (format, RK) pairs, then the last column.
+            const quint16 row = u16(body, 0);
+            unsigned int column = u16(body, 2);
+            for (qsizetype pair = 4; pair + 6 <= body.size() - 2; pair += 6, ++column)
+                dated(key(row, column), u16(body, pair), rkValue(qFromLittleEndian<quint32>(body.data() + pair + 2)));
         } else if (id == kBoolErr && body.size() >= 8) {
             const quint32 cell = key(u16(body, 0), u16(body, 2));
             sheet->cells.insert(cell, body[7] ? errorText(quint8(body[6])) : CellText::fromBool(body[6] != 0));

@@ -8,8 +8,10 @@
 
 // The cells of an Excel 97-2003 workbook that FreeXL does not report as the
 // sheet shows them, read from the workbook stream itself: the cached results
-// of formulas (FreeXL leaves formula cells empty) and boolean and error cells
-// (FreeXL gives booleans as 1 and 0).
+// of formulas (FreeXL leaves formula cells empty), boolean and error cells
+// (FreeXL gives booleans as 1 and 0), and numbers under a date format
+// (FreeXL drops their time of day when the format shows the date alone; they
+// read as in .xlsx files: the date, with its time when it has one).
 namespace BiffCells {
 
 struct Sheet {

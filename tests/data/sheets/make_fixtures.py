@@ -68,6 +68,40 @@ def write_xlwt(path):
     book.save(path)
 
 
+# Date-time cells in every format: the value with its time of day when it
+# has one, also under a format that shows the date alone.
+DATE_ROWS = [
+    ("日期格式带时间", datetime.datetime(2024, 5, 6, 14, 30, 5), "YYYY-MM-DD"),
+    ("日期格式午夜", datetime.datetime(2024, 5, 6, 0, 0, 0), "YYYY-MM-DD"),
+    ("日期时间格式", datetime.datetime(2023, 1, 2, 8, 9, 10), "YYYY-MM-DD HH:MM:SS"),
+    ("日期时间格式午夜", datetime.datetime(2023, 1, 2, 0, 0, 0), "YYYY-MM-DD HH:MM:SS"),
+    ("内置日期格式带时间", datetime.datetime(1999, 12, 31, 23, 59, 59), "M/D/YY"),
+]
+
+
+def write_dates_openpyxl(path):
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "日期"
+    sheet.append(["说明", "值"])
+    for row, (text, value, number_format) in enumerate(DATE_ROWS, start=2):
+        sheet.cell(row=row, column=1, value=text)
+        cell = sheet.cell(row=row, column=2, value=value)
+        cell.number_format = number_format.lower()
+    book.save(path)
+
+
+def write_dates_xlwt(path):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("日期")
+    sheet.write(0, 0, "说明")
+    sheet.write(0, 1, "值")
+    for row, (text, value, number_format) in enumerate(DATE_ROWS, start=1):
+        sheet.write(row, 0, text)
+        sheet.write(row, 1, value, xlwt.easyxf(num_format_str=number_format))
+    book.save(path)
+
+
 CONTENT_TYPES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
 <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
@@ -343,4 +377,6 @@ if __name__ == "__main__":
     write_encrypted(os.path.join(HERE, "hostile-encrypted.xls"))
     write_handmade(os.path.join(HERE, "handmade.xlsx"))
     write_date1904(os.path.join(HERE, "date1904.xlsx"))
+    write_dates_openpyxl(os.path.join(HERE, "dates-openpyxl.xlsx"))
+    write_dates_xlwt(os.path.join(HERE, "dates-xlwt.xls"))
     write_hostile()
