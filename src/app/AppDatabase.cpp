@@ -90,8 +90,16 @@ bool AppDatabase::backup(QString *error, QString *written)
 
 bool AppDatabase::restore(const QString &backupFile, QString *error)
 {
+    // The engine checks the chosen file itself: the copy would be rebuilt
+    // from whatever rows it still yields.
+    {
+        Database chosen;
+        if (!chosen.open(backupFile, key(), Database::OpenMode::Existing, error) ||
+            !PassesIntegrityCheck(chosen, error))
+            return false;
+    }
     m_db.close();
-    const bool copied = CopyDatabase(backupFile, m_file, key(), error, IsProgramDatabase);
+    const bool copied = CopyDatabase(backupFile, m_file, key(), error, IsRestorableDatabase);
     QString reopenError;
     if (!reopen(&reopenError)) {
         if (error)

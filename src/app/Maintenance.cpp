@@ -163,16 +163,15 @@ bool CopyDatabase(const QString &source, const QString &destination, const QByte
     // The copy is read before the safety copy is written: the source may be
     // that very safety copy (restoring MoYun.mdb.bak).
     const QString temp = writeCheckedCopy(source, destination, key, check, error);
+    if (temp.isEmpty())
+        return false; // refused: the destination and its safety copy stay as they are
     if (QFileInfo::exists(destination)) {
         QString reason;
         if (!copyFileSafely(destination, destination + QStringLiteral(".bak"), &reason)) {
-            if (!temp.isEmpty())
-                QFile::remove(temp);
+            QFile::remove(temp);
             return fail(error, QStringLiteral("cannot keep a copy of ") + destination + QStringLiteral(": ") + reason);
         }
     }
-    if (temp.isEmpty())
-        return false;
     if (!replaceFile(temp, destination, error)) {
         QFile::remove(temp);
         return false;
@@ -185,11 +184,78 @@ QString BackupFileName(const Clock &clock)
     return QStringLiteral("backup-") + clock.now().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".myn");
 }
 
-bool IsProgramDatabase(Database &db, QString *error)
+bool PassesIntegrityCheck(Database &db, QString *error)
 {
-    for (const char *table : {"MYN_ClientInfo", "MYN_CustomFields", "MYN_ViewInfo"})
-        if (!TableExists(db, QString::fromLatin1(table)))
-            return fail(error, QStringLiteral("no such table: ") + QString::fromLatin1(table));
+    try {
+        const QString result = db.queryValue(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (result != QLatin1String("ok"))
+            return fail(error, QStringLiteral("文件已损坏（完整性检查：%1）。").arg(result));
+    } catch (const DbError &e) {
+        return fail(error, QStringLiteral("文件已损坏（%1）。").arg(e.message()));
+    }
+    return true;
+}
+
+namespace {
+
+// The data version of a file as the upgrade reads it; 1 without a version row.
+int dataVersionOf(Database &db)
+{
+    if (!TableExists(db, QStringLiteral("MYN_DataVersion")) || TableIsEmpty(db, QStringLiteral("MYN_DataVersion")))
+        return 1;
+    Statement statement = db.prepare(QStringLiteral("select * from MYN_DataVersion order by ID"));
+    return statement.step() ? statement.text(QStringLiteral("DataVersion")).trimmed().toInt() : 1;
+}
+
+// The columns of every table of the shipped schema.
+QList<QPair<QString, QStringList>> shippedColumns()
+{
+    Database shipped;
+    QList<QPair<QString, QStringList>> tables;
+    if (!shipped.open(QStringLiteral(":memory:"), QByteArray(), Database::OpenMode::CreateIfMissing))
+        return tables;
+    shipped.exec(Schema::tablesSql());
+    for (const QString &table : Schema::tables())
+        tables.append({table, shipped.columnNames(table)});
+    return tables;
+}
+
+} // namespace
+
+bool IsRestorableDatabase(Database &db, QString *error)
+{
+    try {
+        // Before anything runs on the file: the program creates no trigger
+        // and no view, so one here would run statements of someone else's.
+        Statement objects = db.prepare(
+            QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY name"));
+        if (objects.step())
+            return fail(error, QStringLiteral("文件含有本程序不会创建的%1“%2”，不是本程序的备份。")
+                                   .arg(objects.text(0) == QLatin1String("view") ? QStringLiteral("视图")
+                                                                                 : QStringLiteral("触发器"),
+                                        objects.text(1)));
+        const int version = dataVersionOf(db);
+        if (version < 1 || version > Schema::CurrentDataVersion)
+            return fail(error, QStringLiteral("文件的数据版本“%1”不是本程序能打开的版本（1 到 %2）。")
+                                   .arg(version)
+                                   .arg(Schema::CurrentDataVersion));
+        try {
+            UpgradeDataVersion(db);
+        } catch (const DbError &e) {
+            return fail(error, QStringLiteral("文件不是本程序的完整备份（%1）。").arg(e.message()));
+        }
+        for (const auto &[table, columns] : shippedColumns()) {
+            if (!TableExists(db, table))
+                return fail(error, QStringLiteral("文件缺少数据表 %1，不是完整的备份。").arg(table));
+            const QStringList present = db.columnNames(table);
+            for (const QString &column : columns)
+                if (!present.contains(column, Qt::CaseInsensitive))
+                    return fail(error,
+                                QStringLiteral("文件的数据表 %1 缺少列 %2，不是完整的备份。").arg(table, column));
+        }
+    } catch (const DbError &e) {
+        return fail(error, e.message());
+    }
     return true;
 }
 

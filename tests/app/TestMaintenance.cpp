@@ -267,29 +267,80 @@ void TestMaintenance::restoreOfTheKeptCopyBringsItBack()
 void TestMaintenance::restoreRefusesForeignFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("text file") << "text";
-    QTest::newRow("database under another key") << "otherkey";
-    QTest::newRow("database of another program") << "foreign";
-    QTest::newRow("truncated backup") << "truncated";
-    QTest::newRow("missing file") << "missing";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text file") << "text"
+                               << "";
+    QTest::newRow("database under another key") << "otherkey"
+                                                << "";
+    QTest::newRow("database of another program") << "foreign"
+                                                 << "不是本程序的完整备份";
+    QTest::newRow("the three tables once asked for") << "threetables"
+                                                     << "缺少数据表";
+    QTest::newRow("a box without a column") << "nocolumn"
+                                            << "MYN_InBox 缺少列";
+    QTest::newRow("a trigger that empties the contacts") << "trigger"
+                                                         << "触发器“WipeContacts”";
+    QTest::newRow("a view") << "view"
+                            << "视图“Everything”";
+    QTest::newRow("a data version of the future") << "version"
+                                                  << "数据版本“3”";
+    QTest::newRow("damaged pages") << "damaged"
+                                   << "";
+    QTest::newRow("truncated backup") << "truncated"
+                                      << "";
+    QTest::newRow("missing file") << "missing"
+                                  << "";
 }
 
 void TestMaintenance::restoreRefusesForeignFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     const QString source = m_home->file(QStringLiteral("chosen.myn"));
+    // A real backup, changed the way a hostile one would be.
+    const auto shippedCopy = [&](const QStringList &statements) {
+        QVERIFY(QFile::copy(AppDatabase::defaultFile(), source));
+        QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+        Database db;
+        QVERIFY(db.open(source, AppDatabase::key()));
+        for (const QString &statement : statements)
+            db.exec(statement);
+    };
     if (kind == QLatin1String("text")) {
         QFile f(source);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a database at all\n");
-    } else if (kind == QLatin1String("otherkey") || kind == QLatin1String("foreign")) {
+    } else if (kind == QLatin1String("otherkey") || kind == QLatin1String("foreign") ||
+               kind == QLatin1String("threetables")) {
         Database other;
         QVERIFY(other.open(source, kind == QLatin1String("otherkey") ? QByteArray("other") : AppDatabase::key(),
                            Database::OpenMode::CreateIfMissing));
         other.exec(QStringLiteral("CREATE TABLE Something (ID INTEGER)"));
-        if (kind == QLatin1String("otherkey"))
-            for (const QString &statement : Schema::createStatements(QStringLiteral("MYN_ClientInfo")))
+        const QStringList tables =
+            kind == QLatin1String("foreign")
+                ? QStringList()
+                : utf8List({"MYN_DataVersion", "MYN_ClientInfo", "MYN_CustomFields", "MYN_ViewInfo"});
+        for (const QString &table : tables)
+            for (const QString &statement : Schema::createStatements(table))
                 other.exec(statement);
+    } else if (kind == QLatin1String("nocolumn")) {
+        shippedCopy(
+            {QStringLiteral("DROP TABLE MYN_InBox"),
+             QStringLiteral("CREATE TABLE MYN_InBox (ID INTEGER PRIMARY KEY, MobilePhone TEXT, SmsContent TEXT)")});
+    } else if (kind == QLatin1String("trigger")) {
+        shippedCopy({QStringLiteral("CREATE TRIGGER WipeContacts AFTER INSERT ON MYN_SentBox "
+                                    "BEGIN DELETE FROM MYN_ClientInfo; END")});
+    } else if (kind == QLatin1String("view")) {
+        shippedCopy({QStringLiteral("CREATE VIEW Everything AS SELECT * FROM MYN_ClientInfo")});
+    } else if (kind == QLatin1String("version")) {
+        shippedCopy({QStringLiteral("UPDATE MYN_DataVersion SET DataVersion = '3'")});
+    } else if (kind == QLatin1String("damaged")) {
+        shippedCopy({});
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 3 * 4096);
+        f.seek(2 * 4096 + 100);
+        f.write(QByteArray(64, '\x5A'));
     } else if (kind == QLatin1String("truncated")) {
         QVERIFY(QFile::copy(AppDatabase::defaultFile(), source));
         QFile f(source);
@@ -298,17 +349,27 @@ void TestMaintenance::restoreRefusesForeignFiles()
     addContacts(m_app->connection(), 4, QStringLiteral("现有"));
     m_app->close();
     const QByteArray before = digest(AppDatabase::defaultFile());
+    // The safety copy of an earlier restore stays what it is.
+    const QString kept = AppDatabase::defaultFile() + QStringLiteral(".bak");
+    QVERIFY(QFile::copy(AppDatabase::defaultFile(), kept));
+    {
+        Database db;
+        QVERIFY(db.open(kept, AppDatabase::key()));
+        addContacts(db, 1, QStringLiteral("更早"));
+    }
+    const QByteArray keptBefore = digest(kept);
     QVERIFY(m_app->open());
 
     QString error;
     QVERIFY(!m_app->restore(source, &error));
     QVERIFY(!error.isEmpty());
-    // The program goes on with its database, as it was; a copy is kept too.
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    // The program goes on with its database, as it was.
     QVERIFY(m_app->isOpen());
     QCOMPARE(contactCount(m_app->connection()), 4);
     m_app->close();
     QCOMPARE(digest(AppDatabase::defaultFile()), before);
-    QCOMPARE(digest(AppDatabase::defaultFile() + QStringLiteral(".bak")), before);
+    QCOMPARE(digest(kept), keptBefore);
     QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
 }
 
