@@ -6,6 +6,7 @@
 #include "platform/AppPath.h"
 #include "platform/Clock.h"
 #include "platform/ConfigKeys.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,12 @@ bool AppDatabase::open(QString *error)
 {
     if (!m_db.open(m_file, key(), Database::OpenMode::Existing, error))
         return false;
+    // Also a file an older version or a copy left readable to all; the
+    // engine's journals take the database's mode. The program folder
+    // itself is the user's alone too.
+    MakeFilePrivate(m_file);
+    if (m_file == defaultFile())
+        MakePrivateFolder(AppPath());
     m_db.setClock(m_clock);
     try {
         UpgradeDataVersion(m_db);
@@ -66,7 +73,9 @@ bool AppDatabase::backup(QString *error, QString *written)
         folder += QLatin1Char('/');
     const Clock &clock = m_clock ? *m_clock : Clock::system();
     const QString target = folder + BackupFileName(clock);
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+    // A folder the program makes is the user's alone; one chosen that is
+    // already there keeps its mode (the backups in it are private).
+    if ((!QFileInfo(folder).isDir() && !MakePrivateFolder(folder)) || !QFileInfo(folder).isDir()) {
         if (error)
             *error = QStringLiteral("cannot create the folder ") + folder;
         return false;

@@ -2,6 +2,7 @@
 
 #include "app/Schema.h"
 #include "platform/Clock.h"
+#include "platform/PrivateFiles.h"
 #include "platform/db/Database.h"
 
 #include <QDebug>
@@ -46,6 +47,7 @@ bool copyFileSafely(const QString &source, const QString &target, QString *error
     }
     if (!out.commit())
         return fail(error, out.errorString());
+    MakeFilePrivate(target);
     return true;
 }
 
@@ -58,6 +60,7 @@ bool exportTo(Database &source, const QString &target, const QByteArray &key, QS
         QFile touch(target);
         if (!touch.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fail(error, touch.errorString());
+        MakeFilePrivate(target); // before a single row is written
     }
     try {
         source.execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), target, QString::fromUtf8(key));
@@ -89,15 +92,10 @@ bool verifyCopy(const QString &file, const QByteArray &key, const CopyCheck &che
     return !check || check(copy, error);
 }
 
-// Moves the finished copy over the target in one step, keeping the target's
-// permissions.
+// Moves the finished copy (private to the user) over the target in one step.
 bool replaceFile(const QString &copy, const QString &target, QString *error)
 {
-    if (QFileInfo::exists(target))
-        QFile::setPermissions(copy, QFile::permissions(target));
-    else
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::ReadOther);
+    MakeFilePrivate(copy);
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
     return true;

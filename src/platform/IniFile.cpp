@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -148,12 +149,16 @@ struct IniLines {
     }
 
     // Index of the first line of the first section with this name, or -1.
+    // The key of a name read from the file: a file read through GBK holds
+    // its names in stored form already, which saves a conversion per line.
+    QString keyOf(const QString &name) const { return utf16 ? nameKey(name) : name.toCaseFolded(); }
+
     int findSection(const QString &section) const
     {
         const QString wanted = nameKey(section);
         QString name;
         for (int i = 0; i < lines.size(); ++i)
-            if (isSectionLine(lines.at(i), &name) && nameKey(name) == wanted)
+            if (isSectionLine(lines.at(i), &name) && keyOf(name) == wanted)
                 return i;
         return -1;
     }
@@ -173,7 +178,7 @@ struct IniLines {
         const QString wanted = nameKey(key);
         QString name;
         for (int i = header + 1; i < end; ++i)
-            if (isKeyLine(lines.at(i), &name, value) && nameKey(name) == wanted)
+            if (isKeyLine(lines.at(i), &name, value) && keyOf(name) == wanted)
                 return i;
         return -1;
     }
@@ -215,6 +220,7 @@ bool saveLines(const QString &file, const IniLines &ini, QString *error)
             *error = out.errorString();
         return false;
     }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text = ini.lines.join(QStringLiteral("\r\n"));
     text += QStringLiteral("\r\n");
     if (ini.utf16)
@@ -226,14 +232,15 @@ bool saveLines(const QString &file, const IniLines &ini, QString *error)
             *error = out.errorString();
         return false;
     }
+    MakeFilePrivate(file); // the settings may hold sealed passwords
     return true;
 }
 
-// True when no name of the same key was seen before.
-bool addNew(QSet<QString> &seen, const QString &name)
+// True when the name's key was not seen before.
+bool addNew(QSet<QString> &seen, const QString &key)
 {
     const qsizetype before = seen.size();
-    seen.insert(nameKey(name));
+    seen.insert(key);
     return seen.size() > before;
 }
 
@@ -357,7 +364,7 @@ QStringList IniSections(const QString &file)
     QSet<QString> seen;
     QString name;
     for (const QString &line : ini.lines)
-        if (IniLines::isSectionLine(line, &name) && addNew(seen, name))
+        if (IniLines::isSectionLine(line, &name) && addNew(seen, ini.keyOf(name)))
             sections << name;
     return sections;
 }
@@ -373,7 +380,7 @@ QStringList IniKeys(const QString &file, const QString &section)
     QSet<QString> seen;
     QString key;
     for (int i = header + 1; i < end; ++i)
-        if (IniLines::isKeyLine(ini.lines.at(i), &key) && addNew(seen, key))
+        if (IniLines::isKeyLine(ini.lines.at(i), &key) && addNew(seen, ini.keyOf(key)))
             keys << key;
     return keys;
 }

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // A list of UTF-8 literals (the project forbids implicit conversions).
 inline QStringList utf8List(std::initializer_list<const char *> texts)
 {
@@ -64,6 +66,13 @@ int contactsIn(const QString &file)
     return contactCount(db);
 }
 
+// The permission bits of a file or folder; -1 when it is not there.
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -90,6 +99,7 @@ private slots:
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void initialiseEmptiesBoxesEvenWhenOneFails();
+    void filesAreTheUsersAlone();
 
 private:
     ScratchHome *m_home = nullptr;
@@ -397,6 +407,47 @@ void TestMaintenance::initialiseEmptiesBoxesEvenWhenOneFails()
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_SmsLibrary")).toInt(), 1);
     QVERIFY(!TableIsEmpty(db, QStringLiteral("MYN_CustomFields")));
     QVERIFY(!TableIsEmpty(db, QStringLiteral("MYN_ViewInfo")));
+}
+
+void TestMaintenance::filesAreTheUsersAlone()
+{
+    // The database key is the same in every install: the files are the
+    // user's alone, whatever the umask and whatever mode they had.
+    const mode_t oldMask = ::umask(022);
+    m_app->close();
+    QVERIFY(QFile::setPermissions(AppDatabase::defaultFile(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(::chmod(QFile::encodeName(m_home->path()).constData(), 0755) == 0);
+    QVERIFY(m_app->open());
+    QCOMPARE(modeOf(AppDatabase::defaultFile()), 0600);
+    QCOMPARE(modeOf(m_home->path()), 0700);
+
+    // The engine's journal, while a transaction writes.
+    {
+        Transaction transaction(m_app->connection());
+        addContacts(m_app->connection(), 300, QStringLiteral("日志"));
+        const QString journal = AppDatabase::defaultFile() + QStringLiteral("-journal");
+        QVERIFY(QFileInfo::exists(journal));
+        QCOMPARE(modeOf(journal), 0600);
+        transaction.commit();
+    }
+
+    QVERIFY(Config::setText(ConfigKey::BackupPath, m_home->file(QStringLiteral("new/Backup/"))));
+    QCOMPARE(modeOf(Config::file()), 0600);
+    QString backup;
+    QVERIFY(m_app->backup(nullptr, &backup));
+    QCOMPARE(modeOf(backup), 0600);
+    QCOMPARE(modeOf(m_home->file(QStringLiteral("new/Backup"))), 0700);
+    QCOMPARE(modeOf(m_home->file(QStringLiteral("new"))), 0700);
+
+    QString error;
+    QVERIFY2(m_app->restore(backup, &error), qPrintable(error));
+    QCOMPARE(modeOf(AppDatabase::defaultFile()), 0600);
+    QCOMPARE(modeOf(AppDatabase::defaultFile() + QStringLiteral(".bak")), 0600);
+    m_app->close();
+    QVERIFY(CompactDatabase(AppDatabase::defaultFile(), AppDatabase::key(), &error));
+    QCOMPARE(modeOf(AppDatabase::defaultFile()), 0600);
+    ::umask(oldMask);
 }
 
 QTEST_GUILESS_MAIN(TestMaintenance)

@@ -431,6 +431,24 @@ private slots:
             QCOMPARE(qint64(info.st_size), kMaxIniFileBytes + 1);
     }
 
+    // Config.ini may hold sealed passwords: every write leaves it the
+    // user's alone, also a file that was readable to all before.
+    void writesLeaveTheFileTheUsersAlone()
+    {
+        const mode_t oldMask = ::umask(022);
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        struct stat info {};
+        QVERIFY(WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("new file")));
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        QVERIFY(WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("replaced")));
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+        ::umask(oldMask);
+    }
+
     void fileAtTheBoundIsRead()
     {
         ScratchHome home(false);
