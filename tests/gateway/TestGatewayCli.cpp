@@ -107,6 +107,30 @@ private slots:
         QCOMPARE(submissions.constFirst().numbers, QStringList{QStringLiteral("13800138000")});
     }
 
+    void accountStateKeepsTheUserOut_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not activated") << 1 << QStringLiteral("账号未激活，请联系客服！");
+        QTest::newRow("disabled") << 3 << QStringLiteral("账号已停用，请联系客服！");
+        QTest::newRow("illegal") << 4 << QStringLiteral("非法账号！");
+    }
+
+    // Result 0 with an account state the login dialog refuses: the same
+    // refusal, never 成功, and an exit status a script sees.
+    void accountStateKeepsTheUserOut()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        GatewayFixture f;
+        SimAccount account = *f.sim.account(f.account());
+        account.state = quint8(state);
+        f.sim.addAccount(account);
+        const CliRun run = runCli(base(f) + QStringList{QStringLiteral("login")}, password(f));
+        QCOMPARE(run.lines(), QStringList({QStringLiteral("result=0 state=%1").arg(state), text}));
+        QCOMPARE(run.exitCode, 3);
+    }
+
     void gatewayRefusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
