@@ -96,6 +96,7 @@ private slots:
     void backupIntoAnUnwritableFolderFails();
     void restoreGoodFile();
     void restoreOfTheKeptCopyBringsItBack();
+    void restoreTakesABackupOfDataVersion1();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void initialiseEmptiesBoxesEvenWhenOneFails();
@@ -272,6 +273,29 @@ void TestMaintenance::restoreOfTheKeptCopyBringsItBack()
     QCOMPARE(contactCount(m_app->connection()), 3);
     QCOMPARE(contactsIn(kept), 1);
     QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
+}
+
+void TestMaintenance::restoreTakesABackupOfDataVersion1()
+{
+    // A backup of an older install: no version table, no phrase tables. It
+    // is brought up to date and taken.
+    const QString source = m_home->file(QStringLiteral("old.myn"));
+    QVERIFY(QFile::copy(AppDatabase::defaultFile(), source));
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Database old;
+        QVERIFY(old.open(source, AppDatabase::key()));
+        for (const char *statement :
+             {"DROP TABLE MYN_DataVersion", "DROP TABLE MYN_SmsLibrary", "DROP TABLE MYN_SmsGroup"})
+            old.exec(QString::fromLatin1(statement));
+        addContacts(old, 3, QStringLiteral("旧版"));
+    }
+    QString error;
+    QVERIFY2(m_app->restore(source, &error), qPrintable(error));
+    QCOMPARE(contactCount(m_app->connection()), 3);
+    QVERIFY(TableExists(m_app->connection(), QStringLiteral("MYN_SmsLibrary")));
+    QCOMPARE(m_app->connection().queryValue(QStringLiteral("SELECT DataVersion FROM MYN_DataVersion")).toString(),
+             QStringLiteral("2"));
 }
 
 void TestMaintenance::restoreRefusesForeignFiles_data()

@@ -3,6 +3,8 @@
 #include "CliRunner.h"
 #include "GatewayTestSupport.h"
 
+#include "sending/Inbox.h"
+
 #include <QJsonArray>
 
 class TestGatewayCli : public QObject
@@ -222,6 +224,22 @@ private slots:
                                            QStringLiteral("13700000000\t20250301093002\tthird")}));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(f.sim.journalSize(), 3); // two rounds with messages, one that ends the fetch
+    }
+
+    void receiveStopsAtItsBoundAndSaysMoreWait()
+    {
+        // A gateway that hands out one message and always asks again.
+        GatewayFixture f;
+        SimFaults faults;
+        faults.rawAnswer = be32(0) + be32(16) + be32(0) + be32(1) + QByteArray(1, '\1') + field("reply", 140) +
+                           field("20250301", 14) + field("13800138000", 21);
+        f.sim.setFaults(faults);
+        const CliRun run = runCli(base(f) + QStringList{QStringLiteral("receive")}, password(f));
+        QCOMPARE(run.lines().size(), kMaxReceiveRounds);
+        QCOMPARE(run.lines().constFirst(), QStringLiteral("13800138000\t20250301\treply"));
+        QVERIFY2(run.err.contains(QStringLiteral("more messages wait")), qPrintable(run.err));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(f.sim.journalSize(), kMaxReceiveRounds);
     }
 
     void passwordChange()
