@@ -6,6 +6,7 @@
 #include "platform/AppPath.h"
 #include "platform/Clock.h"
 #include "platform/ConfigKeys.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,12 @@ bool AppDatabase::open(QString *error)
 {
     if (!m_db.open(m_file, key(), Database::OpenMode::Existing, error))
         return false;
+    // Also a file an older version or a copy left readable to all; the
+    // engine's journals take the database's mode. The program folder
+    // itself is the user's alone too.
+    MakeFilePrivate(m_file);
+    if (m_file == defaultFile())
+        MakePrivateFolder(AppPath());
     m_db.setClock(m_clock);
     try {
         UpgradeDataVersion(m_db);
@@ -74,7 +81,9 @@ bool AppDatabase::backup(const QString &backupFolder, QString *error, QString *w
         folder += QLatin1Char('/');
     const Clock &clock = m_clock ? *m_clock : Clock::system();
     const QString target = folder + BackupFileName(clock);
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+    // A folder the program makes is the user's alone; one chosen that is
+    // already there keeps its mode (the backups in it are private).
+    if ((!QFileInfo(folder).isDir() && !MakePrivateFolder(folder)) || !QFileInfo(folder).isDir()) {
         if (error)
             *error = QStringLiteral("无法创建文件夹 ") + folder;
         return false;
@@ -98,8 +107,16 @@ bool AppDatabase::backup(const QString &backupFolder, QString *error, QString *w
 
 bool AppDatabase::restore(const QString &backupFile, QString *error)
 {
+    // The engine checks the chosen file itself: the copy would be rebuilt
+    // from whatever rows it still yields.
+    {
+        Database chosen;
+        if (!chosen.open(backupFile, key(), Database::OpenMode::Existing, error) ||
+            !PassesIntegrityCheck(chosen, error))
+            return false;
+    }
     m_db.close();
-    const bool copied = CopyDatabase(backupFile, m_file, key(), error, IsProgramDatabase);
+    const bool copied = CopyDatabase(backupFile, m_file, key(), error, IsRestorableDatabase);
     QString reopenError;
     if (!reopen(&reopenError)) {
         if (error)

@@ -44,10 +44,11 @@ public:
     bool backup(QString *error = nullptr, QString *written = nullptr);
 
     // Replaces the database by a compacted copy of the backup file, keeping
-    // the previous file as MoYun.mdb.bak. A file that is not a database of
-    // this program under the key is refused and the database stays as it
-    // was. The connection is open again afterwards (on the restored file, or
-    // on the previous one after a failure).
+    // the previous file as MoYun.mdb.bak. A file that does not open with the
+    // key, fails the engine's integrity check or is no complete backup of
+    // this program (IsRestorableDatabase) is refused: the database and
+    // MoYun.mdb.bak stay as they were. The connection is open again
+    // afterwards (on the restored file, or on the previous one).
     bool restore(const QString &backupFile, QString *error = nullptr);
 
 private:

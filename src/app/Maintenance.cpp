@@ -2,6 +2,7 @@
 
 #include "app/Schema.h"
 #include "platform/Clock.h"
+#include "platform/PrivateFiles.h"
 #include "platform/db/Database.h"
 
 #include <QDebug>
@@ -46,6 +47,7 @@ bool copyFileSafely(const QString &source, const QString &target, QString *error
     }
     if (!out.commit())
         return fail(error, out.errorString());
+    MakeFilePrivate(target);
     return true;
 }
 
@@ -93,6 +95,7 @@ bool exportTo(Database &source, const QString &target, const QByteArray &key, QS
         QFile touch(target);
         if (!touch.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fail(error, touch.errorString());
+        MakeFilePrivate(target); // before a single row is written
     }
     try {
         source.execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), target, QString::fromUtf8(key));
@@ -129,15 +132,10 @@ bool verifyCopy(const QString &file, const QByteArray &key, const CopyCheck &che
     return !check || check(copy, error);
 }
 
-// Moves the finished copy over the target in one step, keeping the target's
-// permissions.
+// Moves the finished copy (private to the user) over the target in one step.
 bool replaceFile(const QString &copy, const QString &target, QString *error)
 {
-    if (QFileInfo::exists(target))
-        QFile::setPermissions(copy, QFile::permissions(target));
-    else
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::ReadOther);
+    MakeFilePrivate(copy);
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
     return true;
@@ -282,16 +280,15 @@ bool CopyDatabase(const QString &source, const QString &destination, const QByte
     // The copy is read before the safety copy is written: the source may be
     // that very safety copy (restoring MoYun.mdb.bak).
     const QString temp = writeCheckedCopy(source, destination, key, check, error);
+    if (temp.isEmpty())
+        return false; // refused: the destination and its safety copy stay as they are
     if (QFileInfo::exists(destination)) {
         QString reason;
         if (!keepPreviousCopy(destination, key, &reason)) {
-            if (!temp.isEmpty())
-                QFile::remove(temp);
+            QFile::remove(temp);
             return fail(error, QStringLiteral("cannot keep a copy of ") + destination + QStringLiteral(": ") + reason);
         }
     }
-    if (temp.isEmpty())
-        return false;
     if (!replaceFile(temp, destination, error)) {
         QFile::remove(temp);
         return false;
@@ -314,11 +311,78 @@ bool CompactionPays(Database &db)
     }
 }
 
-bool IsProgramDatabase(Database &db, QString *error)
+bool PassesIntegrityCheck(Database &db, QString *error)
 {
-    for (const char *table : {"MYN_ClientInfo", "MYN_CustomFields", "MYN_ViewInfo"})
-        if (!TableExists(db, QString::fromLatin1(table)))
-            return fail(error, QStringLiteral("no such table: ") + QString::fromLatin1(table));
+    try {
+        const QString result = db.queryValue(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (result != QLatin1String("ok"))
+            return fail(error, QStringLiteral("文件已损坏（完整性检查：%1）。").arg(result));
+    } catch (const DbError &e) {
+        return fail(error, QStringLiteral("文件已损坏（%1）。").arg(e.message()));
+    }
+    return true;
+}
+
+namespace {
+
+// The data version of a file as the upgrade reads it; 1 without a version row.
+int dataVersionOf(Database &db)
+{
+    if (!TableExists(db, QStringLiteral("MYN_DataVersion")) || TableIsEmpty(db, QStringLiteral("MYN_DataVersion")))
+        return 1;
+    Statement statement = db.prepare(QStringLiteral("select * from MYN_DataVersion order by ID"));
+    return statement.step() ? statement.text(QStringLiteral("DataVersion")).trimmed().toInt() : 1;
+}
+
+// The columns of every table of the shipped schema.
+QList<QPair<QString, QStringList>> shippedColumns()
+{
+    Database shipped;
+    QList<QPair<QString, QStringList>> tables;
+    if (!shipped.open(QStringLiteral(":memory:"), QByteArray(), Database::OpenMode::CreateIfMissing))
+        return tables;
+    shipped.exec(Schema::tablesSql());
+    for (const QString &table : Schema::tables())
+        tables.append({table, shipped.columnNames(table)});
+    return tables;
+}
+
+} // namespace
+
+bool IsRestorableDatabase(Database &db, QString *error)
+{
+    try {
+        // Before anything runs on the file: the program creates no trigger
+        // and no view, so one here would run statements of someone else's.
+        Statement objects = db.prepare(
+            QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY name"));
+        if (objects.step())
+            return fail(error, QStringLiteral("文件含有本程序不会创建的%1“%2”，不是本程序的备份。")
+                                   .arg(objects.text(0) == QLatin1String("view") ? QStringLiteral("视图")
+                                                                                 : QStringLiteral("触发器"),
+                                        objects.text(1)));
+        const int version = dataVersionOf(db);
+        if (version < 1 || version > Schema::CurrentDataVersion)
+            return fail(error, QStringLiteral("文件的数据版本“%1”不是本程序能打开的版本（1 到 %2）。")
+                                   .arg(version)
+                                   .arg(Schema::CurrentDataVersion));
+        try {
+            UpgradeDataVersion(db);
+        } catch (const DbError &e) {
+            return fail(error, QStringLiteral("文件不是本程序的完整备份（%1）。").arg(e.message()));
+        }
+        for (const auto &[table, columns] : shippedColumns()) {
+            if (!TableExists(db, table))
+                return fail(error, QStringLiteral("文件缺少数据表 %1，不是完整的备份。").arg(table));
+            const QStringList present = db.columnNames(table);
+            for (const QString &column : columns)
+                if (!present.contains(column, Qt::CaseInsensitive))
+                    return fail(error,
+                                QStringLiteral("文件的数据表 %1 缺少列 %2，不是完整的备份。").arg(table, column));
+        }
+    } catch (const DbError &e) {
+        return fail(error, e.message());
+    }
     return true;
 }
 

@@ -42,9 +42,9 @@ using CopyCheck = std::function<bool(Database &copy, QString *error)>;
 // Writes a compacted copy of the source over the destination. An existing
 // destination is copied to destination + ".bak" (replacing an older one,
 // with its write-ahead log folded in or, when the file does not open, kept
-// as the copy's log)
-// after the source has been read, so the source may be that ".bak" file
-// itself; when that copy fails nothing is replaced. The destination is
+// as the copy's log) once the copy has passed its checks, so the source may
+// be that ".bak" file itself; when that copy fails nothing is replaced, and
+// a refused copy leaves the ".bak" file alone. The destination is
 // replaced only by a complete copy that opens with the key, passes the
 // engine's own check and the optional check; otherwise it stays as it was
 // and the result is false.
@@ -54,9 +54,14 @@ bool CopyDatabase(const QString &source, const QString &destination, const QByte
 // "backup-" + yyyyMMddhhmmss of the clock's moment + ".myn".
 QString BackupFileName(const Clock &clock);
 
-// True when the file opens with the key and holds the program's tables: a
-// file a restore may take.
-bool IsProgramDatabase(Database &db, QString *error = nullptr);
+// PRAGMA integrity_check of the whole file; false with the engine's findings.
+bool PassesIntegrityCheck(Database &db, QString *error = nullptr);
+
+// The check of a copy a restore may take: it holds no trigger or view (the
+// program creates none), its data version is one the program opens, and,
+// once brought up to date (the copy is), every table of the shipped schema
+// is there with all its columns. Refusals give a reason in Chinese.
+bool IsRestorableDatabase(Database &db, QString *error = nullptr);
 
 // Empties the five message boxes and the recipient lists, each statement on
 // its own, so one that fails does not keep the others from running. Contacts,

@@ -9,8 +9,9 @@
 // Exit statuses shared by every command.
 enum CliExit {
     kExitOk = 0,
-    kExitFailure = 1,     // the work failed (a failed exchange, a file that cannot be read)
-    kExitGatewayCode = 2, // the gateway answered with a code other than 0
+    kExitFailure = 1,      // the work failed (a failed exchange, a file that cannot be read)
+    kExitGatewayCode = 2,  // the gateway answered with a code other than 0
+    kExitAccountState = 3, // login: accepted, but the account state keeps the user out (disabled, ...)
     kExitUsage = 64,
 };
 

@@ -2,11 +2,15 @@
 // answer as one line of key=value pairs starting with result=<code>, then
 // the result's text on a line of its own (when the code has one).
 // Exit status: 0 for result 0, 2 for another code, 1 when the exchange
-// failed (its text on stderr), 64 for a usage error.
+// failed (its text on stderr), 64 for a usage error; login exits 3 when the
+// account state keeps the user out, as the login dialog does, with the
+// dialog's text instead of the result's.
 
 #include "cli/CliCommand.h"
 #include "cli/GatewayClientSetup.h"
 #include "cli/SendCommands.h"
+
+#include "app/LoginRules.h"
 
 #include "gateway/BCS_API.h"
 #include "gateway/BalancePoints.h"
@@ -98,7 +102,12 @@ int runLogin(CliContext &context, const QStringList &arguments)
     if (const auto status =
             exchange(context, "login", arguments, [&](Session &s) { s.api.Login(s.account, s.password, r); }))
         return *status;
-    return report(context, r.Result, {{"state", QString::number(r.AccountState)}});
+    const AccountStateOutcome state = accountStateOutcome(r.AccountState);
+    if (r.Result != 0 || state.loggedIn)
+        return report(context, r.Result, {{"state", QString::number(r.AccountState)}});
+    context.out << "result=0 state=" << r.AccountState << '\n' << state.refusal << '\n';
+    context.out.flush();
+    return kExitAccountState;
 }
 
 int runBalance(CliContext &context, const QStringList &arguments)

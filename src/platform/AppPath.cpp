@@ -1,5 +1,7 @@
 #include "platform/AppPath.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -27,8 +29,9 @@ void seedFrom(const QString &shipped, const QString &target)
         const QString destination = target + relative;
         if (QFileInfo::exists(destination))
             continue;
-        QDir().mkpath(QFileInfo(destination).absolutePath());
-        QFile::copy(source, destination);
+        MakePrivateFolder(QFileInfo(destination).absolutePath());
+        if (QFile::copy(source, destination))
+            MakeFilePrivate(destination);
     }
 }
 
@@ -38,10 +41,11 @@ QString userDataFolder()
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
     const QString folder = withSlash(base) + QStringLiteral("MoYun/");
-    if (!QFileInfo::exists(folder + QStringLiteral("MoYun.mdb"))) {
-        QDir().mkpath(folder);
+    // The user's own folder: kept for the user alone, also when an older
+    // version made it readable to all.
+    MakePrivateFolder(folder);
+    if (!QFileInfo::exists(folder + QStringLiteral("MoYun.mdb")))
         seedFrom(QDir::cleanPath(ExecutableFolder() + QStringLiteral("../share/moyun")), folder);
-    }
     return folder;
 }
 

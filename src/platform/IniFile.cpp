@@ -1,13 +1,22 @@
 #include "platform/IniFile.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QSet>
 #include <QStringEncoder>
 
+#include <optional>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,17 +32,57 @@ QString storedName(const QString &name)
     return name;
 }
 
-bool sameName(const QString &a, const QString &b)
+// Names are compared by this key: stored form, case folded.
+QString nameKey(const QString &name)
 {
-    return storedName(a).compare(storedName(b), Qt::CaseInsensitive) == 0;
+    return storedName(name).toCaseFolded();
 }
 
-bool containsName(const QStringList &names, const QString &name)
+// Why the file is not read (empty: it is read, or there is none).
+enum class IniState { Readable, Missing, NotAFile, TooLarge, Unreadable };
+
+// Only a regular file within the size bound is read: a device would never
+// end, a FIFO would wait for a writer. The file is opened without waiting
+// and checked on the open descriptor, so it cannot change in between.
+IniState readIniBytes(const QString &file, QByteArray *bytes, QString *reason = nullptr)
 {
-    for (const QString &known : names)
-        if (sameName(known, name))
-            return true;
-    return false;
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return IniState::Missing;
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return IniState::Unreadable;
+    }
+    struct stat info {};
+    IniState state = IniState::Readable;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        state = IniState::NotAFile;
+    } else if (info.st_size > kMaxIniFileBytes) {
+        state = IniState::TooLarge;
+    } else if (bytes) {
+        // Read one byte past the bound to see a file that grew meanwhile.
+        bytes->resize(qsizetype(info.st_size) + 1);
+        qsizetype got = 0;
+        while (got < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+            if (got == bytes->size() && got <= kMaxIniFileBytes)
+                bytes->resize(qMin<qsizetype>(got * 2, kMaxIniFileBytes + 1));
+        }
+        bytes->resize(got);
+        if (got > kMaxIniFileBytes) {
+            bytes->clear();
+            state = IniState::TooLarge;
+        }
+    }
+    ::close(fd);
+    return state;
 }
 
 // How a file is written back: in the encoding it was found in (a file saved
@@ -50,10 +99,9 @@ struct IniLines {
     static IniLines load(const QString &file)
     {
         IniLines ini;
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (readIniBytes(file, &bytes) != IniState::Readable)
             return ini;
-        const QByteArray bytes = f.readAll();
         QString text;
         // Notepad's "Unicode" files carry a byte-order mark; Windows reads them.
         if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -108,11 +156,19 @@ struct IniLines {
     }
 
     // Index of the first line of the first section with this name, or -1.
+    // The key of a name read from the file: a file read through GBK holds
+    // its names in stored form already, which saves a conversion per line.
+    QString keyOf(const QString &name) const
+    {
+        return encoding == IniEncoding::Gbk ? name.toCaseFolded() : nameKey(name);
+    }
+
     int findSection(const QString &section) const
     {
+        const QString wanted = nameKey(section);
         QString name;
         for (int i = 0; i < lines.size(); ++i)
-            if (isSectionLine(lines.at(i), &name) && sameName(name, section))
+            if (isSectionLine(lines.at(i), &name) && keyOf(name) == wanted)
                 return i;
         return -1;
     }
@@ -129,9 +185,10 @@ struct IniLines {
     int findKey(int header, const QString &key, QString *value = nullptr) const
     {
         const int end = sectionEnd(header);
+        const QString wanted = nameKey(key);
         QString name;
         for (int i = header + 1; i < end; ++i)
-            if (isKeyLine(lines.at(i), &name, value) && sameName(name, key))
+            if (isKeyLine(lines.at(i), &name, value) && keyOf(name) == wanted)
                 return i;
         return -1;
     }
@@ -176,12 +233,21 @@ QByteArray encoded(const QString &text, IniEncoding encoding)
 
 bool saveLines(const QString &file, const IniLines &ini, QString *error)
 {
+    // A file that is not read is not replaced either: what it holds is
+    // not known, and a device or a FIFO is no settings file.
+    const QString problem = IniFileProblem(file);
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         if (error)
             *error = out.errorString();
         return false;
     }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text = ini.lines.join(QStringLiteral("\r\n"));
     text += QStringLiteral("\r\n");
     out.write(encoded(text, ini.encoding));
@@ -190,7 +256,16 @@ bool saveLines(const QString &file, const IniLines &ini, QString *error)
             *error = out.errorString();
         return false;
     }
+    MakeFilePrivate(file); // the settings may hold sealed passwords
     return true;
+}
+
+// True when the name's key was not seen before.
+bool addNew(QSet<QString> &seen, const QString &key)
+{
+    const qsizetype before = seen.size();
+    seen.insert(key);
+    return seen.size() > before;
 }
 
 bool parseWholeNumber(const QString &text, int *number)
@@ -203,6 +278,25 @@ bool parseWholeNumber(const QString &text, int *number)
 }
 
 } // namespace
+
+QString IniFileProblem(const QString &file)
+{
+    QString reason;
+    switch (readIniBytes(file, nullptr, &reason)) {
+    case IniState::Readable:
+    case IniState::Missing:
+        return QString();
+    case IniState::NotAFile:
+        return QStringLiteral("设置文件“%1”不是普通文件，已忽略，使用默认设置。").arg(file);
+    case IniState::TooLarge:
+        return QStringLiteral("设置文件“%1”超过 %2 MB，已忽略，使用默认设置。")
+            .arg(file)
+            .arg(kMaxIniFileBytes / (1024 * 1024));
+    case IniState::Unreadable:
+        return QStringLiteral("设置文件“%1”无法读取（%2），使用默认设置。").arg(file, reason);
+    }
+    return QString();
+}
 
 QString ReadIniString(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
 {
@@ -291,9 +385,10 @@ QStringList IniSections(const QString &file)
 {
     const IniLines ini = IniLines::load(file);
     QStringList sections;
+    QSet<QString> seen;
     QString name;
     for (const QString &line : ini.lines)
-        if (IniLines::isSectionLine(line, &name) && !containsName(sections, name))
+        if (IniLines::isSectionLine(line, &name) && addNew(seen, ini.keyOf(name)))
             sections << storedName(name);
     return sections;
 }
@@ -306,9 +401,10 @@ QStringList IniKeys(const QString &file, const QString &section)
     if (header < 0)
         return keys;
     const int end = ini.sectionEnd(header);
+    QSet<QString> seen;
     QString key;
     for (int i = header + 1; i < end; ++i)
-        if (IniLines::isKeyLine(ini.lines.at(i), &key) && !containsName(keys, key))
+        if (IniLines::isKeyLine(ini.lines.at(i), &key) && addNew(seen, ini.keyOf(key)))
             keys << storedName(key);
     return keys;
 }

@@ -18,6 +18,13 @@
 // A write replaces the file atomically: a crash leaves the old file or the
 // new one, never a mix.
 
+// Only a regular file of at most this size is read; any other file reads as
+// empty (every key at its default) and is never replaced by a write.
+constexpr qint64 kMaxIniFileBytes = 4 * 1024 * 1024;
+// Why the file is not read, as a message for the user (a FIFO, a device, a
+// file beyond the bound, no permission); empty when it is read or missing.
+QString IniFileProblem(const QString &file);
+
 QString ReadIniString(const QString &file, const QString &section, const QString &key, const QString &defaultValue);
 // Returns false (and the reason in *error) when the file could not be written;
 // the old file is then left as it was.

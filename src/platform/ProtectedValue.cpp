@@ -1,5 +1,7 @@
 #include "platform/ProtectedValue.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ QByteArray createUserKeyFile(const QString &path)
 {
     QByteArray secret(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(secret.data(), size_t(secret.size()));
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    MakePrivateFolder(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};

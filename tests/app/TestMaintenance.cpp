@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <sys/stat.h>
 
 // A list of UTF-8 literals (the project forbids implicit conversions).
 inline QStringList utf8List(std::initializer_list<const char *> texts)
@@ -65,6 +66,13 @@ int contactsIn(const QString &file)
     if (!db.open(file, AppDatabase::key()))
         return -1;
     return contactCount(db);
+}
+
+// The permission bits of a file or folder; -1 when it is not there.
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 QStringList filesIn(const QString &folder)
@@ -132,6 +140,7 @@ private slots:
     void backupIntoAnUnwritableFolderFails();
     void restoreGoodFile();
     void restoreOfTheKeptCopyBringsItBack();
+    void restoreTakesABackupOfDataVersion1();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void initialiseEmptiesBoxesEvenWhenOneFails();
@@ -142,6 +151,7 @@ private slots:
     void backupTakesWhatTheLogHolds();
     void restoreOverTheLogOfAKilledWriter_data();
     void restoreOverTheLogOfAKilledWriter();
+    void filesAreTheUsersAlone();
 
 private:
     ScratchHome *m_home = nullptr;
@@ -316,32 +326,106 @@ void TestMaintenance::restoreOfTheKeptCopyBringsItBack()
     QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
 }
 
+void TestMaintenance::restoreTakesABackupOfDataVersion1()
+{
+    // A backup of an older install: no version table, no phrase tables. It
+    // is brought up to date and taken.
+    const QString source = m_home->file(QStringLiteral("old.myn"));
+    QVERIFY(QFile::copy(AppDatabase::defaultFile(), source));
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Database old;
+        QVERIFY(old.open(source, AppDatabase::key()));
+        for (const char *statement :
+             {"DROP TABLE MYN_DataVersion", "DROP TABLE MYN_SmsLibrary", "DROP TABLE MYN_SmsGroup"})
+            old.exec(QString::fromLatin1(statement));
+        addContacts(old, 3, QStringLiteral("旧版"));
+    }
+    QString error;
+    QVERIFY2(m_app->restore(source, &error), qPrintable(error));
+    QCOMPARE(contactCount(m_app->connection()), 3);
+    QVERIFY(TableExists(m_app->connection(), QStringLiteral("MYN_SmsLibrary")));
+    QCOMPARE(m_app->connection().queryValue(QStringLiteral("SELECT DataVersion FROM MYN_DataVersion")).toString(),
+             QStringLiteral("2"));
+}
+
 void TestMaintenance::restoreRefusesForeignFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("text file") << "text";
-    QTest::newRow("database under another key") << "otherkey";
-    QTest::newRow("database of another program") << "foreign";
-    QTest::newRow("truncated backup") << "truncated";
-    QTest::newRow("missing file") << "missing";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text file") << "text"
+                               << "";
+    QTest::newRow("database under another key") << "otherkey"
+                                                << "";
+    QTest::newRow("database of another program") << "foreign"
+                                                 << "不是本程序的完整备份";
+    QTest::newRow("the three tables once asked for") << "threetables"
+                                                     << "缺少数据表";
+    QTest::newRow("a box without a column") << "nocolumn"
+                                            << "MYN_InBox 缺少列";
+    QTest::newRow("a trigger that empties the contacts") << "trigger"
+                                                         << "触发器“WipeContacts”";
+    QTest::newRow("a view") << "view"
+                            << "视图“Everything”";
+    QTest::newRow("a data version of the future") << "version"
+                                                  << "数据版本“3”";
+    QTest::newRow("damaged pages") << "damaged"
+                                   << "";
+    QTest::newRow("truncated backup") << "truncated"
+                                      << "";
+    QTest::newRow("missing file") << "missing"
+                                  << "";
 }
 
 void TestMaintenance::restoreRefusesForeignFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     const QString source = m_home->file(QStringLiteral("chosen.myn"));
+    // A real backup, changed the way a hostile one would be.
+    const auto shippedCopy = [&](const QStringList &statements) {
+        QVERIFY(QFile::copy(AppDatabase::defaultFile(), source));
+        QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+        Database db;
+        QVERIFY(db.open(source, AppDatabase::key()));
+        for (const QString &statement : statements)
+            db.exec(statement);
+    };
     if (kind == QLatin1String("text")) {
         QFile f(source);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a database at all\n");
-    } else if (kind == QLatin1String("otherkey") || kind == QLatin1String("foreign")) {
+    } else if (kind == QLatin1String("otherkey") || kind == QLatin1String("foreign") ||
+               kind == QLatin1String("threetables")) {
         Database other;
         QVERIFY(other.open(source, kind == QLatin1String("otherkey") ? QByteArray("other") : AppDatabase::key(),
                            Database::OpenMode::CreateIfMissing));
         other.exec(QStringLiteral("CREATE TABLE Something (ID INTEGER)"));
-        if (kind == QLatin1String("otherkey"))
-            for (const QString &statement : Schema::createStatements(QStringLiteral("MYN_ClientInfo")))
+        const QStringList tables =
+            kind == QLatin1String("foreign")
+                ? QStringList()
+                : utf8List({"MYN_DataVersion", "MYN_ClientInfo", "MYN_CustomFields", "MYN_ViewInfo"});
+        for (const QString &table : tables)
+            for (const QString &statement : Schema::createStatements(table))
                 other.exec(statement);
+    } else if (kind == QLatin1String("nocolumn")) {
+        shippedCopy(
+            {QStringLiteral("DROP TABLE MYN_InBox"),
+             QStringLiteral("CREATE TABLE MYN_InBox (ID INTEGER PRIMARY KEY, MobilePhone TEXT, SmsContent TEXT)")});
+    } else if (kind == QLatin1String("trigger")) {
+        shippedCopy({QStringLiteral("CREATE TRIGGER WipeContacts AFTER INSERT ON MYN_SentBox "
+                                    "BEGIN DELETE FROM MYN_ClientInfo; END")});
+    } else if (kind == QLatin1String("view")) {
+        shippedCopy({QStringLiteral("CREATE VIEW Everything AS SELECT * FROM MYN_ClientInfo")});
+    } else if (kind == QLatin1String("version")) {
+        shippedCopy({QStringLiteral("UPDATE MYN_DataVersion SET DataVersion = '3'")});
+    } else if (kind == QLatin1String("damaged")) {
+        shippedCopy({});
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 3 * 4096);
+        f.seek(2 * 4096 + 100);
+        f.write(QByteArray(64, '\x5A'));
     } else if (kind == QLatin1String("truncated")) {
         QVERIFY(QFile::copy(AppDatabase::defaultFile(), source));
         QFile f(source);
@@ -350,17 +434,27 @@ void TestMaintenance::restoreRefusesForeignFiles()
     addContacts(m_app->connection(), 4, QStringLiteral("现有"));
     m_app->close();
     const QByteArray before = digest(AppDatabase::defaultFile());
+    // The safety copy of an earlier restore stays what it is.
+    const QString kept = AppDatabase::defaultFile() + QStringLiteral(".bak");
+    QVERIFY(QFile::copy(AppDatabase::defaultFile(), kept));
+    {
+        Database db;
+        QVERIFY(db.open(kept, AppDatabase::key()));
+        addContacts(db, 1, QStringLiteral("更早"));
+    }
+    const QByteArray keptBefore = digest(kept);
     QVERIFY(m_app->open());
 
     QString error;
     QVERIFY(!m_app->restore(source, &error));
     QVERIFY(!error.isEmpty());
-    // The program goes on with its database, as it was; a copy is kept too.
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    // The program goes on with its database, as it was.
     QVERIFY(m_app->isOpen());
     QCOMPARE(contactCount(m_app->connection()), 4);
     m_app->close();
     QCOMPARE(digest(AppDatabase::defaultFile()), before);
-    QCOMPARE(digest(AppDatabase::defaultFile() + QStringLiteral(".bak")), before);
+    QCOMPARE(digest(kept), keptBefore);
     QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
 }
 
@@ -388,6 +482,47 @@ void TestMaintenance::initialiseEmptiesBoxesEvenWhenOneFails()
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_SmsLibrary")).toInt(), 1);
     QVERIFY(!TableIsEmpty(db, QStringLiteral("MYN_CustomFields")));
     QVERIFY(!TableIsEmpty(db, QStringLiteral("MYN_ViewInfo")));
+}
+
+void TestMaintenance::filesAreTheUsersAlone()
+{
+    // The database key is the same in every install: the files are the
+    // user's alone, whatever the umask and whatever mode they had.
+    const mode_t oldMask = ::umask(022);
+    m_app->close();
+    QVERIFY(QFile::setPermissions(AppDatabase::defaultFile(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(::chmod(QFile::encodeName(m_home->path()).constData(), 0755) == 0);
+    QVERIFY(m_app->open());
+    QCOMPARE(modeOf(AppDatabase::defaultFile()), 0600);
+    QCOMPARE(modeOf(m_home->path()), 0700);
+
+    // The engine's journal, while a transaction writes.
+    {
+        Transaction transaction(m_app->connection());
+        addContacts(m_app->connection(), 300, QStringLiteral("日志"));
+        const QString journal = AppDatabase::defaultFile() + QStringLiteral("-journal");
+        QVERIFY(QFileInfo::exists(journal));
+        QCOMPARE(modeOf(journal), 0600);
+        transaction.commit();
+    }
+
+    QVERIFY(Config::setText(ConfigKey::BackupPath, m_home->file(QStringLiteral("new/Backup/"))));
+    QCOMPARE(modeOf(Config::file()), 0600);
+    QString backup;
+    QVERIFY(m_app->backup(nullptr, &backup));
+    QCOMPARE(modeOf(backup), 0600);
+    QCOMPARE(modeOf(m_home->file(QStringLiteral("new/Backup"))), 0700);
+    QCOMPARE(modeOf(m_home->file(QStringLiteral("new"))), 0700);
+
+    QString error;
+    QVERIFY2(m_app->restore(backup, &error), qPrintable(error));
+    QCOMPARE(modeOf(AppDatabase::defaultFile()), 0600);
+    QCOMPARE(modeOf(AppDatabase::defaultFile() + QStringLiteral(".bak")), 0600);
+    m_app->close();
+    QVERIFY(CompactDatabase(AppDatabase::defaultFile(), AppDatabase::key(), &error));
+    QCOMPARE(modeOf(AppDatabase::defaultFile()), 0600);
+    ::umask(oldMask);
 }
 
 QTEST_GUILESS_MAIN(TestMaintenance)

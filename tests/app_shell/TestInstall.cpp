@@ -147,6 +147,12 @@ private slots:
              {"MoYun.mdb", "help.html", "systemv.dll", "Skins/Ink.skn", "Skins/Jade.ini", "Skins/Porcelain.skn"})
             QVERIFY2(QFileInfo::exists(userFolder() + QString::fromLatin1(file)), file);
         QVERIFY(!QDir(userFolder() + QStringLiteral("SysImages")).entryList(QDir::Files).isEmpty());
+        // The user's folder and its database are the user's alone.
+        QCOMPARE(int(QFileInfo(userFolder()).permissions() & 0x7777),
+                 int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                     QFile::ExeUser));
+        QCOMPARE(int(QFileInfo(userFolder() + QStringLiteral("MoYun.mdb")).permissions() & 0x7777),
+                 int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
         QVERIFY(!QFileInfo::exists(m_prefix + QStringLiteral("/bin/MoYun.mdb")));
         QVERIFY(!QFileInfo::exists(m_prefix + QStringLiteral("/bin/Config.ini")));
 

@@ -10,11 +10,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +74,19 @@ private slots:
         QCOMPARE(DialogScript::last().caption, QStringLiteral("提示"));
         QCOMPARE(DialogScript::last().kind, int(MsgKind::Information));
         QVERIFY(!FrmMain());
+    }
+
+    void unreadableConfigIsSaidAtTheStart()
+    {
+        // A FIFO as Config.ini neither hangs the start nor passes in silence.
+        ScratchHome home(false);
+        QVERIFY(::mkfifo(QFile::encodeName(home.file(QStringLiteral("Config.ini"))).constData(), 0600) == 0);
+        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+        QCOMPARE(runStartupChain(*app), 1); // no database here: the chain ends after the warning
+        const QList<ShownDialog> boxes = DialogScript::shown(ShownDialog::MessageBox);
+        QVERIFY(boxes.size() >= 1);
+        QVERIFY2(boxes.first().text.contains(QStringLiteral("不是普通文件")), qPrintable(boxes.first().text));
+        QCOMPARE(boxes.first().kind, int(MsgKind::Warning));
     }
 
     void cancelledLoginEndsBeforeTheMainWindow()

@@ -3,6 +3,8 @@
 #include "CliRunner.h"
 #include "GatewayTestSupport.h"
 
+#include "sending/Inbox.h"
+
 #include <QJsonArray>
 
 class TestGatewayCli : public QObject
@@ -107,6 +109,30 @@ private slots:
         QCOMPARE(submissions.constFirst().numbers, QStringList{QStringLiteral("13800138000")});
     }
 
+    void accountStateKeepsTheUserOut_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not activated") << 1 << QStringLiteral("账号未激活，请联系客服！");
+        QTest::newRow("disabled") << 3 << QStringLiteral("账号已停用，请联系客服！");
+        QTest::newRow("illegal") << 4 << QStringLiteral("非法账号！");
+    }
+
+    // Result 0 with an account state the login dialog refuses: the same
+    // refusal, never 成功, and an exit status a script sees.
+    void accountStateKeepsTheUserOut()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        GatewayFixture f;
+        SimAccount account = *f.sim.account(f.account());
+        account.state = quint8(state);
+        f.sim.addAccount(account);
+        const CliRun run = runCli(base(f) + QStringList{QStringLiteral("login")}, password(f));
+        QCOMPARE(run.lines(), QStringList({QStringLiteral("result=0 state=%1").arg(state), text}));
+        QCOMPARE(run.exitCode, 3);
+    }
+
     void gatewayRefusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -198,6 +224,22 @@ private slots:
                                            QStringLiteral("13700000000\t20250301093002\tthird")}));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(f.sim.journalSize(), 3); // two rounds with messages, one that ends the fetch
+    }
+
+    void receiveStopsAtItsBoundAndSaysMoreWait()
+    {
+        // A gateway that hands out one message and always asks again.
+        GatewayFixture f;
+        SimFaults faults;
+        faults.rawAnswer = be32(0) + be32(16) + be32(0) + be32(1) + QByteArray(1, '\1') + field("reply", 140) +
+                           field("20250301", 14) + field("13800138000", 21);
+        f.sim.setFaults(faults);
+        const CliRun run = runCli(base(f) + QStringList{QStringLiteral("receive")}, password(f));
+        QCOMPARE(run.lines().size(), kMaxReceiveRounds);
+        QCOMPARE(run.lines().constFirst(), QStringLiteral("13800138000\t20250301\treply"));
+        QVERIFY2(run.err.contains(QStringLiteral("more messages wait")), qPrintable(run.err));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(f.sim.journalSize(), kMaxReceiveRounds);
     }
 
     void passwordChange()

@@ -2,12 +2,14 @@
 #include "platform/TextCodec.h"
 #include "support/ScratchHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -411,6 +413,88 @@ private slots:
         QFile::setPermissions(home.path(), readable | QFileDevice::WriteOwner);
         QVERIFY(wasRefused);
         QCOMPARE(readBytes(file), before);
+    }
+
+    // Only a regular file within the bound is read: a device never ends, a
+    // FIFO waits for a writer, a huge file is no settings file. Each reads
+    // as empty, says why, and is left as it is by a write.
+    void onlyARegularFileWithinTheBoundIsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link to /dev/zero") << "zero"
+                                             << "不是普通文件";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "不是普通文件";
+        QTest::newRow("a folder") << "folder"
+                                  << "不是普通文件";
+        QTest::newRow("one byte beyond 4 MB") << "large"
+                                              << "超过 4 MB";
+    }
+
+    void onlyARegularFileWithinTheBoundIsRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        const QByteArray path = QFile::encodeName(file);
+        const QByteArray settings("[SysOption]\r\nDefaultUserName=kept\r\n");
+        if (kind == QLatin1String("zero"))
+            QVERIFY(::symlink("/dev/zero", path.constData()) == 0);
+        else if (kind == QLatin1String("fifo"))
+            QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(file));
+        else
+            writeBytes(file, settings + QByteArray(int(kMaxIniFileBytes) + 1 - int(settings.size()), ';'));
+        const QString problem = IniFileProblem(file);
+        QVERIFY2(problem.contains(reason) && problem.contains(file), qPrintable(problem));
+        QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                               QStringLiteral("default")),
+                 QStringLiteral("default"));
+        QCOMPARE(IniSections(file), QStringList());
+        QString error;
+        QVERIFY(!WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
+                                QStringLiteral("new"), &error));
+        QCOMPARE(error, problem);
+        struct stat info {};
+        QVERIFY(::lstat(path.constData(), &info) == 0);
+        if (kind == QLatin1String("zero"))
+            QVERIFY(S_ISLNK(info.st_mode));
+        else if (kind == QLatin1String("fifo"))
+            QVERIFY(S_ISFIFO(info.st_mode));
+        else if (kind == QLatin1String("large"))
+            QCOMPARE(qint64(info.st_size), kMaxIniFileBytes + 1);
+    }
+
+    // Config.ini may hold sealed passwords: every write leaves it the
+    // user's alone, also a file that was readable to all before.
+    void writesLeaveTheFileTheUsersAlone()
+    {
+        const mode_t oldMask = ::umask(022);
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        struct stat info {};
+        QVERIFY(WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("new file")));
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        QVERIFY(WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("replaced")));
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+        ::umask(oldMask);
+    }
+
+    void fileAtTheBoundIsRead()
+    {
+        ScratchHome home(false);
+        const QString file = home.file(QStringLiteral("Config.ini"));
+        const QByteArray key("\r\n[SysOption]\r\nDefaultUserName=at the end\r\n");
+        writeBytes(file, QByteArray(int(kMaxIniFileBytes - key.size()), ';') + key);
+        QCOMPARE(IniFileProblem(file), QString());
+        QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"), QString()),
+                 QStringLiteral("at the end"));
     }
 
     // A writer killed at any moment leaves either the old file or a new one

@@ -67,6 +67,7 @@ private slots:
     void sixteenThousandColumns();
     void hostile_data();
     void hostile();
+    void orphanEndTagsAreNoCells();
 
 private:
     QTemporaryDir m_dir;
@@ -386,6 +387,8 @@ void TestSheetWorkbooks::hostile_data()
         << fixture("hostile-huge-ranges-mini.xls") << QString::fromUtf8("范围");
     QTest::newRow("xls encrypted after its first record")
         << fixture("hostile-encrypted.xls") << QString::fromUtf8("无法读取");
+    QTest::newRow("workbook nested 1000 deep")
+        << fixture("hostile-deep-workbook.xlsx") << QString::fromUtf8("嵌套超过 256 层");
     QTest::newRow("zip without a workbook") << fixture("hostile-no-workbook.xlsx") << QString::fromUtf8("没有工作簿");
     QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("none.xlsx")) << QString::fromUtf8("不存在");
     QTest::newRow("a folder") << m_dir.path() + QStringLiteral("/") << QString::fromUtf8("文件夹");
@@ -399,6 +402,13 @@ void TestSheetWorkbooks::hostile()
     QCOMPARE(rows.last().first(), QStringLiteral("ERROR"));
     const QString error = rows.last().last();
     QVERIFY2(error.contains(path.section(QLatin1Char('/'), -1)) && error.contains(reason), qPrintable(error));
+}
+
+void TestSheetWorkbooks::orphanEndTagsAreNoCells()
+{
+    // 2000 end-of-cell tags after one cell each once gave that cell's text
+    // again: the output grew with the square of the input.
+    QCOMPARE(ReadTable(fixture("hostile-orphan-ends.xlsx"), {}, false), R({{"F1", "F2"}, {"abc", ""}, {"", "7"}}));
 }
 
 QTEST_GUILESS_MAIN(TestSheetWorkbooks)

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextStream>
@@ -56,13 +57,17 @@ bool save(QWidget *window, const QString &folder, const QString &name)
     return ok;
 }
 
-// A dialog that frees itself when closed: grabbed, then closed.
+// A dialog that frees itself when closed: grabbed, then closed. Its
+// deferred deletion runs here, before the program ends without another
+// event loop; one that outlived its closing is deleted too.
 template<typename Dialog>
 bool saveDialog(const QString &folder, const QString &name)
 {
-    auto *dialog = new Dialog;
+    QPointer<Dialog> dialog = new Dialog;
     const bool ok = save(dialog, folder, name);
     dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete dialog.data();
     return ok;
 }
 

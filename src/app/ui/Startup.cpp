@@ -4,6 +4,9 @@
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 #include "app/ui/QtTranslation.h"
+#include "app/ui/SharedDialogs.h"
+#include "platform/ConfigKeys.h"
+#include "platform/IniFile.h"
 
 #include <QApplication>
 
@@ -13,6 +16,12 @@ int runStartupChain(QApplication &app)
     // must not end the program when they close: only the exit command does.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallQtTranslation();
+
+    // A Config.ini that is not read (a device, a FIFO, beyond the size
+    // bound) leaves every setting at its default: the user is told so.
+    const QString configProblem = IniFileProblem(Config::file());
+    if (!configProblem.isEmpty())
+        ShowMsgBox(configProblem, QStringLiteral("提示"), MsgKind::Warning);
 
     // The data module configures the gateway client, reads the settings of
     // the run and applies the chosen skin.

@@ -80,6 +80,15 @@ private:
         m_done = true;
         return false;
     }
+    void startCell()
+    {
+        m_inCell = true;
+        m_value.truncate(0);
+        m_raw.truncate(0);
+        m_capture = false;
+        m_inInline = false;
+        m_phoneticDepth = 0;
+    }
     bool finishCell(SheetRow *row);
 
     std::shared_ptr<ZipArchive> m_zip;
@@ -96,6 +105,7 @@ private:
     QString m_value;  // the text of a string cell
     QByteArray m_raw; // the stored value of any other cell
     QByteArray m_number;
+    bool m_inCell = false; // between <c> and its </c>: only there is text captured
     bool m_capture = false;
     bool m_inInline = false;
     int m_phoneticDepth = 0;
@@ -159,20 +169,17 @@ bool XlsxRowReader::next(SheetRow *row)
                          : XmlScanner::is(type, "d")         ? Type::Date
                                                              : Type::Number;
                 m_style = int(m_xml->attributeNumber("s", 0));
-                m_value.truncate(0);
-                m_raw.truncate(0);
-                m_capture = false;
-                m_inInline = false;
-                m_phoneticDepth = 0;
+                startCell();
             } else if (XmlScanner::is(name, "v")) {
-                m_capture = true;
+                m_capture = m_inCell;
             } else if (XmlScanner::is(name, "row")) {
                 inRow = true;
                 m_column = 0;
+                m_inCell = false;
                 const qint64 number = m_xml->attributeNumber("r", 0);
                 m_rowNumber = number > 0 ? number : m_rowNumber + 1;
             } else if (XmlScanner::is(name, "is")) {
-                m_inInline = true;
+                m_inInline = m_inCell;
             } else if (XmlScanner::is(name, "rPh")) {
                 ++m_phoneticDepth;
             } else if (XmlScanner::is(name, "t") && m_inInline && m_phoneticDepth == 0) {
@@ -192,9 +199,13 @@ bool XlsxRowReader::next(SheetRow *row)
         } else if (token == XmlScanner::EndElement) {
             if (XmlScanner::is(name, "v") || XmlScanner::is(name, "t")) {
                 m_capture = false;
-            } else if (XmlScanner::is(name, "c") && inRow) {
+            } else if (XmlScanner::is(name, "c") && inRow && m_inCell) {
+                // An end tag without its start is no cell: it must not give
+                // the last cell's text once more.
                 if (!finishCell(row))
                     return false;
+                startCell();
+                m_inCell = false;
                 ++m_column;
             } else if (XmlScanner::is(name, "row")) {
                 return true;

@@ -56,7 +56,12 @@ QXmlStreamReader::TokenType XmlPart::next()
             break;
         }
         if (token == QXmlStreamReader::StartElement) {
-            ++m_depth;
+            // The reader keeps every open element: a deep nest costs memory
+            // with every level, and workbooks nest only a few.
+            if (++m_depth > kMaxDepth) {
+                fail(QStringLiteral("元素嵌套超过 %1 层，已拒绝读取。").arg(kMaxDepth));
+                break;
+            }
         } else if (token == QXmlStreamReader::EndElement && --m_depth == 0) {
             m_rootClosed = true;
         }

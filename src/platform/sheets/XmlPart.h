@@ -13,6 +13,9 @@
 class XmlPart
 {
 public:
+    // Deeper nesting is refused as soon as it is met.
+    static constexpr int kMaxDepth = 256;
+
     XmlPart(std::unique_ptr<ZipArchive::Entry> entry, const QString &archive, const QString &name);
 
     // The next token; Invalid at the end of the document or on an error,

@@ -259,6 +259,7 @@ def write_hostile():
                 sheet('<row r="1"><c r="XFE1"><v>1</v></c></row>'))
     # No workbook part at all.
     write_zip(os.path.join(HERE, "hostile-no-workbook.xlsx"), [("readme.txt", "just a zip")])
+    write_hostile_structure()
 
     # A few kilobytes whose worksheets each declare the whole 65 536 x 256 range,
     # once as xlwt saves it and once with the workbook stream in the mini stream.
@@ -271,6 +272,23 @@ def write_hostile():
     open(os.path.join(HERE, "hostile-huge-ranges.xls"), "wb").write(huge_ranges(data))
     assert len(stream) < 4096
     open(os.path.join(HERE, "hostile-huge-ranges-mini.xls"), "wb").write(compound_file_with_mini_stream(stream))
+
+
+def write_hostile_structure():
+    # End-of-cell tags without their start (closing other elements: nesting
+    # is counted, not matched by name), and a value outside any cell: none of
+    # them is a cell.
+    simple_book(os.path.join(HERE, "hostile-orphan-ends.xlsx"),
+                sheet('<row r="1"><c r="A1" t="inlineStr"><is><t>abc</t></is></c>' + '<x>' * 2000 + '</c>' * 2000
+                      + '<v>zz</v></row><row r="2"><x></c><c r="B2"><v>7</v></c><x></c></row>'))
+    # A workbook part nested 1000 elements deep (stored: it deflates too well
+    # to pass as anything but a zip bomb).
+    write_zip(os.path.join(HERE, "hostile-deep-workbook.xlsx"), [
+        ("[Content_Types].xml", CONTENT_TYPES),
+        ("_rels/.rels", root_rels("xl/workbook.xml")),
+        ("xl/workbook.xml", f'<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="{MAIN}">'
+         + '<a>' * 1000 + '</a>' * 1000 + '</workbook>'),
+    ], zipfile.ZIP_STORED)
 
 
 def write_xls_formulas(path):

@@ -100,6 +100,7 @@ struct Setup {
         api->Host = QStringLiteral("127.0.0.1");
         api->Port = port;
         api->ReadTimeoutMs = 2000;
+        api->MaxReceiveRecords = 200; // reachable within the 64 KB an input holds
     }
 };
 
@@ -121,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const EBCS_Error &) {
     }
     if (contents.size() != times.size() || times.size() != senders.size())
+        __builtin_trap();
+    if (contents.size() > setup.api->MaxReceiveRecords) // the peer's count bounds nothing
         __builtin_trap();
     return 0;
 }
