@@ -62,6 +62,7 @@ private slots:
     void removesManyScatteredRows();
     void selectionHelpersOnALargeResult();
     void selectedKeysOfScatteredRuns();
+    void columnWidthsSurviveSortsAndQueries();
 
 private:
     QStringList names(const WindowedTableModel &model) const;
@@ -472,6 +473,27 @@ void TestWindowedTableModel::selectedKeysOfScatteredRuns()
     InvertRowSelection(&view);
     SelectRowRange(&view, 0, 5);
     QCOMPARE(SelectedRowCount(&view), 0);
+}
+
+void TestWindowedTableModel::columnWidthsSurviveSortsAndQueries()
+{
+    WindowedTableModel model;
+    model.setColumns({{QStringLiteral("ClientName"), QString(), 145, {}}, {QStringLiteral("MobilePhone"), QString(), 0, {}}});
+    QTableView view;
+    view.setModel(&model);
+    KeepColumnWidths(&view, &model);
+    model.setQuery(m_db, QStringLiteral("SELECT * FROM C"));
+    QCOMPARE(view.columnWidth(0), 145); // a reset gives the view's default widths back
+    const int defaultWidth = view.columnWidth(1);
+    view.setColumnWidth(1, defaultWidth + 33); // the user widens a column
+    QVERIFY(model.setSortText(QStringLiteral("ClientName DESC")));
+    model.setQuery(m_db, QStringLiteral("SELECT * FROM C WHERE ID > ?"), {1});
+    QCOMPARE(view.columnWidth(0), 145);
+    QCOMPARE(view.columnWidth(1), defaultWidth + 33);
+    // A new choice of columns brings its own widths.
+    model.setColumns({{QStringLiteral("MobilePhone"), QString(), 90, {}}, {QStringLiteral("ClientName"), QString(), 145, {}}});
+    QCOMPARE(view.columnWidth(0), 90);
+    QCOMPARE(view.columnWidth(1), 145);
 }
 
 QTEST_MAIN(TestWindowedTableModel)
