@@ -202,13 +202,20 @@ void SmsManagePage::showInbox()
 
 void SmsManagePage::refreshCounts()
 {
+    refreshCountsBut(nullptr);
+}
+
+// The shown box has its count from the grid: a box of a million rows is not
+// counted twice.
+void SmsManagePage::refreshCountsBut(const Box *shown)
+{
     QTreeWidget *tree = m_window.boxTree();
     if (tree->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem *root = tree->topLevelItem(0);
     for (int i = 0; i < root->childCount(); ++i) {
         Box box;
-        if (!nodeBox(root->child(i), &box))
+        if (!nodeBox(root->child(i), &box) || (shown && box == *shown))
             continue;
         try {
             root->child(i)->setText(0, BoxNodeText(box, BoxRowCount(SharedDatabase(), box)));
@@ -227,7 +234,7 @@ void SmsManagePage::ShowBox()
     // The text shown belonged to a row of the box left behind.
     m_window.messageText()->clear();
     m_window.boxTree()->currentItem()->setText(0, BoxNodeText(box, m_model->rowCount()));
-    refreshCounts();
+    refreshCountsBut(m_model->isOpen() ? &box : nullptr);
 }
 
 void SmsManagePage::bsSkinDBGrid2CellClick()

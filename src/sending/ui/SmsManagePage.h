@@ -52,6 +52,7 @@ protected:
 
 private:
     void showQuery(const QString &sql);
+    void refreshCountsBut(const Box *shown);
     void boxTreeCurrentChanged();
     void boxTreeClicked(QTreeWidgetItem *item);
     void bsSkinDBGrid2CellClick();
