@@ -65,6 +65,13 @@ void createTable(Database &db, const QString &table)
         db.exec(statement);
 }
 
+bool IndexExists(Database &db, const QString &index)
+{
+    return db.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                         index)
+               .toInt() > 0;
+}
+
 const QString kDataVersion = QStringLiteral("MYN_DataVersion");
 const QString kClientInfo = QStringLiteral("MYN_ClientInfo");
 const QString kViceTable = QStringLiteral("MYN_ViceTableRecord");
@@ -191,6 +198,18 @@ int UpgradeDataVersion(Database &db)
     // lacks it gets it now rather than failing at the first send.
     if (!TableExists(db, kViceTable))
         runProtected(db, "creating MYN_ViceTableRecord", [&db] { createTable(db, kViceTable); });
+
+    // The boxes are shown newest first: without an index on the send time a
+    // box of a million pages is sorted whole each time it is shown.
+    for (const char *box : {"MYN_InBox", "MYN_DraftBox", "MYN_OutBox", "MYN_SentBox", "MYN_FailedBox"}) {
+        const QString table = QString::fromLatin1(box);
+        const QString index = table + QStringLiteral("_SendTime");
+        if (TableExists(db, table) && !IndexExists(db, index))
+            runProtected(db, box, [&db, &table, &index] {
+                db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (SendTime)")
+                            .arg(Database::quoteIdentifier(index), Database::quoteIdentifier(table)));
+            });
+    }
 
     transaction.commit();
     return 1;

@@ -62,6 +62,7 @@ private slots:
     void removesManyScatteredRows();
     void selectionHelpersOnALargeResult();
     void selectedKeysOfScatteredRuns();
+    void columnWidthsSurviveSortsAndQueries();
 
 private:
     QStringList names(const WindowedTableModel &model) const;
@@ -132,31 +133,45 @@ void TestWindowedTableModel::showsTheQuery()
 
 void TestWindowedTableModel::sortsTheWholeResult_data()
 {
-    QTest::addColumn<QString>("table");
+    // Fields of the key's table are sorted from a scan of the table; computed
+    // fields by the engine. Both give the grids' order.
+    QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("sortText");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("text ASC, case ignored") << "C" << "ClientName ASC" << utf8List({"Li", "wang", "zhang", "Zhao"});
-    QTest::newRow("text DESC") << "C" << "ClientName DESC" << utf8List({"Zhao", "zhang", "wang", "Li"});
-    QTest::newRow("numbers by value") << "C" << "GroupID ASC" << utf8List({"Li", "wang", "zhang", "Zhao"});
-    QTest::newRow("numbers DESC") << "C" << "groupid DESC" << utf8List({"Zhao", "zhang", "Li", "wang"});
-    QTest::newRow("dates, NULL first") << "C" << "Birthday ASC" << utf8List({"Li", "wang", "zhang", "Zhao"});
-    QTest::newRow("dates DESC, NULL last") << "C" << "Birthday DESC" << utf8List({"Zhao", "zhang", "wang", "Li"});
-    QTest::newRow("field alone is ASC") << "C" << "Birthday" << utf8List({"Li", "wang", "zhang", "Zhao"});
-    QTest::newRow("empty is query order") << "C" << "" << utf8List({"zhang", "Li", "wang", "Zhao"});
-    QTest::newRow("Chinese by pinyin") << "Z" << "ClientName ASC"
+    const QString c = QStringLiteral("SELECT * FROM C ORDER BY ID");
+    const QString z = QStringLiteral("SELECT * FROM Z ORDER BY ID");
+    const QString computed = QStringLiteral("SELECT ID, ClientName || '' AS ClientName, GroupID + 0 AS GroupID, "
+                                            "Birthday || '' AS Birthday FROM C ORDER BY ID");
+    const QString computedZ = QStringLiteral("SELECT ID, ClientName || '' AS ClientName FROM Z ORDER BY ID");
+    QTest::newRow("text ASC, case ignored") << c << "ClientName ASC" << utf8List({"Li", "wang", "zhang", "Zhao"});
+    QTest::newRow("text DESC") << c << "ClientName DESC" << utf8List({"Zhao", "zhang", "wang", "Li"});
+    QTest::newRow("numbers by value") << c << "GroupID ASC" << utf8List({"Li", "wang", "zhang", "Zhao"});
+    QTest::newRow("numbers DESC") << c << "groupid DESC" << utf8List({"Zhao", "zhang", "Li", "wang"});
+    QTest::newRow("dates, NULL first") << c << "Birthday ASC" << utf8List({"Li", "wang", "zhang", "Zhao"});
+    QTest::newRow("dates DESC, NULL last") << c << "Birthday DESC" << utf8List({"Zhao", "zhang", "wang", "Li"});
+    QTest::newRow("field alone is ASC") << c << "Birthday" << utf8List({"Li", "wang", "zhang", "Zhao"});
+    QTest::newRow("empty is query order") << c << "" << utf8List({"zhang", "Li", "wang", "Zhao"});
+    QTest::newRow("Chinese by pinyin") << z << "ClientName ASC"
                                        << utf8List({"", "阿七", "李明", "李四", "王五", "张三", "赵六"});
-    QTest::newRow("Chinese by pinyin DESC") << "Z" << "ClientName DESC"
+    QTest::newRow("Chinese by pinyin DESC") << z << "ClientName DESC"
                                             << utf8List({"赵六", "张三", "王五", "李四", "李明", "阿七", ""});
+    QTest::newRow("computed text") << computed << "ClientName ASC" << utf8List({"Li", "wang", "zhang", "Zhao"});
+    QTest::newRow("computed numbers DESC") << computed << "GroupID DESC" << utf8List({"Zhao", "zhang", "Li", "wang"});
+    QTest::newRow("computed dates, NULL first") << computed << "Birthday" << utf8List({"Li", "wang", "zhang", "Zhao"});
+    QTest::newRow("computed Chinese DESC") << computedZ << "ClientName DESC"
+                                           << utf8List({"赵六", "张三", "王五", "李四", "李明", "阿七", ""});
+    QTest::newRow("a subset of the table") << QStringLiteral("SELECT * FROM Z WHERE ID IN (2, 4, 6, 7)")
+                                           << "ClientName ASC" << utf8List({"", "李明", "李四", "赵六"});
 }
 
 void TestWindowedTableModel::sortsTheWholeResult()
 {
-    QFETCH(QString, table);
+    QFETCH(QString, sql);
     QFETCH(QString, sortText);
     QFETCH(QStringList, expected);
     WindowedTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setQuery(m_db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
+    model.setQuery(m_db, sql);
     names(model); // fills the cache in query order, which the sort must not reuse
     QVERIFY(model.setSortText(sortText));
     QCOMPARE(model.sortText(), sortText);
@@ -472,6 +487,27 @@ void TestWindowedTableModel::selectedKeysOfScatteredRuns()
     InvertRowSelection(&view);
     SelectRowRange(&view, 0, 5);
     QCOMPARE(SelectedRowCount(&view), 0);
+}
+
+void TestWindowedTableModel::columnWidthsSurviveSortsAndQueries()
+{
+    WindowedTableModel model;
+    model.setColumns({{QStringLiteral("ClientName"), QString(), 145, {}}, {QStringLiteral("MobilePhone"), QString(), 0, {}}});
+    QTableView view;
+    view.setModel(&model);
+    KeepColumnWidths(&view, &model);
+    model.setQuery(m_db, QStringLiteral("SELECT * FROM C"));
+    QCOMPARE(view.columnWidth(0), 145); // a reset gives the view's default widths back
+    const int defaultWidth = view.columnWidth(1);
+    view.setColumnWidth(1, defaultWidth + 33); // the user widens a column
+    QVERIFY(model.setSortText(QStringLiteral("ClientName DESC")));
+    model.setQuery(m_db, QStringLiteral("SELECT * FROM C WHERE ID > ?"), {1});
+    QCOMPARE(view.columnWidth(0), 145);
+    QCOMPARE(view.columnWidth(1), defaultWidth + 33);
+    // A new choice of columns brings its own widths.
+    model.setColumns({{QStringLiteral("MobilePhone"), QString(), 90, {}}, {QStringLiteral("ClientName"), QString(), 145, {}}});
+    QCOMPARE(view.columnWidth(0), 90);
+    QCOMPARE(view.columnWidth(1), 145);
 }
 
 QTEST_MAIN(TestWindowedTableModel)

@@ -17,7 +17,7 @@
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
 #include "platform/TextCodec.h"
-#include "platform/db/SqlTableModel.h"
+#include "platform/db/WindowedTableModel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -506,11 +508,10 @@ private slots:
         QCOMPARE(page->model().rowCount(), 3);
         QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("c")); // newest first
         QTableView *grid = window.boxGrid();
-        QVERIFY(grid->isColumnHidden(page->model().fieldIndex(QStringLiteral("ID"))));
-        QCOMPARE(page->model()
-                     .headerData(page->model().fieldIndex(QStringLiteral("ArticleCount")), Qt::Horizontal)
-                     .toString(),
-                 QStringLiteral("条数"));
+        QCOMPARE(page->model().columnOfField(QStringLiteral("ID")), -1); // not shown
+        QCOMPARE(page->model().columnCount(), 5);
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("条数"));
+        QCOMPARE(grid->columnWidth(0), 50);
 
         // The tree popup shows what the failed box offers.
         page->pmnSmsManagePopup();
@@ -548,14 +549,15 @@ private slots:
         // Cancelling the save dialog still leaves the whole box with all its columns.
         DialogScript::queueSaveFileName(QString());
         window.command(QStringLiteral("mniExportRecord"))->trigger();
-        QVERIFY(page->model().fieldIndex(QStringLiteral("ID")) >= 0);
-        QVERIFY(page->model().fieldIndex(QStringLiteral("ViceTableSign")) >= 0);
+        QVERIFY(page->model().hasField(QStringLiteral("ID")));
+        QVERIFY(page->model().hasField(QStringLiteral("ViceTableSign")));
+        QCOMPARE(page->model().columnCount(), 5);
         QCOMPARE(page->model().rowCount(), 1);
 
         window.resize(1000, 640);
         window.show();
         window.boxGrid()->setCurrentIndex(
-            page->model().index(0, page->model().fieldIndex(QStringLiteral("SmsContent"))));
+            page->model().index(0, page->model().columnOfField(QStringLiteral("SmsContent"))));
         emit window.boxGrid()->clicked(window.boxGrid()->currentIndex());
         QCOMPARE(window.messageText()->toPlainText(), QStringLiteral("已发出的通知"));
         // Another box shows none of the text of the box left behind.
@@ -565,6 +567,46 @@ private slots:
         auto *pages = window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
         pages->setCurrentIndex(1);
         screenshot(&window, QStringLiteral("MainSmsManage"));
+    }
+
+    void boxesAreReadWhenThePageIsShownAndOncePerClick()
+    {
+        fileRow(Box::Sent, 2, QStringLiteral("s1"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{O1}"));
+        TFrmMain window;
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        QSignalSpy reads(&page->model(), &QAbstractItemModel::modelReset);
+        window.resize(1000, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The window comes to the front with the contact page: no box is read.
+        emit window.windowShown();
+        QVERIFY(!page->model().isOpen());
+        QCOMPARE(reads.count(), 0);
+        auto *pages = window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentIndex(1);
+        QCOMPARE(reads.count(), 1);
+        QVERIFY(page->model().isOpen()); // the inbox, with no box chosen yet
+
+        QTreeWidget *tree = window.boxTree();
+        tree->expandAll();
+        QTreeWidgetItem *sent = boxNode(window, Box::Sent);
+        const QPoint at = tree->visualItemRect(sent).center();
+        reads.clear();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(tree->currentItem(), sent);
+        QCOMPARE(reads.count(), 1); // the press chose the box, the click does not read it again
+        QCOMPARE(page->model().rowCount(), 1);
+        // A click on the chosen box reads it again, once.
+        fileRow(Box::Sent, 1, QStringLiteral("s2"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{O2}"));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(reads.count(), 2);
+        QCOMPARE(page->model().rowCount(), 2);
+        QCOMPARE(sent->text(0), QStringLiteral("已发送【2】"));
+        // Back on the page after the contact page: the chosen box, read afresh.
+        pages->setCurrentIndex(0);
+        pages->setCurrentIndex(1);
+        QCOMPARE(reads.count(), 3);
+        QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("s2"));
     }
 
     void inboxIsClearedWithoutTouchingRecipients()

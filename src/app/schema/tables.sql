@@ -117,6 +117,7 @@ CREATE TABLE MYN_InBox (
     SmsContent TEXT COLLATE NOCASE,
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime'))
 );
+CREATE INDEX MYN_InBox_SendTime ON MYN_InBox (SendTime);
 
 -- table: MYN_DraftBox
 CREATE TABLE MYN_DraftBox (
@@ -128,6 +129,7 @@ CREATE TABLE MYN_DraftBox (
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
     ViceTableSign TEXT COLLATE NOCASE
 );
+CREATE INDEX MYN_DraftBox_SendTime ON MYN_DraftBox (SendTime);
 
 -- table: MYN_OutBox
 CREATE TABLE MYN_OutBox (
@@ -139,6 +141,7 @@ CREATE TABLE MYN_OutBox (
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
     ViceTableSign TEXT COLLATE NOCASE
 );
+CREATE INDEX MYN_OutBox_SendTime ON MYN_OutBox (SendTime);
 CREATE INDEX MYN_OutBox_ViceTableSign ON MYN_OutBox (ViceTableSign);
 
 -- table: MYN_SentBox
@@ -151,6 +154,7 @@ CREATE TABLE MYN_SentBox (
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
     ViceTableSign TEXT COLLATE NOCASE
 );
+CREATE INDEX MYN_SentBox_SendTime ON MYN_SentBox (SendTime);
 
 -- table: MYN_FailedBox
 CREATE TABLE MYN_FailedBox (
@@ -162,6 +166,7 @@ CREATE TABLE MYN_FailedBox (
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
     ViceTableSign TEXT COLLATE NOCASE
 );
+CREATE INDEX MYN_FailedBox_SendTime ON MYN_FailedBox (SendTime);
 
 -- table: MYN_ViceTableRecord
 CREATE TABLE MYN_ViceTableRecord (

@@ -65,6 +65,10 @@ bool Database::open(const QString &file, const QByteArray &key, OpenMode mode, Q
         return fail(text);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // 32 MB of pages instead of the engine's 2 MB: a box or a contact list
+    // shown again, or sorted, is then read from memory instead of being
+    // decrypted page by page once more.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     m_db = db;
     m_file = file;
     RegisterJetFunctions(m_db, this);

@@ -285,6 +285,16 @@ QString Statement::columnDeclaredType(int column) const
     return QString::fromUtf8(sqlite3_column_decltype(m_stmt, column)).toUpper();
 }
 
+QString Statement::columnTableName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_table_name(m_stmt, column));
+}
+
+QString Statement::columnOriginName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_origin_name(m_stmt, column));
+}
+
 int Statement::columnIndex(const QString &name) const
 {
     const int count = columnCount();

@@ -65,6 +65,10 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QString columnDeclaredType(int column) const; // upper case; empty for an expression
+    // The table and the table's column a result column comes from; empty for
+    // an expression.
+    QString columnTableName(int column) const;
+    QString columnOriginName(int column) const;
     int columnIndex(const QString &name) const;   // -1 when absent
 
     bool isNull(int column) const;

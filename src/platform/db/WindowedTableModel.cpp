@@ -1,10 +1,14 @@
 #include "platform/db/WindowedTableModel.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/GridOrder.h"
+
+#include <sqlcipher/sqlite3.h>
 
 #include <QDebug>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -34,6 +38,19 @@ QString asSubquery(QString sql)
     while (sql.endsWith(QLatin1Char(';')))
         sql = sql.chopped(1).trimmed();
     return QLatin1Char('(') + sql + QLatin1String("\n)");
+}
+
+// The column is the table's INTEGER PRIMARY KEY, the row id.
+bool isRowId(Database &db, const QString &table, const QString &column)
+{
+    const char *type = nullptr;
+    int primaryKey = 0;
+    const QByteArray tableName = table.toUtf8();
+    const QByteArray columnName = column.toUtf8();
+    if (sqlite3_table_column_metadata(db.handle(), nullptr, tableName.constData(), columnName.constData(), &type,
+                                      nullptr, nullptr, &primaryKey, nullptr) != SQLITE_OK)
+        return false;
+    return primaryKey && type && qstricmp(type, "INTEGER") == 0;
 }
 
 void bindAll(Statement &statement, const QVariantList &values)
@@ -77,6 +94,8 @@ void WindowedTableModel::clear()
     m_parameters = 0;
     m_fields.clear();
     m_types.clear();
+    m_origins.clear();
+    m_table.clear();
     m_keyIndex = -1;
     m_keys = {};
     m_sortText.clear();
@@ -99,13 +118,19 @@ void WindowedTableModel::load(Database &db, const QString &sql, const QVariantLi
         m_parameters = statement.parameterCount();
         m_fields.clear();
         m_types.clear();
+        m_origins.clear();
         for (int i = 0; i < statement.columnCount(); ++i) {
             m_fields << statement.columnName(i);
             m_types << statement.columnDeclaredType(i);
+            const QString table = statement.columnTableName(i);
+            m_origins << (table.isEmpty() ? QString() : table + QLatin1Char('.') + statement.columnOriginName(i));
         }
         m_keyIndex = fieldIndex(m_keyField);
         if (m_keyIndex < 0)
             throw DbError(1, QStringLiteral("查询结果没有关键字段 %1").arg(m_keyField));
+        const QString keyTable = statement.columnTableName(m_keyIndex);
+        const QString keyColumn = statement.columnOriginName(m_keyIndex);
+        m_table = !keyTable.isEmpty() && isRowId(db, keyTable, keyColumn) ? keyTable : QString();
         if (!m_sortField.isEmpty() && !hasField(m_sortField)) {
             m_sortText.clear();
             m_sortField.clear();
@@ -116,6 +141,8 @@ void WindowedTableModel::load(Database &db, const QString &sql, const QVariantLi
         m_db = nullptr;
         m_fields.clear();
         m_types.clear();
+        m_origins.clear();
+        m_table.clear();
         m_keys = {};
         dropCache();
         resolveColumns();
@@ -131,23 +158,144 @@ QString WindowedTableModel::subquery() const
     return asSubquery(m_sql);
 }
 
+// A sort field read straight from the key's table: the sort can walk the
+// table by row id instead of taking the statement's own way to its rows.
+bool WindowedTableModel::sortsOnTable(int field) const
+{
+    if (m_table.isEmpty())
+        return false;
+    const QString origin = m_origins.at(field);
+    const QString table = origin.section(QLatin1Char('.'), 0, 0);
+    const QString column = origin.section(QLatin1Char('.'), 1);
+    return table.compare(m_table, Qt::CaseInsensitive) == 0 &&
+           column.compare(m_fields.at(field), Qt::CaseInsensitive) == 0 &&
+           m_origins.at(m_keyIndex).section(QLatin1Char('.'), 1).compare(m_fields.at(m_keyIndex), Qt::CaseInsensitive) == 0;
+}
+
 void WindowedTableModel::readKeys()
 {
-    // Only the result's own column names are written into the statement.
+    // Only the result's own column names (and the table the engine names as
+    // their origin) are written into the statements.
     const QString key = Database::quoteIdentifier(m_fields.at(m_keyIndex));
-    QString sql = QLatin1String("SELECT ") + key + QLatin1String(" FROM ") + subquery();
-    if (!m_sortField.isEmpty()) {
-        sql += QLatin1String(" ORDER BY GridOrder(") + Database::quoteIdentifier(m_fields.at(fieldIndex(m_sortField))) +
-               (m_sortDescending ? QLatin1String(") DESC, ") : QLatin1String("), ")) + key;
-    }
-    Statement statement = m_db->prepare(sql);
-    bindAll(statement, m_values);
+    const QString keysSql = QLatin1String("SELECT ") + key + QLatin1String(" FROM ") + subquery();
+    const int field = m_sortField.isEmpty() ? -1 : fieldIndex(m_sortField);
     std::vector<qint64> keys;
-    while (statement.step())
-        keys.push_back(statement.integer(0));
+    if (field >= 0 && !sortsOnTable(field)) {
+        // A computed field: the engine sorts the statement's rows.
+        Statement statement =
+            m_db->prepare(keysSql + QLatin1String(" ORDER BY GridOrder(") + Database::quoteIdentifier(m_fields.at(field)) +
+                          (m_sortDescending ? QLatin1String(") DESC, ") : QLatin1String("), ")) + key);
+        bindAll(statement, m_values);
+        while (statement.step())
+            keys.push_back(statement.integer(0));
+    } else {
+        Statement statement = m_db->prepare(keysSql);
+        bindAll(statement, m_values);
+        // The engine's own calls: this loop runs once per row of the result.
+        sqlite3_stmt *handle = statement.handle();
+        int rc;
+        while ((rc = sqlite3_step(handle)) == SQLITE_ROW)
+            keys.push_back(sqlite3_column_int64(handle, 0));
+        if (rc != SQLITE_DONE)
+            throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(m_db->handle())));
+        if (field >= 0)
+            sortByTableScan(keys, field);
+    }
     keys.shrink_to_fit();
     m_keys = std::move(keys);
     dropCache();
+}
+
+// The sort of a field of the key's table. The statement's plan suits its own
+// order: an index that picks rows by a condition costs one random page read
+// per row, where a sort needs every row anyway. So the table is read in
+// row-id order, page after page, for the sort value of each key of the
+// result, and the pairs are sorted here in the grids' order (as
+// ORDER BY GridOrder(field), key would).
+void WindowedTableModel::sortByTableScan(std::vector<qint64> &keys, int field) const
+{
+    if (keys.empty())
+        return;
+    std::vector<qint64> members = keys;
+    std::sort(members.begin(), members.end());
+    struct Entry {
+        qint64 key;
+        double number;
+        quint32 offset; // of the collation key in the arena
+        quint32 length;
+        int kind; // 0 NULL, 1 number, 2 text or blob: the engine's order of kinds
+    };
+    std::vector<Entry> entries;
+    entries.reserve(members.size());
+    QByteArray arena;
+    const QString keyName = Database::quoteIdentifier(m_fields.at(m_keyIndex));
+    Statement statement = m_db->prepare(QLatin1String("SELECT ") + keyName + QLatin1String(", ") +
+                                        Database::quoteIdentifier(m_fields.at(field)) + QLatin1String(" FROM ") +
+                                        Database::quoteIdentifier(m_table) + QLatin1String(" WHERE ") + keyName +
+                                        QLatin1String(" BETWEEN ? AND ? ORDER BY ") + keyName);
+    statement.bind(1, members.front());
+    statement.bind(2, members.back());
+    sqlite3_stmt *handle = statement.handle();
+    size_t next = 0;
+    while (next < members.size() && statement.step()) {
+        const qint64 id = sqlite3_column_int64(handle, 0);
+        while (next < members.size() && members[next] < id)
+            ++next;
+        if (next == members.size() || members[next] != id)
+            continue;
+        Entry entry{id, 0.0, 0, 0, 0};
+        switch (sqlite3_column_type(handle, 1)) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            entry.kind = 1;
+            entry.number = sqlite3_column_double(handle, 1);
+            break;
+        case SQLITE_TEXT: {
+            const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(handle, 1));
+            const int units = sqlite3_column_bytes16(handle, 1) / 2;
+            const QByteArray sortKey =
+                GridSortKey(QStringView(text, qsizetype(units)));
+            entry.kind = 2;
+            entry.offset = quint32(arena.size());
+            entry.length = quint32(sortKey.size());
+            arena += sortKey;
+            break;
+        }
+        default: { // a blob orders by its bytes, after the texts' keys as the engine has it
+            entry.kind = 2;
+            entry.offset = quint32(arena.size());
+            entry.length = quint32(sqlite3_column_bytes(handle, 1));
+            arena.append(static_cast<const char *>(sqlite3_column_blob(handle, 1)), qsizetype(entry.length));
+            break;
+        }
+        }
+        entries.push_back(entry);
+        ++next;
+    }
+    const char *bytes = arena.constData();
+    const bool descending = m_sortDescending;
+    auto compareValues = [bytes](const Entry &a, const Entry &b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind ? -1 : 1;
+        if (a.kind == 1)
+            return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+        if (a.kind == 0)
+            return 0;
+        const int c = std::memcmp(bytes + a.offset, bytes + b.offset, std::min(a.length, b.length));
+        return c != 0 ? c : (a.length < b.length ? -1 : (a.length > b.length ? 1 : 0));
+    };
+    std::sort(entries.begin(), entries.end(), [&compareValues, descending](const Entry &a, const Entry &b) {
+        const int c = compareValues(a, b);
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return a.key < b.key; // equal values in key order, both ways
+    });
+    keys.clear();
+    keys.reserve(entries.size());
+    for (const Entry &entry : entries)
+        keys.push_back(entry.key);
 }
 
 void WindowedTableModel::dropCache()

@@ -52,8 +52,8 @@ class WindowedTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    static constexpr int PageRows = 128;
-    static constexpr int CachePages = 12;
+    static constexpr int PageRows = 32;
+    static constexpr int CachePages = 48;
 
     explicit WindowedTableModel(QObject *parent = nullptr);
     ~WindowedTableModel() override;
@@ -136,6 +136,8 @@ private:
     const std::vector<QVariant> *rowValues(int row) const;
     const Page &fetchPage(int first) const;
     QString subquery() const;
+    bool sortsOnTable(int field) const;
+    void sortByTableScan(std::vector<qint64> &keys, int field) const;
 
     QString m_keyField = QStringLiteral("ID");
     Database *m_db = nullptr;
@@ -144,6 +146,8 @@ private:
     int m_parameters = 0; // of the statement, so page keys bind after them
     QStringList m_fields;
     QStringList m_types;
+    QStringList m_origins; // "table.column" a field comes from; empty for an expression
+    QString m_table;       // the table whose row id the key is; empty when it is not
     int m_keyIndex = -1;
     std::vector<qint64> m_keys;
 

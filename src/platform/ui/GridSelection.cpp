@@ -3,9 +3,12 @@
 #include "platform/db/WindowedTableModel.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QItemSelectionModel>
+#include <QTableView>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -130,4 +133,31 @@ std::vector<qint64> SelectedKeys(const QAbstractItemView *view)
     for (const auto &[first, last] : SelectedRowRuns(view))
         keys.insert(keys.end(), all.begin() + first, all.begin() + last + 1);
     return keys;
+}
+
+void KeepColumnWidths(QTableView *view, WindowedTableModel *model)
+{
+    struct Width {
+        int chosen; // the model's width when the view's was taken
+        int shown;
+    };
+    auto saved = std::make_shared<QHash<QString, Width>>();
+    auto apply = [view, model, saved] {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const GridColumn chosen = model->column(column);
+            const auto kept = saved->constFind(chosen.field.toLower());
+            if (kept != saved->constEnd() && kept->chosen == chosen.width)
+                view->setColumnWidth(column, kept->shown);
+            else if (chosen.width > 0)
+                view->setColumnWidth(column, chosen.width);
+        }
+    };
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, view, [view, model, saved] {
+        saved->clear();
+        for (int column = 0; column < model->columnCount(); ++column)
+            saved->insert(model->column(column).field.toLower(),
+                          Width{model->column(column).width, view->columnWidth(column)});
+    });
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, apply);
+    apply();
 }

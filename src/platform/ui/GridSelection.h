@@ -6,8 +6,13 @@
 #include <vector>
 
 class QAbstractItemView;
+class QTableView;
+class WindowedTableModel;
 
-// Row selection helpers for any multi-select grid, at any size: each works
+// Helpers for the grids: row selection on any multi-select grid, and the
+// column widths of a grid on a WindowedTableModel.
+//
+// The row selection helpers work on any multi-select grid, at any size: each works
 // on runs of rows (one selection range per run), never on every row's index,
 // so "全选" and "反选" over a million rows take no longer than over ten.
 // They act only on a view with a model and a selection model; with whole-row
@@ -30,3 +35,9 @@ int SelectedRowCount(const QAbstractItemView *view);
 // WindowedTableModel (empty for other models): copied run by run from the
 // model's keys.
 std::vector<qint64> SelectedKeys(const QAbstractItemView *view);
+
+// Gives the view's columns the model's widths now and after every reset of
+// the model (a new query, a sort): a column the user widened keeps its width
+// while the model's width for it stays the same; a new column choice brings
+// its own widths.
+void KeepColumnWidths(QTableView *view, WindowedTableModel *model);

@@ -12,14 +12,17 @@
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
 #include "app/ui/WaitCursor.h"
-#include "platform/db/SqlTableModel.h"
+#include "platform/db/WindowedTableModel.h"
+#include "platform/ui/GridSelection.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -43,6 +46,24 @@ const ClearTexts kClearTexts[] = {
     {Box::Failed, "mniClearFailedBox", "是否确定清空失败箱？", "成功清空失败箱！"},
 };
 
+// The grid's columns, as every box has them.
+QList<GridColumn> boxColumns()
+{
+    const struct {
+        const char *field;
+        const char *title;
+        int width;
+    } columns[] = {{"ArticleCount", "条数", 50},
+                   {"MobilePhone", "手机", 110},
+                   {"ClientName", "姓名", 90},
+                   {"SmsContent", "短信内容", 380},
+                   {"SendTime", "发送时间", 150}};
+    QList<GridColumn> list;
+    for (const auto &column : columns)
+        list.append({QString::fromLatin1(column.field), QString::fromUtf8(column.title), column.width, {}});
+    return list;
+}
+
 // The box a tree node stands for; false for the root (or no node).
 bool nodeBox(const QTreeWidgetItem *item, Box *box)
 {
@@ -54,10 +75,12 @@ bool nodeBox(const QTreeWidgetItem *item, Box *box)
 
 } // namespace
 
-SmsManagePage::SmsManagePage(TFrmMain &window) : QObject(&window), m_window(window), m_model(new SqlTableModel(this))
+SmsManagePage::SmsManagePage(TFrmMain &window) : QObject(&window), m_window(window), m_model(new WindowedTableModel(this))
 {
     QTableView *grid = m_window.boxGrid();
+    m_model->setColumns(boxColumns());
     grid->setModel(m_model);
+    KeepColumnWidths(grid, m_model);
     m_fullText = new FullTextDelegate(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -66,10 +89,21 @@ SmsManagePage::SmsManagePage(TFrmMain &window) : QObject(&window), m_window(wind
     grid->setWordWrap(false);
     grid->horizontalHeader()->setStretchLastSection(true);
 
-    connect(m_window.boxTree(), &QTreeWidget::itemClicked, this, &SmsManagePage::ShowBox);
-    connect(m_window.boxTree(), &QTreeWidget::currentItemChanged, this, &SmsManagePage::ShowBox);
+    QTreeWidget *tree = m_window.boxTree();
+    connect(tree, &QTreeWidget::itemClicked, this, &SmsManagePage::boxTreeClicked);
+    connect(tree, &QTreeWidget::currentItemChanged, this, &SmsManagePage::boxTreeCurrentChanged);
+    tree->viewport()->installEventFilter(this);
     connect(grid, &QTableView::clicked, this, &SmsManagePage::bsSkinDBGrid2CellClick);
-    connect(&m_window, &TFrmMain::windowShown, this, &SmsManagePage::showInbox);
+    // A box is read when the page is shown, not whenever the window is.
+    if (auto *pages = m_window.findChild<QTabWidget *>(QStringLiteral("MainPageControl")))
+        connect(pages, &QTabWidget::currentChanged, this, [this] {
+            if (messagePageCurrent())
+                messagePageShown();
+        });
+    connect(&m_window, &TFrmMain::windowShown, this, [this] {
+        if (messagePageCurrent())
+            messagePageShown();
+    });
 
     if (QMenu *menu = m_window.popupMenu(QStringLiteral("pmnSmsManage")))
         connect(menu, &QMenu::aboutToShow, this, &SmsManagePage::pmnSmsManagePopup);
@@ -104,9 +138,44 @@ bool SmsManagePage::selectedBox(Box *box) const
 qint64 SmsManagePage::currentRowId() const
 {
     const QModelIndex current = m_window.boxGrid()->currentIndex();
-    if (!current.isValid() || m_model->fieldIndex(QStringLiteral("ID")) < 0)
-        return -1;
-    return m_model->value(current.row(), QStringLiteral("ID")).toLongLong();
+    return current.isValid() ? m_model->key(current.row()) : -1;
+}
+
+bool SmsManagePage::messagePageCurrent() const
+{
+    const auto *pages = m_window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+    return pages && pages->currentWidget() && pages->currentWidget()->isAncestorOf(m_window.boxGrid());
+}
+
+void SmsManagePage::messagePageShown()
+{
+    Box box;
+    if (selectedBox(&box))
+        ShowBox();
+    else
+        showInbox();
+}
+
+bool SmsManagePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window.boxTree()->viewport() && event->type() == QEvent::MouseButtonPress)
+        ++m_treePresses;
+    return QObject::eventFilter(watched, event);
+}
+
+void SmsManagePage::boxTreeCurrentChanged()
+{
+    m_shownAtPress = m_treePresses;
+    ShowBox();
+}
+
+void SmsManagePage::boxTreeClicked(QTreeWidgetItem *item)
+{
+    // The press of this click already showed the box when it changed the
+    // current node; a click on the current node shows it again.
+    if (m_shownAtPress == m_treePresses && item == m_window.boxTree()->currentItem())
+        return;
+    ShowBox();
 }
 
 void SmsManagePage::showQuery(const QString &sql)
@@ -118,38 +187,11 @@ void SmsManagePage::showQuery(const QString &sql)
         ReportError(e.message());
         return;
     }
-    const struct {
-        const char *field;
-        const char *title;
-        int width;
-    } columns[] = {{"ArticleCount", "条数", 50},
-                   {"MobilePhone", "手机", 110},
-                   {"ClientName", "姓名", 90},
-                   {"SmsContent", "短信内容", 380},
-                   {"SendTime", "发送时间", 150}};
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        grid->setColumnHidden(column, true);
-        grid->setItemDelegateForColumn(column, nullptr);
-    }
-    for (const auto &column : columns) {
-        const int index = m_model->fieldIndex(QString::fromLatin1(column.field));
-        if (index < 0)
-            continue;
-        m_model->setHeaderData(index, Qt::Horizontal, QString::fromUtf8(column.title));
-        grid->setColumnHidden(index, false);
-        grid->setColumnWidth(index, column.width);
-    }
-    const int content = m_model->fieldIndex(QStringLiteral("SmsContent"));
-    if (content >= 0)
-        grid->setItemDelegateForColumn(content, m_fullText);
-    // Visual order: the five columns as the grid names them.
-    QHeaderView *header = grid->horizontalHeader();
-    int visual = 0;
-    for (const auto &column : columns) {
-        const int index = m_model->fieldIndex(QString::fromLatin1(column.field));
-        if (index >= 0)
-            header->moveSection(header->visualIndex(index), visual++);
-    }
+    // The box's own order: the sort of the grid belongs to the box left behind.
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    const int content = m_model->columnOfField(QStringLiteral("SmsContent"));
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        grid->setItemDelegateForColumn(column, column == content ? m_fullText : nullptr);
 }
 
 void SmsManagePage::showInbox()
@@ -160,13 +202,20 @@ void SmsManagePage::showInbox()
 
 void SmsManagePage::refreshCounts()
 {
+    refreshCountsBut(nullptr);
+}
+
+// The shown box has its count from the grid: a box of a million rows is not
+// counted twice.
+void SmsManagePage::refreshCountsBut(const Box *shown)
+{
     QTreeWidget *tree = m_window.boxTree();
     if (tree->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem *root = tree->topLevelItem(0);
     for (int i = 0; i < root->childCount(); ++i) {
         Box box;
-        if (!nodeBox(root->child(i), &box))
+        if (!nodeBox(root->child(i), &box) || (shown && box == *shown))
             continue;
         try {
             root->child(i)->setText(0, BoxNodeText(box, BoxRowCount(SharedDatabase(), box)));
@@ -185,7 +234,7 @@ void SmsManagePage::ShowBox()
     // The text shown belonged to a row of the box left behind.
     m_window.messageText()->clear();
     m_window.boxTree()->currentItem()->setText(0, BoxNodeText(box, m_model->rowCount()));
-    refreshCounts();
+    refreshCountsBut(m_model->isOpen() ? &box : nullptr);
 }
 
 void SmsManagePage::bsSkinDBGrid2CellClick()
@@ -306,8 +355,13 @@ void SmsManagePage::mniExportRecordClick()
     Box box;
     if (!selectedBox(&box))
         return;
-    showQuery(ExportBoxSql(box));
-    if (m_model->rowCount() > 0) {
+    qint64 rows = 0;
+    try {
+        rows = BoxRowCount(SharedDatabase(), box);
+    } catch (const DbError &e) {
+        ReportError(e.message());
+    }
+    if (rows > 0) {
         TPubFileDialog &dialog = SharedSaveDialog();
         dialog.Filter = ExportFilter();
         dialog.FilterIndex = 1;
@@ -327,7 +381,7 @@ void SmsManagePage::mniShowSmsRecordLstClick()
 {
     const QModelIndex current = m_window.boxGrid()->currentIndex();
     if (!m_model->isOpen() || m_model->rowCount() == 0 || !current.isValid() ||
-        m_model->fieldIndex(QStringLiteral("ViceTableSign")) < 0)
+        !m_model->hasField(QStringLiteral("ViceTableSign")))
         return;
     const QVariant sign = m_model->value(current.row(), QStringLiteral("ViceTableSign"));
     if (sign.isNull())

@@ -7,7 +7,7 @@
 
 class QAction;
 class QTreeWidgetItem;
-class SqlTableModel;
+class WindowedTableModel;
 class TFrmMain;
 
 // The message page of the main window: the box tree with the row counts,
@@ -21,7 +21,7 @@ class SmsManagePage : public QObject
 public:
     explicit SmsManagePage(TFrmMain &window);
 
-    SqlTableModel &model() { return *m_model; }
+    WindowedTableModel &model() { return *m_model; }
     // The box of the tree's current node; false for the root.
     bool selectedBox(Box *box) const;
     // The ID of the grid's current row; -1 when there is none.
@@ -29,7 +29,11 @@ public:
 
     // The handlers, also for tests.
     void ShowBox();
-    void showInbox(); // the grid's start: the inbox, as the window shows itself
+    void showInbox(); // the grid's start: the inbox, when no box is chosen
+    // The page came to the front (or the window came back with the page in
+    // front): the chosen box, or the inbox, is read now.
+    void messagePageShown();
+    bool messagePageCurrent() const;
     void refreshCounts();
     void mniReceiveSmsClick();
     void mniClearInBoxClick();
@@ -43,14 +47,24 @@ public:
     void pmnSmsManagePopup();
     void pmnSmsRecordPopup();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void showQuery(const QString &sql);
+    void refreshCountsBut(const Box *shown);
+    void boxTreeCurrentChanged();
+    void boxTreeClicked(QTreeWidgetItem *item);
     void bsSkinDBGrid2CellClick();
     void refreshBalance();
     QAction *action(const char *name) const;
 
     TFrmMain &m_window;
-    SqlTableModel *m_model;
+    WindowedTableModel *m_model;
+    // A press on the tree that changed its current node has shown that box;
+    // the click that the same press ends in shows it only once.
+    int m_treePresses = 0;
+    int m_shownAtPress = -1;
     class QStyledItemDelegate *m_fullText = nullptr;
     // A resend is running: the window handles events while the gateway
     // answers, and a second resend chosen meanwhile would submit rows twice.

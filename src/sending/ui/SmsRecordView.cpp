@@ -4,18 +4,24 @@
 
 #include "app/ui/MYNDM.h"
 #include "app/ui/SharedDialogs.h"
-#include "platform/db/SqlTableModel.h"
+#include "platform/db/WindowedTableModel.h"
+#include "platform/ui/GridSelection.h"
 #include "sending/ui/SendingUi.h"
 
 #include <QDebug>
 #include <QHeaderView>
 
 TfrmSmsRecordView::TfrmSmsRecordView(QWidget *parent)
-    : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSmsRecordView>()), m_model(new SqlTableModel(this))
+    : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSmsRecordView>()), m_model(new WindowedTableModel(this))
 {
     ui->setupUi(this);
     removeBorderIcons();
+    m_model->setColumns({{QStringLiteral("ArticleCount"), QStringLiteral("条数"), 0, {}},
+                         {QStringLiteral("MobilePhone"), QStringLiteral("手机号"), 0, {}},
+                         {QStringLiteral("SmsContent"), QStringLiteral("短信内容"), 260, {}},
+                         {QStringLiteral("SendTime"), QStringLiteral("发送时间"), 0, {}}});
     ui->bsSkinDBGrid1->setModel(m_model);
+    KeepColumnWidths(ui->bsSkinDBGrid1, m_model); // also while a number filters the list
     ui->bsSkinDBGrid1->horizontalHeader()->setStretchLastSection(true);
     ui->bsSkinDBGrid1->verticalHeader()->hide();
     ui->bsSkinDBGrid1->setWordWrap(false);
@@ -46,22 +52,26 @@ void TfrmSmsRecordView::FormShow()
         showCount();
         return;
     }
+    showRecipients(QString());
+    ui->bsSkinDBGrid1->resizeColumnToContents(0);
+    ui->bsSkinDBGrid1->resizeColumnToContents(1);
+    showCount();
+}
+
+void TfrmSmsRecordView::showRecipients(const QString &number)
+{
+    QString sql = QStringLiteral("SELECT ID, 1 AS ArticleCount, MobilePhone, ? AS SmsContent, ? AS SendTime "
+                                 "FROM MYN_ViceTableRecord WHERE ViceTableSign=?");
+    QVariantList values{SmsText, SendTimeText, Sign};
+    if (!number.isEmpty()) {
+        sql += QStringLiteral(" AND MobilePhone=?");
+        values << number;
+    }
     try {
-        m_model->setQuery(SharedDatabase(),
-                          QStringLiteral("SELECT 1 AS ArticleCount, MobilePhone, ? AS SmsContent, ? AS SendTime "
-                                         "FROM MYN_ViceTableRecord WHERE ViceTableSign=? ORDER BY ID"),
-                          {SmsText, SendTimeText, Sign});
+        m_model->setQuery(SharedDatabase(), sql + QStringLiteral(" ORDER BY ID"), values);
     } catch (const DbError &e) {
         ReportError(e.message());
     }
-    const QStringList titles{QStringLiteral("条数"), QStringLiteral("手机号"), QStringLiteral("短信内容"),
-                             QStringLiteral("发送时间")};
-    for (int column = 0; column < titles.size() && column < m_model->columnCount(); ++column)
-        m_model->setHeaderData(column, Qt::Horizontal, titles.at(column));
-    ui->bsSkinDBGrid1->resizeColumnToContents(0);
-    ui->bsSkinDBGrid1->resizeColumnToContents(1);
-    ui->bsSkinDBGrid1->setColumnWidth(2, 260);
-    showCount();
 }
 
 void TfrmSmsRecordView::showCount()
@@ -81,10 +91,7 @@ void TfrmSmsRecordView::bsSkinDBGrid1CellClick()
 
 void TfrmSmsRecordView::btnSelectClick()
 {
-    m_model->clearFilter();
-    const QString number = ui->edtMobilePhone->text().trimmed();
-    if (!number.isEmpty())
-        m_model->setFilterEquals(QStringLiteral("MobilePhone"), number);
+    showRecipients(ui->edtMobilePhone->text().trimmed());
 }
 
 bool ShowSmsRecordView(const QString &sign, const QString &text, const QString &sendTime, QWidget *parent)

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class SqlTableModel;
+class WindowedTableModel;
 
 namespace Ui {
 class TfrmSmsRecordView;
@@ -28,7 +28,7 @@ public:
     QString SmsText;
     QString SendTimeText;
 
-    SqlTableModel &model() { return *m_model; }
+    WindowedTableModel &model() { return *m_model; }
     void btnSelectClick();
 
 protected:
@@ -38,9 +38,11 @@ private:
     void FormShow();
     void bsSkinDBGrid1CellClick();
     void showCount();
+    // The recipients of the sign, only those of the number when one is given.
+    void showRecipients(const QString &number);
 
     std::unique_ptr<Ui::TfrmSmsRecordView> ui;
-    SqlTableModel *m_model;
+    WindowedTableModel *m_model;
     bool m_shown = false;
 };
 
