@@ -2,11 +2,20 @@
 
 #include "platform/db/Database.h"
 
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 // The engine refuses statements with more bound values than its limit
 // (999 in some builds).
 constexpr int kMaxBoundIds = 500;
+
+// Above this many IDs, ClientMobilePhones reads the table in one pass (a
+// million lookups take about five times as long as the pass over a million
+// rows).
+constexpr size_t kLookUpAtMost = 50000;
 
 } // namespace
 
@@ -137,6 +146,43 @@ int DeleteClients(Database &db, const QList<qint64> &ids)
     }
     transaction.commit();
     return deleted;
+}
+
+QStringList ClientMobilePhones(Database &db, const std::vector<qint64> &ids)
+{
+    // Each ID's place in the answer.
+    std::unordered_map<qint64, std::vector<size_t>> places;
+    places.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        places[ids[i]].push_back(i);
+    std::vector<std::optional<QString>> found(ids.size());
+    const auto file = [&](qint64 id, const Statement &row, int column) {
+        const auto it = places.find(id);
+        if (it == places.end() || row.isNull(column))
+            return;
+        for (const size_t place : it->second)
+            found[place] = row.text(column);
+    };
+    // A few IDs are looked up one by one; many are picked from one pass
+    // over the table, which costs less than as many lookups.
+    if (ids.size() <= kLookUpAtMost) {
+        Statement lookup = db.prepare(QStringLiteral("SELECT MobilePhone FROM MYN_ClientInfo WHERE ID = ?"));
+        for (const auto &entry : places) {
+            lookup.bind(1, entry.first);
+            if (lookup.step())
+                file(entry.first, lookup, 0);
+            lookup.reset();
+        }
+    } else {
+        Statement scan = db.prepare(QStringLiteral("SELECT ID, MobilePhone FROM MYN_ClientInfo"));
+        while (scan.step())
+            file(scan.integer(0), scan, 1);
+    }
+    QStringList phones;
+    for (const std::optional<QString> &phone : found)
+        if (phone)
+            phones.append(*phone);
+    return phones;
 }
 
 QString ClientValueText(const QVariant &value, int kind)

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 class Database;
 
 // How a statement of a fill reads MYN_ClientInfo.
@@ -88,6 +90,12 @@ QString SortClause(const QString &column, bool descending);
 // statement; returns the number deleted. Throws DbError (nothing is deleted
 // then).
 int DeleteClients(Database &db, const QList<qint64> &ids);
+
+// The MobilePhone of the contacts with these IDs, in the order of the IDs
+// (a contact without one, or not there, gives nothing), as stored: looked
+// up by key, or for a long list picked from one pass over the table.
+// Throws DbError.
+QStringList ClientMobilePhones(Database &db, const std::vector<qint64> &ids);
 
 // A stored value as the grid shows it in text: trimmed text, dates
 // yyyy-MM-dd, yes/no as "是"/"否", a null as empty text.

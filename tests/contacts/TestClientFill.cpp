@@ -209,6 +209,25 @@ private slots:
         QCOMPARE(DeleteClients(f.db, {}), 0);
     }
 
+    void mobilePhonesFollowTheIds()
+    {
+        const qint64 a = f.client(0, QStringLiteral("a"));
+        const qint64 b = f.client(0, QStringLiteral("b"));
+        const qint64 none = f.client(0, QStringLiteral("none"));
+        f.db.execute(QStringLiteral("UPDATE MYN_ClientInfo SET MobilePhone = ? WHERE ID = ?"), QStringLiteral("1"), a);
+        f.db.execute(QStringLiteral("UPDATE MYN_ClientInfo SET MobilePhone = ? WHERE ID = ?"), QStringLiteral(" 2"), b);
+        f.db.execute(QStringLiteral("UPDATE MYN_ClientInfo SET MobilePhone = NULL WHERE ID = ?"), none);
+        // In the order asked, a null and a missing contact left out, texts as stored.
+        QCOMPARE(ClientMobilePhones(f.db, {b, none, 999999, a, b}),
+                 (QStringList{QStringLiteral(" 2"), QStringLiteral("1"), QStringLiteral(" 2")}));
+        QVERIFY(ClientMobilePhones(f.db, {}).isEmpty());
+        // A long list is read in one pass over the table, with the same answer.
+        std::vector<qint64> many(60000, 999999);
+        many[7] = b;
+        many[59999] = a;
+        QCOMPARE(ClientMobilePhones(f.db, many), (QStringList{QStringLiteral(" 2"), QStringLiteral("1")}));
+    }
+
     void valueTexts_data()
     {
         QTest::addColumn<QVariant>("value");

@@ -298,20 +298,21 @@ void ClientGrid::deleteKeys(const std::vector<qint64> &keys)
 
 void ClientGrid::mniSendSmsClick()
 {
-    if (!hasResult() || m_model->rowCount() == 0 || !m_model->hasField(QStringLiteral("MobilePhone")))
+    if (!hasResult() || m_model->rowCount() == 0)
         return;
-    const std::vector<std::pair<int, int>> rows = SelectedRowRuns(m_view);
-    if (rows.empty())
+    const std::vector<qint64> keys = selectedKeys();
+    if (keys.empty())
         return;
     NumberGatherer gatherer;
     {
         WaitCursor wait;
-        for (const auto &[first, last] : rows)
-            for (int row = first; row <= last; ++row) {
-                const QVariant phone = m_model->value(row, QStringLiteral("MobilePhone"));
-                if (!phone.isNull())
-                    gatherer.add(phone.toString());
-            }
+        try {
+            for (const QString &phone : ClientMobilePhones(db(), keys))
+                gatherer.add(phone);
+        } catch (const DbError &e) {
+            ShowMsgBox(e.message(), QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
+            return;
+        }
     }
     if (gatherer.isEmpty())
         return;
