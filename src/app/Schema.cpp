@@ -68,6 +68,7 @@ void createTable(Database &db, const QString &table)
 const QString kDataVersion = QStringLiteral("MYN_DataVersion");
 const QString kClientInfo = QStringLiteral("MYN_ClientInfo");
 const QString kViceTable = QStringLiteral("MYN_ViceTableRecord");
+const QString kPageState = QStringLiteral("MYN_PageState");
 
 } // namespace
 
@@ -191,6 +192,10 @@ int UpgradeDataVersion(Database &db)
     // lacks it gets it now rather than failing at the first send.
     if (!TableExists(db, kViceTable))
         runProtected(db, "creating MYN_ViceTableRecord", [&db] { createTable(db, kViceTable); });
+    // The states of unsettled pages, which tell a page never submitted from
+    // one whose result is unknown; sending cannot file a page without it.
+    if (!TableExists(db, kPageState))
+        createTable(db, kPageState);
 
     transaction.commit();
     return 1;

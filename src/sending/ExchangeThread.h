@@ -16,6 +16,9 @@ public:
     virtual void wake() = 0;
     // Called on the sending thread; returns once finished() holds.
     virtual void waitUntil(const std::function<bool()> &finished) = 0;
+    // Called on the sending thread during long work that is no exchange (a
+    // send's filing, a wait for a busy database): lets pending events through.
+    virtual void pump() {}
 };
 
 // One gateway exchange at a time on a worker thread, so the sending thread

@@ -8,12 +8,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
-
-} // namespace
-
 Database::Database() = default;
 
 Database::~Database()
@@ -64,7 +58,7 @@ bool Database::open(const QString &file, const QByteArray &key, OpenMode mode, Q
         sqlite3_close(db);
         return fail(text);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, kDefaultBusyTimeoutMs);
     m_db = db;
     m_file = file;
     RegisterJetFunctions(m_db, this);
@@ -161,6 +155,12 @@ bool Database::columnExists(const QString &table, const QString &column) const
     return columnNames(table).contains(column, Qt::CaseInsensitive);
 }
 
+void Database::setBusyTimeout(int ms)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
 void Database::setClock(const Clock *clock)
 {
     m_clock = clock;
@@ -207,14 +207,14 @@ QString Database::cipherVersion()
     return version;
 }
 
-Transaction::Transaction(Database &db) : m_db(db)
+Transaction::Transaction(Database &db, Start start) : m_db(db)
 {
     if (db.inTransaction()) {
         static int counter = 0;
         m_savepoint = QStringLiteral("nested_%1").arg(++counter);
         db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
     } else {
-        db.exec(QStringLiteral("BEGIN"));
+        db.exec(start == Start::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "sending/ui/SendingUi.h"
 
+#include "sending/PendingWrites.h"
+
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
 
@@ -24,14 +26,22 @@ EventLoopWaiter::EventLoopWaiter()
     m_sinceEvents.start();
 }
 
+namespace {
+constexpr qint64 kPumpMs = 25;
+}
+
+void EventLoopWaiter::pump()
+{
+    if (m_sinceEvents.elapsed() >= kPumpMs) {
+        QCoreApplication::processEvents();
+        m_sinceEvents.restart();
+    }
+}
+
 void EventLoopWaiter::waitUntil(const std::function<bool()> &finished)
 {
-    constexpr qint64 kPumpMs = 25;
     if (finished()) {
-        if (m_sinceEvents.elapsed() >= kPumpMs) {
-            QCoreApplication::processEvents();
-            m_sinceEvents.restart();
-        }
+        pump();
         return;
     }
     while (!finished()) {
@@ -42,6 +52,15 @@ void EventLoopWaiter::waitUntil(const std::function<bool()> &finished)
         m_loop = nullptr;
     }
     m_sinceEvents.restart();
+}
+
+QString RecordFailureText(const QString &error, int kept)
+{
+    QString text = QStringLiteral("数据库繁忙或出错（") + error + QStringLiteral("），操作已停止。");
+    if (kept > 0)
+        text += QString::number(kept) + QStringLiteral("条记录暂存在") + PendingWritesFile() +
+                QStringLiteral("中，下次启动时自动存入信箱。");
+    return text;
 }
 
 AccountLimits SessionLimits()
@@ -116,6 +135,11 @@ void AskedToConfirm(const QString &text)
 bool Confirm(const QString &text)
 {
     return DMMYN->ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) == mrOk;
+}
+
+bool AskResendUnknown(const QString &text)
+{
+    return DMMYN->ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::YesNo) == mrYes;
 }
 
 void FullTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
