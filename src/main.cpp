@@ -12,7 +12,9 @@
 #include "app/ui/Startup.h"
 #endif
 #ifdef MOYUN_HAVE_SENDING_UI
+#include "app/AppDatabase.h"
 #include "app/ui/Main.h"
+#include "sending/PendingWrites.h"
 #include "sending/ui/SmsManagePage.h"
 #endif
 #ifdef MOYUN_HAVE_CONTACTS_UI
@@ -75,6 +77,8 @@ int main(int argc, char *argv[])
 
 #ifdef MOYUN_HAVE_SENDING_UI
     RegisterMainWindowPart(CreateSmsManagePage);
+    // Sent or received messages a busy database could not take last time.
+    AppDatabase::setOpenedHook(FilePendingOnOpen);
 #endif
 #ifdef MOYUN_HAVE_CONTACTS_UI
     RegisterMainWindowPart(CreateContactPage);

@@ -21,7 +21,16 @@ QByteArray AppDatabase::key()
     return QByteArray(BuildSettings::DatabasePassword);
 }
 
+namespace {
+AppDatabase::OpenedHook openedHook = nullptr;
+}
+
 AppDatabase::AppDatabase(const QString &file) : m_file(file) {}
+
+void AppDatabase::setOpenedHook(OpenedHook hook)
+{
+    openedHook = hook;
+}
 
 bool AppDatabase::open(QString *error)
 {
@@ -45,6 +54,8 @@ bool AppDatabase::open(QString *error)
         m_db.close();
         return false;
     }
+    if (openedHook)
+        openedHook(m_db);
     return true;
 }
 

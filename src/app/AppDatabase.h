@@ -20,8 +20,15 @@ public:
 
     explicit AppDatabase(const QString &file = defaultFile());
 
+    // Work every opening runs once the file is at the current data version:
+    // the programs register the filing of writes that a busy database made
+    // wait (the sending journal). Its failures are its own business.
+    using OpenedHook = void (*)(Database &db);
+    static void setOpenedHook(OpenedHook hook);
+
     // Opens the file (never creating it) in the write-ahead log (see
-    // Database::useWriteAheadLog) and brings it to the current data version. On failure the connection is closed and *error holds the
+    // Database::useWriteAheadLog) and brings it to the current data version.
+    // On failure the connection is closed and *error holds the
     // engine's message.
     bool open(QString *error = nullptr);
     void close();

@@ -389,7 +389,8 @@ bool IsRestorableDatabase(Database &db, QString *error)
 QStringList InitialiseMessageBoxes(Database &db)
 {
     QStringList errors;
-    for (const char *box : {"MYN_DraftBox", "MYN_FailedBox", "MYN_InBox", "MYN_OutBox", "MYN_SentBox"}) {
+    for (const char *box :
+         {"MYN_DraftBox", "MYN_FailedBox", "MYN_InBox", "MYN_OutBox", "MYN_SentBox", "MYN_PageState"}) {
         QString error;
         if (!db.tryExec(QStringLiteral("delete from ") + QString::fromLatin1(box), &error)) {
             qDebug().noquote() << "initialise:" << box << error;

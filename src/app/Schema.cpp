@@ -75,6 +75,7 @@ bool IndexExists(Database &db, const QString &index)
 const QString kDataVersion = QStringLiteral("MYN_DataVersion");
 const QString kClientInfo = QStringLiteral("MYN_ClientInfo");
 const QString kViceTable = QStringLiteral("MYN_ViceTableRecord");
+const QString kPageState = QStringLiteral("MYN_PageState");
 
 } // namespace
 
@@ -198,6 +199,10 @@ int UpgradeDataVersion(Database &db)
     // lacks it gets it now rather than failing at the first send.
     if (!TableExists(db, kViceTable))
         runProtected(db, "creating MYN_ViceTableRecord", [&db] { createTable(db, kViceTable); });
+    // The states of unsettled pages, which tell a page never submitted from
+    // one whose result is unknown; sending cannot file a page without it.
+    if (!TableExists(db, kPageState))
+        createTable(db, kPageState);
 
     // The boxes are shown newest first: without an index on the send time a
     // box of a million pages is sorted whole each time it is shown.

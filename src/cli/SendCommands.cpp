@@ -2,7 +2,8 @@
 // window's pipeline), boxes, resend and receive --store.
 // Exit status: 0 when everything was accepted, 2 when the gateway refused
 // or did not answer some of it, 1 when a check stopped the send or the work
-// failed, 64 for a usage error.
+// failed (also when the database refused or stayed busy for a record of
+// what was sent or received), 64 for a usage error.
 
 #include "cli/SendCommands.h"
 
@@ -14,6 +15,8 @@
 #include "sending/Mailboxes.h"
 #include "sending/NumberImport.h"
 #include "sending/Numbers.h"
+#include "sending/PageStates.h"
+#include "sending/PendingWrites.h"
 #include "sending/RecipientList.h"
 #include "sending/Resend.h"
 #include "sending/SmsSender.h"
@@ -29,6 +32,20 @@ namespace {
 
 using CliOutput::fail;
 using CliOutput::usage;
+
+// Every command's opening of the database first files what an earlier run
+// had to keep in the journal file.
+const bool kFilesPendingWrites = (AppDatabase::setOpenedHook(FilePendingOnOpen), true);
+
+// A record of what was sent or received did not reach the database.
+int failedRecord(CliContext &context, const char *command, const QString &error, int kept)
+{
+    QString text = QStringLiteral("the database refused a record (") + error + QStringLiteral("); stopped");
+    if (kept > 0)
+        text += QStringLiteral("; ") + QString::number(kept) + QStringLiteral(" records are kept in ") +
+                PendingWritesFile() + QStringLiteral(" and filed at the next start");
+    return fail(context, command, text);
+}
 
 // The gateway client and the account of the command line.
 struct Account {
@@ -201,8 +218,14 @@ int runSend(CliContext &context, const QStringList &arguments)
                     });
     if (!result.ran())
         return fail(context, "send", result.refusal.message);
+    if (result.filingFailed)
+        return fail(context, "send",
+                    QStringLiteral("the send could not be filed in the outbox, nothing was submitted: ") +
+                        result.writeError);
     context.out << result.summary() << '\n';
     context.out.flush();
+    if (!result.writeError.isEmpty())
+        return failedRecord(context, "send", result.writeError, result.keptPending);
     return result.failed == 0 ? kExitOk : kExitGatewayCode;
 }
 
@@ -216,7 +239,11 @@ int runBoxes(CliContext &context, const QStringList &arguments)
     try {
         for (int i = 0; i < kBoxCount; ++i) {
             const BoxInfo &box = boxInfo(Box(i));
-            context.out << box.table << '\t' << box.name << '\t' << BoxRowCount(database.connection(), box.box) << '\n';
+            context.out << box.table << '\t' << box.name << '\t' << BoxRowCount(database.connection(), box.box);
+            const UnknownPages unknown = CountUnknown(database.connection(), box.box);
+            if (unknown.rows > 0)
+                context.out << "\t结果未知 " << unknown.rows << " 行 " << unknown.numbers << " 条";
+            context.out << '\n';
         }
         context.out
             << "MYN_ViceTableRecord\t"
@@ -231,8 +258,10 @@ int runBoxes(CliContext &context, const QStringList &arguments)
 
 int runResend(CliContext &context, const QStringList &arguments)
 {
-    const QString which = arguments.value(0);
-    if (arguments.size() != 1 || (which != QLatin1String("outbox") && which != QLatin1String("failed")))
+    QStringList rest = arguments;
+    const bool includeUnknown = CliArgs::takeFlag(rest, QStringLiteral("--include-unknown"));
+    const QString which = rest.value(0);
+    if (rest.size() != 1 || (which != QLatin1String("outbox") && which != QLatin1String("failed")))
         return usage(context, "resend", QStringLiteral("say which box: outbox or failed"));
     const Box box = which == QLatin1String("outbox") ? Box::Out : Box::Failed;
     Account account;
@@ -251,12 +280,17 @@ int runResend(CliContext &context, const QStringList &arguments)
         return kExitFailure;
     ResendTotals totals;
     try {
-        totals = ResendBox(database.connection(), account.api, values.name, values.password, box);
+        totals = ResendBox(database.connection(), account.api, values.name, values.password, box, {}, nullptr,
+                           includeUnknown);
     } catch (const DbError &e) {
         return fail(context, "resend", e.message());
     }
     context.out << totals.summary() << '\n';
     context.out.flush();
+    if (totals.skippedUnknown > 0)
+        context.err << "moyun-cli resend: rows whose result is unknown were left; --include-unknown sends them too\n";
+    if (!totals.writeError.isEmpty())
+        return failedRecord(context, "resend", totals.writeError, totals.kept);
     return totals.refused == 0 ? kExitOk : kExitGatewayCode;
 }
 
@@ -277,6 +311,8 @@ int RunReceiveStore(CliContext &context, const QStringList &arguments)
     const ReceiveResult result = ReceiveIntoInbox(database.connection(), account.api, account.name, account.password);
     context.out << ReceiveStatusText(result.stored, result.more) << '\n';
     context.out.flush();
+    if (!result.writeError.isEmpty())
+        return failedRecord(context, "receive", result.writeError, result.kept);
     if (result.failed)
         return fail(context, "receive", QStringLiteral("the fetch ended on a failed exchange"));
     return kExitOk;
@@ -287,4 +323,7 @@ MOYUN_CLI_COMMAND("send",
                   "[--at \"yyyy-mm-dd hh:mm:ss\"]  send through the outbox of --home, as the send window does",
                   runSend);
 MOYUN_CLI_COMMAND("boxes", " the row count of each box of --home", runBoxes);
-MOYUN_CLI_COMMAND("resend", "outbox|failed  submit every row of the box again", runResend);
+MOYUN_CLI_COMMAND("resend",
+                  "[--include-unknown] outbox|failed  submit every row of the box again (rows whose result is "
+                  "unknown only with --include-unknown)",
+                  runResend);

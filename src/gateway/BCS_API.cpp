@@ -17,7 +17,9 @@
 
 using namespace BcsLayout;
 
-EBCS_Error::EBCS_Error(const QString &message) : m_message(message), m_utf8(message.toUtf8()) {}
+EBCS_Error::EBCS_Error(const QString &message, bool requestMayHaveArrived)
+    : m_message(message), m_utf8(message.toUtf8()), m_mayHaveArrived(requestMayHaveArrived)
+{}
 
 namespace {
 
@@ -190,9 +192,11 @@ QByteArray TBCS_API::newRequest(quint32 command, int fixedSize, int variableSize
     return request;
 }
 
-QByteArray TBCS_API::exchange(const QByteArray &fixed, const QByteArray &variable, int responseSize)
+QByteArray TBCS_API::exchange(const QByteArray &fixed, const QByteArray &variable, int responseSize, bool *writing)
 {
     Connect();
+    if (writing)
+        *writing = true;
     writeAll(fixed);
     writeAll(variable);
     QByteArray response = readExactly(responseSize);
@@ -293,6 +297,7 @@ void TBCS_API::submit(quint32 command, int fixedSize, int contentWidth, bool sch
 {
     const std::lock_guard<std::recursive_mutex> turn(m_turn);
     response = TSendSmsResponse{};
+    bool writing = false;
     try {
         const QByteArray numbers = TextCodec::toGbk(numberList);
         // A longer list would have to be cut, sending a list that no longer
@@ -306,13 +311,13 @@ void TBCS_API::submit(quint32 command, int fixedSize, int contentWidth, bool sch
             GatewayWire::putText(request, ContentOffset + contentWidth, ScheduleTimeWidth, scheduleTime);
         GatewayWire::putInt32(request, fixedSize - 4, numberCount);
         TSendSmsResponse decoded;
-        if (!GatewayWire::decodeSubmit(exchange(request, numbers, SubmitResponseSize), decoded))
+        if (!GatewayWire::decodeSubmit(exchange(request, numbers, SubmitResponseSize, &writing), decoded))
             failStep(QStringLiteral("bad response size"));
         response = decoded;
     } catch (...) {
         abandonConnection();
         response = TSendSmsResponse{};
-        throw EBCS_Error(failureText);
+        throw EBCS_Error(failureText, writing);
     }
 }
 

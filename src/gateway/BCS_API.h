@@ -20,13 +20,19 @@ class QTcpSocket;
 class EBCS_Error : public std::exception
 {
 public:
-    explicit EBCS_Error(const QString &message);
+    explicit EBCS_Error(const QString &message, bool requestMayHaveArrived = true);
     const QString &Message() const { return m_message; }
+    // False only when the failure came before the request's first byte was
+    // written (no connection, a refused proxy, a list too long): the gateway
+    // cannot have seen it. A submit that failed after that may have been
+    // accepted and charged.
+    bool requestMayHaveArrived() const { return m_mayHaveArrived; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
     QByteArray m_utf8;
+    bool m_mayHaveArrived;
 };
 
 // The gateway client. Each operation opens its own TCP connection (direct or
@@ -136,7 +142,8 @@ private:
     template<typename Response, typename Build>
     void run(const QString &failureText, Response &response, const Build &build, int responseSize,
              bool (*decode)(const QByteArray &, Response &));
-    QByteArray exchange(const QByteArray &fixed, const QByteArray &variable, int responseSize);
+    // *writing is set once the connection stands and the request starts to go out.
+    QByteArray exchange(const QByteArray &fixed, const QByteArray &variable, int responseSize, bool *writing = nullptr);
     void submit(quint32 command, int fixedSize, int contentWidth, bool scheduled, const QString &failureText,
                 const QString &account, const QString &password, const QString &numberList, int numberCount,
                 const QString &scheduleTime, const QString &content, quint8 sendFlag, TSendSmsResponse &response);

@@ -30,14 +30,22 @@ void EventLoopWaiter::wake()
         Qt::QueuedConnection);
 }
 
+namespace {
+constexpr qint64 kPumpMs = 25;
+}
+
+void EventLoopWaiter::pump()
+{
+    if (m_sinceEvents.elapsed() >= kPumpMs) {
+        QCoreApplication::processEvents();
+        m_sinceEvents.restart();
+    }
+}
+
 void EventLoopWaiter::waitUntil(const std::function<bool()> &finished)
 {
-    constexpr qint64 kPumpMs = 25;
     if (finished()) {
-        if (m_sinceEvents.elapsed() >= kPumpMs) {
-            QCoreApplication::processEvents();
-            m_sinceEvents.restart();
-        }
+        pump();
         return;
     }
     while (!finished()) {

@@ -24,6 +24,9 @@ public:
     virtual void wake() = 0;
     // Called on the calling thread; returns once finished() holds.
     virtual void waitUntil(const std::function<bool()> &finished) = 0;
+    // Called on the calling thread during long work that is no exchange (a
+    // send's filing, a wait for a busy database): lets pending events through.
+    virtual void pump() {}
 };
 
 // Waits by running the calling thread's event loop, so the window stays
@@ -37,6 +40,7 @@ public:
     EventLoopWaiter();
     void wake() override;
     void waitUntil(const std::function<bool()> &finished) override;
+    void pump() override;
 
 private:
     QEventLoop *m_loop = nullptr;

@@ -1,5 +1,7 @@
 #include "sending/Inbox.h"
 
+#include "sending/PendingWrites.h"
+
 #include "gateway/BCS_API.h"
 #include "platform/db/Database.h"
 
@@ -74,30 +76,56 @@ private:
     bool m_closed = false;
 };
 
-// Files the messages in one transaction; returns how many were stored.
-int fileInInbox(Database &db, const QList<TReceivedSms> &messages)
+// Files the messages in one transaction, waiting for a busy database;
+// returns how many were stored, or -1 (nothing stored) when the database
+// stayed busy or refused the transaction.
+int fileInInbox(Database &db, const QList<TReceivedSms> &messages, ExchangeWaiter *waiter, QString *error)
 {
     int stored = 0;
-    try {
-        Transaction transaction(db);
-        Statement insert =
-            db.prepare(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent,SendTime) VALUES(?,?,?)"));
-        for (const TReceivedSms &message : messages) {
-            insert.bind(1, message.MobilePhone).bind(2, message.Content).bind(3, message.SendTime);
-            try {
-                insert.exec();
-                ++stored;
-            } catch (const DbError &e) {
-                qWarning() << "a received message was not stored:" << e.message();
+    const bool written = WriteWhenFree(
+        db,
+        [&] {
+            stored = 0;
+            Statement insert =
+                db.prepare(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent,SendTime) VALUES(?,?,?)"));
+            for (const TReceivedSms &message : messages) {
+                insert.bind(1, message.MobilePhone).bind(2, message.Content).bind(3, message.SendTime);
+                try {
+                    insert.exec();
+                    ++stored;
+                } catch (const DbError &e) {
+                    if (e.isBusy())
+                        throw; // the whole transaction again
+                    qWarning() << "a received message was not stored:" << e.message();
+                }
+                insert.reset();
             }
-            insert.reset();
-        }
-        transaction.commit();
-    } catch (const DbError &e) {
-        qWarning() << "storing received messages failed:" << e.message();
-        return 0;
+        },
+        error,
+        [waiter] {
+            if (waiter)
+                waiter->pump();
+        });
+    if (!written) {
+        qWarning() << "storing received messages failed:" << *error;
+        return -1;
     }
     return stored;
+}
+
+// The gateway hands each message out once: what the database cannot take
+// goes to the journal. Returns how many were kept.
+int keepInJournal(const QList<TReceivedSms> &messages, QString *error)
+{
+    int kept = 0;
+    for (const TReceivedSms &message : messages) {
+        QString journalError;
+        if (KeepPending(ReceivedMessage{message.MobilePhone, message.Content, message.SendTime}, &journalError))
+            ++kept;
+        else
+            *error += QStringLiteral("; ") + journalError;
+    }
+    return kept;
 }
 
 } // namespace
@@ -140,8 +168,23 @@ ReceiveResult FetchMessages(TBCS_API &api, const QString &account, const QString
 ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &account, const QString &password,
                                ExchangeWaiter *waiter)
 {
-    return FetchMessages(
-        api, account, password, [&](const QList<TReceivedSms> &messages) { return fileInInbox(db, messages); }, waiter);
+    QString error;
+    int kept = 0;
+    ReceiveResult result = FetchMessages(
+        api, account, password,
+        [&](const QList<TReceivedSms> &messages) {
+            // Once the database stayed busy, the rest of the fetch goes
+            // straight to the journal instead of waiting again.
+            const int stored = error.isEmpty() ? fileInInbox(db, messages, waiter, &error) : -1;
+            if (stored >= 0)
+                return stored;
+            kept += keepInJournal(messages, &error);
+            return 0;
+        },
+        waiter);
+    result.writeError = error;
+    result.kept = kept;
+    return result;
 }
 
 QString ReceiveStatusText(int stored, bool more)

@@ -17,6 +17,8 @@ struct ReceiveResult {
     int rounds = 0;      // ReceiveSms calls
     bool failed = false; // the loop ended on a failed exchange
     bool more = false;   // the gateway still asked to fetch again when the fetch reached its bound of rounds
+    QString writeError;  // the database refused received messages (or stayed busy)
+    int kept = 0;        // messages kept in the journal file instead, filed at the next start
 };
 
 // One fetch asks the gateway at most this many times; a gateway that still
@@ -38,7 +40,9 @@ ReceiveResult FetchMessages(TBCS_API &api, const QString &account, const QString
                             const ReceivedMessagesKeeper &keep, ExchangeWaiter *waiter = nullptr);
 
 // Fetches the messages waiting for the account into the inbox. A message the
-// database refuses is skipped and not counted.
+// database refuses is skipped and not counted. Messages that meet a busy
+// database wait for it (WriteWhenFree); when it stays busy they, and the
+// rest of the fetch, go to the journal file (PendingWrites.h).
 ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &account, const QString &password,
                                ExchangeWaiter *waiter = nullptr);
 

@@ -32,9 +32,12 @@ bool boxFromIndex(int index, Box *box)
     return true;
 }
 
-QString BoxNodeText(Box box, qint64 rows)
+QString BoxNodeText(Box box, qint64 rows, qint64 unknownRows)
 {
-    return boxInfo(box).name + QStringLiteral("【") + QString::number(rows) + QStringLiteral("】");
+    QString text = boxInfo(box).name + QStringLiteral("【") + QString::number(rows);
+    if (unknownRows > 0)
+        text += QStringLiteral("，其中结果未知") + QString::number(unknownRows);
+    return text + QStringLiteral("】");
 }
 
 qint64 BoxRowCount(Database &db, Box box)
@@ -58,10 +61,13 @@ bool ClearBox(Database &db, Box box, QString *error)
     const QString table = boxInfo(box).table;
     try {
         Transaction transaction(db);
-        if (boxInfo(box).hasSign)
+        if (boxInfo(box).hasSign) {
             db.exec(QStringLiteral("DELETE FROM MYN_ViceTableRecord WHERE ViceTableSign IN "
                                    "(SELECT trim(ViceTableSign) FROM ") +
                     table + QStringLiteral(" WHERE ViceTableSign IS NOT NULL)"));
+            db.exec(QStringLiteral("DELETE FROM MYN_PageState WHERE ViceTableSign IN (SELECT ViceTableSign FROM ") +
+                    table + QStringLiteral(")"));
+        }
         db.exec(QStringLiteral("DELETE FROM ") + table);
         transaction.commit();
     } catch (const DbError &e) {
@@ -82,21 +88,26 @@ bool ClearBox(Database &db, Box box, QString *error)
     return true;
 }
 
-bool MoveBoxRows(Database &db, Box from, Box to, const QString &column, const QVariant &value, QString *error)
+void MoveBoxRowsIn(Database &db, Box from, Box to, const QString &column, const QVariant &value)
 {
     const QString source = boxInfo(from).table;
-    const QString target = boxInfo(to).table;
+    db.execute(QStringLiteral("INSERT INTO ") + boxInfo(to).table + QLatin1Char('(') + kBoxColumns +
+                   QStringLiteral(") SELECT ") + kBoxColumns + QStringLiteral(" FROM ") + source +
+                   QStringLiteral(" WHERE ") + column + QStringLiteral("=?"),
+               value);
+    db.execute(QStringLiteral("DELETE FROM ") + source + QStringLiteral(" WHERE ") + column + QStringLiteral("=?"),
+               value);
+}
+
+bool MoveBoxRows(Database &db, Box from, Box to, const QString &column, const QVariant &value, QString *error)
+{
     try {
         Transaction transaction(db);
-        db.execute(QStringLiteral("INSERT INTO ") + target + QLatin1Char('(') + kBoxColumns +
-                       QStringLiteral(") SELECT ") + kBoxColumns + QStringLiteral(" FROM ") + source +
-                       QStringLiteral(" WHERE ") + column + QStringLiteral("=?"),
-                   value);
-        db.execute(QStringLiteral("DELETE FROM ") + source + QStringLiteral(" WHERE ") + column + QStringLiteral("=?"),
-                   value);
+        MoveBoxRowsIn(db, from, to, column, value);
         transaction.commit();
     } catch (const DbError &e) {
-        qWarning() << "moving" << column << value << "from" << source << "to" << target << "failed:" << e.message();
+        qWarning() << "moving" << column << value << "from" << boxInfo(from).table << "to" << boxInfo(to).table
+                   << "failed:" << e.message();
         if (error)
             *error = e.message();
         return false;

@@ -21,8 +21,9 @@ const BoxInfo &boxInfo(Box box);
 // The box of a tree position / image index; false for anything else.
 bool boxFromIndex(int index, Box *box);
 
-// The tree node's text: the box name and its row count, 收信箱【12】.
-QString BoxNodeText(Box box, qint64 rows);
+// The tree node's text: the box name and its row count, 收信箱【12】; with
+// rows whose result is unknown also their count, 失败箱【12，其中结果未知3】.
+QString BoxNodeText(Box box, qint64 rows, qint64 unknownRows = 0);
 qint64 BoxRowCount(Database &db, Box box);
 
 // The grid's statement for a box, newest first.
@@ -40,3 +41,5 @@ bool ClearBox(Database &db, Box box, QString *error = nullptr);
 // database refuses.
 bool MoveBoxRows(Database &db, Box from, Box to, const QString &column, const QVariant &value,
                  QString *error = nullptr);
+// The same inside the caller's transaction; column is one of ours. Throws DbError.
+void MoveBoxRowsIn(Database &db, Box from, Box to, const QString &column, const QVariant &value);

@@ -1,5 +1,7 @@
 #include "sending/Resend.h"
 
+#include "sending/PageStates.h"
+#include "sending/PendingWrites.h"
 #include "sending/SendPlan.h"
 
 #include "gateway/BCS_API.h"
@@ -11,7 +13,11 @@
 
 QString ResendTotals::summary() const
 {
-    return SendSummary(accepted + refused, accepted, refused);
+    QString text = SendSummary(accepted + refused, accepted, refused, unknown);
+    if (skippedUnknown > 0)
+        text += QStringLiteral("另有结果未知的短信 ") + QString::number(skippedUnknown) +
+                QStringLiteral(" 条（可能已送达）未重新发送。");
+    return text;
 }
 
 QString ResendScheduleTime(const QString &sendTime, bool isNull)
@@ -64,9 +70,19 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
         outcome.numbers = 1;
     }
 
+    // The request may go out only once its row says so.
+    if (!sign.isEmpty() && !WriteWhenFree(
+                               db, [&] { SetPageState(db, sign, PageState::Unknown); }, &outcome.writeError,
+                               [waiter] {
+                                   if (waiter)
+                                       waiter->pump();
+                               }))
+        return outcome;
+
     const QString schedule = ResendScheduleTime(sendTime, timeIsNull);
     const bool asLong = !FitsShortContent(content);
     TSendSmsResponse response;
+    bool unknown = false;
     ExchangeThread(waiter).run([&] {
         try {
             const QString listText = sign.isEmpty() ? phone : SubmitPage::JoinNumbers(numbers);
@@ -75,35 +91,64 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
                                     response);
             else
                 api.SendTimeSms(account, password, listText, count, schedule, content, SubmitPage::kSendFlag, response);
-        } catch (const EBCS_Error &) {
+        } catch (const EBCS_Error &e) {
             response.Result = 1;
+            unknown = e.requestMayHaveArrived();
         }
     });
+    outcome.submitted = true;
     outcome.accepted = response.Result == 0;
-    if (outcome.accepted)
-        MoveBoxRows(db, box, Box::Sent, QStringLiteral("ID"), id);
-    else if (box != Box::Failed)
-        MoveBoxRows(db, box, Box::Failed, QStringLiteral("ID"), id);
+    outcome.unknown = unknown || IsUnreadableResult(response.Result);
+
+    AnsweredPage page;
+    page.from = box;
+    page.to = outcome.accepted ? Box::Sent : Box::Failed;
+    page.column = QStringLiteral("ID");
+    page.key = id;
+    page.sign = sign;
+    page.unknown = outcome.unknown;
+    QString error;
+    if (WriteWhenFree(
+            db, [&] { FileAnsweredPage(db, page); }, &error))
+        return outcome;
+    qWarning() << "the answer for row" << id << "of" << boxInfo(box).table << "could not be filed:" << error;
+    QString journalError;
+    outcome.kept = KeepPending(page, &journalError);
+    outcome.writeError = outcome.kept ? error : error + QStringLiteral("; ") + journalError;
     return outcome;
 }
 
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                       const std::function<bool(int, int)> &progress, ExchangeWaiter *waiter)
+                       const std::function<bool(int, int)> &progress, ExchangeWaiter *waiter, bool includeUnknown)
 {
     QList<qint64> ids;
-    {
-        Statement rows = db.prepare(QStringLiteral("SELECT ID FROM ") + boxInfo(box).table +
-                                    QStringLiteral(" ORDER BY SendTime DESC"));
-        while (rows.step())
-            ids.append(rows.integer(0));
-    }
     ResendTotals totals;
+    {
+        Statement rows = db.prepare(QStringLiteral("SELECT b.ID, s.State, b.ArticleCount FROM ") + boxInfo(box).table +
+                                    QStringLiteral(" b LEFT JOIN MYN_PageState s ON s.ViceTableSign = b.ViceTableSign "
+                                                   "ORDER BY b.SendTime DESC"));
+        while (rows.step()) {
+            const bool unknown = !rows.isNull(1) && rows.integer(1) == int(PageState::Unknown);
+            if (unknown && !includeUnknown)
+                totals.skippedUnknown += int(rows.integer(2));
+            else
+                ids.append(rows.integer(0));
+        }
+    }
     for (int i = 0; i < ids.size(); ++i) {
         if (progress && !progress(i + 1, int(ids.size())))
             break;
         const ResendOutcome outcome = ResendRow(db, api, account, password, box, ids.at(i), waiter);
-        (outcome.accepted ? totals.accepted : totals.refused) += outcome.numbers;
-        ++totals.rows;
+        if (outcome.submitted) {
+            (outcome.accepted ? totals.accepted : totals.refused) += outcome.numbers;
+            totals.unknown += outcome.unknown ? outcome.numbers : 0;
+            ++totals.rows;
+        }
+        totals.kept += outcome.kept ? 1 : 0;
+        if (!outcome.writeError.isEmpty()) {
+            totals.writeError = outcome.writeError;
+            break;
+        }
     }
     return totals;
 }

@@ -10,14 +10,22 @@
 class TBCS_API;
 
 struct ResendOutcome {
+    bool submitted = false; // false when the row is gone or its state could not be written
     bool accepted = false;
-    int numbers = 0; // recipients of the row: its list with a sign, else 1
+    bool unknown = false; // the request went out without a readable answer
+    int numbers = 0;      // recipients of the row: its list with a sign, else 1
+    QString writeError;   // the database refused a write of the row
+    bool kept = false;    // its answer went to the journal file instead
 };
 
 struct ResendTotals {
-    int accepted = 0; // numbers
-    int refused = 0;
-    int rows = 0; // rows submitted again
+    int accepted = 0;       // numbers
+    int refused = 0;        // numbers, with the unknown ones
+    int unknown = 0;        // numbers whose request went out without a readable answer
+    int rows = 0;           // rows submitted again
+    int skippedUnknown = 0; // numbers of rows with an unknown result left alone
+    QString writeError;     // the resend stopped: the database refused a write
+    int kept = 0;           // answers that went to the journal file
     QString summary() const;
 };
 
@@ -32,14 +40,20 @@ bool FitsShortContent(const QString &text);
 // scheduled send at the row's own SendTime, to the numbers recorded under
 // its sign (or its own MobilePhone). A text longer than the 140 bytes of a
 // plain message goes as a long message, so it is neither cut nor charged
-// for what was cut. Accepted: the row moves to the sent box; refused: an
-// outbox row moves to the failed box, a failed-box row stays. The recipient
-// rows stay with the sign.
+// for what was cut. Before the request the row's result is marked unknown
+// (a row that cannot be marked is not submitted); a readable answer settles
+// it: accepted, the row moves to the sent box; refused, an outbox row moves
+// to the failed box, a failed-box row stays. Without a readable answer it
+// goes to (or stays in) the failed box with its result unknown. The
+// recipient rows stay with the sign.
 ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
                         qint64 id, ExchangeWaiter *waiter = nullptr);
 
-// Every row of the outbox or the failed box, newest first. progress gets
+// Every row of the outbox or the failed box, newest first; rows whose result
+// is unknown (they may have arrived) only with includeUnknown. progress gets
 // (row number, row count) before each row; when it returns false (the user
-// cancelled), the rows from that one on are left where they are.
+// cancelled), the rows from that one on are left where they are. A write the
+// database refuses stops the resend before the next row.
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                       const std::function<bool(int, int)> &progress = {}, ExchangeWaiter *waiter = nullptr);
+                       const std::function<bool(int, int)> &progress = {}, ExchangeWaiter *waiter = nullptr,
+                       bool includeUnknown = false);

@@ -138,9 +138,13 @@ std::vector<Batch> PlanBatches(const RecipientList &list, int size)
     return batches;
 }
 
-QString SendSummary(int numbers, int sent, int failed)
+QString SendSummary(int numbers, int sent, int failed, int unknown)
 {
-    return QStringLiteral("本次共发送短信 ") + QString::number(numbers) + QStringLiteral(" 条，成功 ") +
-           QString::number(sent) + QStringLiteral(" 条，失败 ") + QString::number(failed) +
-           QStringLiteral(" 条。扣费") + QString::number(sent) + QStringLiteral("条。");
+    QString text = QStringLiteral("本次共发送短信 ") + QString::number(numbers) + QStringLiteral(" 条，成功 ") +
+                   QString::number(sent) + QStringLiteral(" 条，失败 ") + QString::number(failed) +
+                   QStringLiteral(" 条。扣费") + QString::number(sent) + QStringLiteral("条。");
+    if (unknown > 0)
+        text += QStringLiteral("其中 ") + QString::number(unknown) +
+                QStringLiteral(" 条结果未知（网关未作答，可能已送达并扣费），留在失败箱中，重新发送前会先询问。");
+    return text;
 }

@@ -106,5 +106,7 @@ struct Batch {
 // list order.
 std::vector<Batch> PlanBatches(const RecipientList &list, int size = kBatchSize);
 
-// The closing message of a send and of a resend.
-QString SendSummary(int numbers, int sent, int failed);
+// The closing message of a send and of a resend. unknown counts the failed
+// ones whose request went out without a readable answer: they may have
+// arrived, and the message says so.
+QString SendSummary(int numbers, int sent, int failed, int unknown = 0);

@@ -335,6 +335,9 @@ void TestSchema::version2GetsAMissingReminderTableAndColumns()
     QVERIFY(ColumnExists(db, QStringLiteral("MYN_ClientInfo"), QStringLiteral("IsCnCalendar")));
     QVERIFY(ColumnExists(db, QStringLiteral("MYN_ClientInfo"), QStringLiteral("CnCalendar")));
     QVERIFY(!TableExists(db, QStringLiteral("MYN_SmsGroup"))); // only the step from version 1 creates it
+    // Sending's page states, a table of this program's own, come with the upgrade.
+    QCOMPARE(db.columnNames(QStringLiteral("MYN_PageState")),
+             QStringList({QStringLiteral("ViceTableSign"), QStringLiteral("State"), QStringLiteral("SendSign")}));
     QCOMPARE(tableSql(db, QStringLiteral("MYN_SmsLibrary")),
              QStringLiteral("CREATE TABLE MYN_SmsLibrary (ID INTEGER PRIMARY KEY, SmsContent TEXT, GroupID INTEGER)"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sending/Mailboxes.h"
+#include "sending/PendingWrites.h"
 
 #include "BuildSettings.h"
 #include "GatewaySimulator.h"
@@ -8,8 +9,11 @@
 #include "platform/db/Database.h"
 #include "support/ScratchDatabase.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTest>
+
+#include <memory>
 
 // One program folder with the shipped database, one simulator on 127.0.0.1
 // with the account alice, and a gateway client pointed at it; shared by the
@@ -44,12 +48,15 @@ public:
         return true;
     }
 
-    // Empty boxes and recipients, a fresh account, no faults, no journal.
+    // Empty boxes, recipients and page states, no pending writes, a fresh
+    // account, no faults, an empty simulator journal.
     void reset(qint64 balancePoints = 100000000)
     {
         for (int i = 0; i < kBoxCount; ++i)
             db.exec(QStringLiteral("DELETE FROM ") + boxInfo(Box(i)).table);
         db.exec(QStringLiteral("DELETE FROM MYN_ViceTableRecord"));
+        db.exec(QStringLiteral("DELETE FROM MYN_PageState"));
+        QFile::remove(PendingWritesFile());
         SimAccount alice;
         alice.name = account;
         alice.password = password;
@@ -98,6 +105,27 @@ public:
             if (entry.command.startsWith(QLatin1String("Send")))
                 list.append(entry);
         return list;
+    }
+};
+
+// A second connection holding the database's write lock, as another
+// process would.
+struct WriteLock {
+    Database other;
+    std::unique_ptr<Transaction> transaction;
+    bool take(const QString &file)
+    {
+        if (!other.open(file, QByteArray(BuildSettings::DatabasePassword)))
+            return false;
+        transaction = std::make_unique<Transaction>(other, Transaction::Start::Immediate);
+        other.exec(QStringLiteral("INSERT INTO MYN_DraftBox(SmsContent) VALUES('locked')"));
+        return true;
+    }
+    void release()
+    {
+        if (transaction)
+            transaction->rollback();
+        transaction.reset();
     }
 };
 

@@ -4,6 +4,9 @@
 
 #include "SendingFixture.h"
 
+#include "sending/PageStates.h"
+#include "sending/PendingWrites.h"
+
 #include "app/AppDatabase.h"
 
 #include <QFile>
@@ -18,11 +21,13 @@ class TestSendCli : public QObject
 
     SendingFixture f;
 
-    QProcess *start(const QStringList &arguments)
+    QProcess *start(const QStringList &arguments, const QString &busyWaitMs = QString())
     {
         auto *process = new QProcess(this);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MOYUN_PASSWORD"), f.password);
+        if (!busyWaitMs.isEmpty())
+            environment.insert(QStringLiteral("MOYUN_BUSY_WAIT_MS"), busyWaitMs);
         process->setProcessEnvironment(environment);
         process->start(BuiltProgram(QStringLiteral("moyun-cli")),
                        QStringList{QStringLiteral("--home"), f.home.path(), QStringLiteral("--gateway"),
@@ -33,8 +38,11 @@ class TestSendCli : public QObject
     }
     int run(const QStringList &arguments, QString *out = nullptr, QString *err = nullptr)
     {
-        QProcess *process = start(arguments);
-        if (!process->waitForFinished(60000))
+        return finish(start(arguments), out, err);
+    }
+    int finish(QProcess *process, QString *out = nullptr, QString *err = nullptr)
+    {
+        if (!process->waitForFinished(120000))
             return -1;
         if (out)
             *out = QString::fromUtf8(process->readAllStandardOutput());
@@ -193,20 +201,161 @@ private slots:
                 QCOMPARE(f.recipients(rows.text(1)), rows.integer(0));
         }
         QCOMPARE(f.rows(Box::Failed), 0);
-        // What the gateway accepted is in the sent box; at most the page in
-        // flight (or answered a moment before the kill) is still in the outbox.
+        // Every page was filed before the first request, so the outbox holds
+        // exactly what was not confirmed: the page in flight, its result
+        // unknown, and the pages never submitted.
         const int sent = int(f.rows(Box::Sent));
         const int out = int(f.rows(Box::Out));
-        QVERIFY2(out <= 1, qPrintable(QString::number(out)));
-        QVERIFY(sent <= accepted());
-        QVERIFY(sent + out >= accepted());
+        QCOMPARE(sent + out, 80);
+        QCOMPARE(CountUnknown(f.db, Box::Out).rows, 1);
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState where State=0")).toInt(), out - 1);
+        QVERIFY(sent == accepted() || sent == accepted() - 1); // the one in flight may have been accepted
         QVERIFY(sent >= 14);
+        QCOMPARE(f.recipients(), qint64(80) * 1000);
 
-        // The outbox is resent.
+        // The outbox is resent without the page that may have arrived, then with it.
         f.sim.setAccountFaults(f.account, {});
+        const int before = accepted();
         QString text;
         QCOMPARE(run({QStringLiteral("resend"), QStringLiteral("outbox")}, &text), 0);
+        QCOMPARE(accepted() - before, out - 1);
+        QVERIFY2(text.contains(QStringLiteral("另有结果未知的短信 1000 条")), qPrintable(text));
+        QCOMPARE(f.rows(Box::Out), 1);
+        QCOMPARE(run({QStringLiteral("resend"), QStringLiteral("--include-unknown"), QStringLiteral("outbox")}, &text),
+                 0);
+        QCOMPARE(accepted() - before, out);
         QCOMPARE(f.rows(Box::Out), 0);
+        QCOMPARE(f.rows(Box::Sent), 80);
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState")).toInt(), 0);
+    }
+
+    void lostAnswersAreUnknownAndResentOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("closed") << QStringLiteral("close");
+        QTest::newRow("garbled") << QStringLiteral("garbage");
+    }
+    void lostAnswersAreUnknownAndResentOnlyWhenAsked()
+    {
+        QFETCH(QString, fault);
+        // The gateway takes (and charges) the request, but its answer is lost.
+        SimFaults faults;
+        faults.closeWithoutAnswer = fault == QLatin1String("close");
+        faults.garbage = fault == QLatin1String("garbage");
+        faults.commands = QStringList{QStringLiteral("SendSms")};
+        f.sim.setAccountFaults(f.account, faults);
+        QString out, err;
+        QCOMPARE(run({QStringLiteral("send"), QStringLiteral("--to"), QStringLiteral("13800138000,13900139000"),
+                      QStringLiteral("--text"), QStringLiteral("丢失的回答")},
+                     &out, &err),
+                 2);
+        QVERIFY2(out.contains(QStringLiteral("其中 2 条结果未知")), qPrintable(out));
+        QCOMPARE(f.rows(Box::Failed), 1);
+        QCOMPARE(CountUnknown(f.db, Box::Failed).rows, 1);
+        QString boxes;
+        QCOMPARE(run({QStringLiteral("boxes")}, &boxes), 0);
+        QVERIFY2(boxes.contains(QStringLiteral("MYN_FailedBox\t失败箱\t1\t结果未知 1 行 2 条\n")), qPrintable(boxes));
+
+        f.sim.setAccountFaults(f.account, {});
+        f.sim.clearJournal();
+        QCOMPARE(run({QStringLiteral("resend"), QStringLiteral("failed")}, &out, &err), 0);
+        QCOMPARE(f.submits().size(), 0);
+        QVERIFY(err.contains(QLatin1String("--include-unknown")));
+        QCOMPARE(run({QStringLiteral("resend"), QStringLiteral("failed"), QStringLiteral("--include-unknown")}, &out),
+                 0);
+        QCOMPARE(f.submits().size(), 1);
+        QCOMPARE(out.trimmed(), QStringLiteral("本次共发送短信 2 条，成功 2 条，失败 0 条。扣费2条。"));
+        QCOMPARE(f.rows(Box::Sent), 1);
+        QCOMPARE(CountUnknown(f.db, Box::Failed).rows + f.rows(Box::Failed), 0);
+    }
+
+    void twoSendsOnOneFolderFileEverything()
+    {
+        // Each request waits longer than the database's own busy wait: a
+        // send that held its transaction across an exchange would lock the
+        // other one out of its filing.
+        SimFaults slow;
+        slow.answerDelayMs = 6000;
+        slow.commands = QStringList{QStringLiteral("SendSms")};
+        f.sim.setAccountFaults(f.account, slow);
+        QProcess *first = start({QStringLiteral("send"), QStringLiteral("--to-file"), numberFile(2000),
+                                 QStringLiteral("--text"), QStringLiteral("第一个")});
+        QTRY_VERIFY_WITH_TIMEOUT(f.submits().size() >= 1, 30000);
+        QProcess *second =
+            start({QStringLiteral("send"), QStringLiteral("--to"), QStringLiteral("13700000000,13700000001"),
+                   QStringLiteral("--text"), QStringLiteral("第二个")});
+        QString out1, out2, err2;
+        QCOMPARE(finish(second, &out2, &err2), 0);
+        QCOMPARE(finish(first, &out1), 0);
+        QCOMPARE(out1.trimmed(), QStringLiteral("本次共发送短信 2000 条，成功 2000 条，失败 0 条。扣费2000条。"));
+        QCOMPARE(out2.trimmed(), QStringLiteral("本次共发送短信 2 条，成功 2 条，失败 0 条。扣费2条。"));
+        QVERIFY2(!err2.contains(QLatin1String("locked")), qPrintable(err2));
+        QCOMPARE(f.articleCounts(Box::Sent).size(), 3);
+        QCOMPARE(f.recipients(), 2002);
+        QCOMPARE(f.rows(Box::Out), 0);
+    }
+
+    void receiveDuringASendKeepsEveryMessage()
+    {
+        SimFaults slow;
+        slow.answerDelayMs = 6000;
+        slow.commands = QStringList{QStringLiteral("SendSms")};
+        f.sim.setAccountFaults(f.account, slow);
+        f.sim.addInboxMessage(f.account,
+                              {QStringLiteral("一"), QStringLiteral("20250301093000"), QStringLiteral("13800138000")});
+        f.sim.addInboxMessage(f.account,
+                              {QStringLiteral("二"), QStringLiteral("20250301093100"), QStringLiteral("13800138001")});
+        QProcess *send = start({QStringLiteral("send"), QStringLiteral("--to-file"), numberFile(2000),
+                                QStringLiteral("--text"), QStringLiteral("发送中")});
+        QTRY_VERIFY_WITH_TIMEOUT(f.submits().size() >= 1, 30000);
+        QString out;
+        QCOMPARE(run({QStringLiteral("receive"), QStringLiteral("--store")}, &out), 0);
+        QCOMPARE(out.trimmed(), QStringLiteral("共接收短信2条！"));
+        QCOMPARE(finish(send), 0);
+        QCOMPARE(f.rows(Box::In), 2);
+        QCOMPARE(f.rows(Box::Sent), 2);
+    }
+
+    void aDatabaseThatStaysBusyKeepsTheMessagesForTheNextStart()
+    {
+        for (int i = 0; i < 3; ++i)
+            f.sim.addInboxMessage(f.account, {QStringLiteral("留存%1").arg(i), QStringLiteral("20250301093000"),
+                                              QStringLiteral("13800138000")});
+        WriteLock lock;
+        QVERIFY(lock.take(f.db.fileName()));
+        QString out, err;
+        QCOMPARE(
+            finish(start({QStringLiteral("receive"), QStringLiteral("--store")}, QStringLiteral("500")), &out, &err),
+            1);
+        lock.release();
+        QVERIFY2(err.contains(QLatin1String("MoYun.pending")), qPrintable(err));
+        QVERIFY(QFile::exists(PendingWritesFile()));
+        QCOMPARE(f.rows(Box::In), 0);
+        QCOMPARE(f.sim.account(f.account)->inbox.size(), 0); // the gateway gave them out
+
+        // Any later command files them first.
+        QString boxes;
+        QCOMPARE(run({QStringLiteral("boxes")}, &boxes, &err), 0);
+        QVERIFY2(boxes.contains(QStringLiteral("MYN_InBox\t收信箱\t3\n")), qPrintable(boxes + err));
+        QVERIFY(!QFile::exists(PendingWritesFile()));
+        QCOMPARE(f.column(Box::In, QStringLiteral("SmsContent")),
+                 QStringList({QStringLiteral("留存0"), QStringLiteral("留存1"), QStringLiteral("留存2")}));
+    }
+
+    void aSendThatCannotBeFiledSubmitsNothing()
+    {
+        WriteLock lock;
+        QVERIFY(lock.take(f.db.fileName()));
+        QString out, err;
+        const int code = finish(start({QStringLiteral("send"), QStringLiteral("--to"), QStringLiteral("13800138000"),
+                                       QStringLiteral("--text"), QStringLiteral("x")},
+                                      QStringLiteral("500")),
+                                &out, &err);
+        lock.release();
+        QCOMPARE(code, 1);
+        QVERIFY2(err.contains(QLatin1String("nothing was submitted")), qPrintable(err));
+        QCOMPARE(f.submits().size(), 0);
+        QCOMPARE(f.rows(Box::Out) + f.rows(Box::Sent) + f.rows(Box::Failed), 0);
     }
 };
 

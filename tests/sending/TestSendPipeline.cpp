@@ -4,6 +4,9 @@
 
 #include "SendingFixture.h"
 
+#include "sending/Inbox.h"
+#include "sending/PageStates.h"
+#include "sending/PendingWrites.h"
 #include "sending/RecipientList.h"
 #include "sending/SmsSender.h"
 
@@ -12,6 +15,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSet>
+
+#include <memory>
 
 class TestSendPipeline : public QObject
 {
@@ -142,22 +147,31 @@ private slots:
         QTest::addColumn<int>("forceResult");
         QTest::addColumn<bool>("close");
         QTest::addColumn<int>("delayMs");
-        QTest::newRow("103 no balance") << 103 << false << 0;
-        QTest::newRow("102 bad login") << 102 << false << 0;
-        QTest::newRow("closes without answer") << -1 << true << 0;
-        QTest::newRow("answers too slowly") << -1 << false << 1500;
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<bool>("unknown"); // the request went out without a readable answer
+        QTest::newRow("103 no balance") << 103 << false << 0 << false << false;
+        QTest::newRow("102 bad login") << 102 << false << 0 << false << false;
+        QTest::newRow("closes without answer") << -1 << true << 0 << false << true;
+        QTest::newRow("answers too slowly") << -1 << false << 1500 << false << true;
+        QTest::newRow("connection refused") << -1 << false << 0 << true << false;
+        QTest::newRow("garbled: a code no answer has") << 4242 << false << 0 << false << true;
     }
     void refusalsAndFaultsAreFiledAsFailed()
     {
         QFETCH(int, forceResult);
         QFETCH(bool, close);
         QFETCH(int, delayMs);
+        QFETCH(bool, refuse);
+        QFETCH(bool, unknown);
         SimFaults faults;
         if (forceResult >= 0)
             faults.forceResult = forceResult;
         faults.closeWithoutAnswer = close;
         faults.answerDelayMs = delayMs;
         f.sim.setAccountFaults(f.account, faults);
+        SimFaults global;
+        global.refuseConnections = refuse;
+        f.sim.setFaults(global);
         f.api.ReadTimeoutMs = 300;
 
         RecipientList mobiles;
@@ -165,17 +179,30 @@ private slots:
         MessageOptions options;
         options.text = QString(71, QLatin1Char('x')); // two pages
         const SendResult result = send(mobiles, {}, options);
+        f.sim.setFaults({});
         QVERIFY(result.ran());
         // Every batch and page was tried once: no retry, and the send went on.
         QCOMPARE(result.requests, 4);
-        QVERIFY(f.sim.waitForJournal(4, 3000));
-        QCOMPARE(f.submits().size(), 4);
+        if (!refuse) {
+            QVERIFY(f.sim.waitForJournal(4, 3000));
+            QCOMPARE(f.submits().size(), 4);
+        }
         QCOMPARE(result.sent, 0);
         QCOMPARE(result.failed, 2400);
+        QCOMPARE(result.unknown, unknown ? 2400 : 0);
         QCOMPARE(f.rows(Box::Out), 0);
         QCOMPARE(f.rows(Box::Sent), 0);
         QCOMPARE(f.articleCounts(Box::Failed), QList<int>({1000, 1000, 200, 200}));
-        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 1200 条，成功 0 条，失败 2400 条。扣费0条。"));
+        // Pages that may have arrived are marked so; refused ones are not.
+        QCOMPARE(CountUnknown(f.db, Box::Failed).rows, unknown ? 4 : 0);
+        QCOMPARE(CountUnknown(f.db, Box::Failed).numbers, unknown ? 2400 : 0);
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState")).toInt(), unknown ? 4 : 0);
+        const QString summary = QStringLiteral("本次共发送短信 1200 条，成功 0 条，失败 2400 条。扣费0条。");
+        if (unknown)
+            QCOMPARE(result.summary(), summary + QStringLiteral("其中 2400 条结果未知（网关未作答，可能已送达并扣费），"
+                                                                "留在失败箱中，重新发送前会先询问。"));
+        else
+            QCOMPARE(result.summary(), summary);
     }
 
     void gatewayRefusingOneBatchGoesOn()
@@ -311,6 +338,132 @@ private slots:
         });
         sender.send(mobiles, {}, options, limits(), {}, online());
         QCOMPARE(positions, QList<int>({0, 1000, 2000, 2100}));
+    }
+
+    void everyPageIsFiledBeforeTheFirstRequest()
+    {
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(2500), true);
+        MessageOptions options;
+        options.text = QString(71, QLatin1Char('f')); // two pages: six pages in all
+        SmsSender sender(f.db, f.api);
+        qint64 outboxAtStart = -1;
+        qint64 neverSubmitted = -1;
+        sender.setProgress([&](const SendProgress &progress) {
+            if (progress.position == 0) {
+                outboxAtStart = f.rows(Box::Out);
+                neverSubmitted =
+                    f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState where State=0")).toLongLong();
+            }
+            return true;
+        });
+        const SendResult result = sender.send(mobiles, {}, options, limits(), {}, online());
+        QCOMPARE(result.sent, 5000);
+        QCOMPARE(outboxAtStart, 6);
+        QCOMPARE(neverSubmitted, 6);
+        QCOMPARE(f.submits().size(), 6);
+        // Settled pages keep no state.
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState")).toInt(), 0);
+        QCOMPARE(f.recipients(), 5000);
+    }
+
+    void aBusyDatabaseStopsTheSendBeforeItsRequest()
+    {
+        qputenv("MOYUN_BUSY_WAIT_MS", "300");
+        WriteLock lock;
+        QVERIFY(lock.take(f.db.fileName()));
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(1500), true);
+        MessageOptions options;
+        options.text = QStringLiteral("filing");
+        const SendResult result = send(mobiles, {}, options);
+        lock.release();
+        qunsetenv("MOYUN_BUSY_WAIT_MS");
+        QVERIFY(result.ran());
+        QVERIFY(result.filingFailed);
+        QVERIFY2(result.writeError.contains(QLatin1String("locked")), qPrintable(result.writeError));
+        QCOMPARE(f.submits().size(), 0);
+        QCOMPARE(result.sent + result.failed, 0);
+        QCOMPARE(f.rows(Box::Out), 0);
+        QCOMPARE(f.recipients(), 0);
+    }
+
+    void anAnswerTheDatabaseCannotTakeGoesToTheJournal()
+    {
+        qputenv("MOYUN_BUSY_WAIT_MS", "300");
+        QFile::remove(PendingWritesFile());
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(2500), true);
+        MessageOptions options;
+        options.text = QStringLiteral("journal");
+        SmsSender sender(f.db, f.api);
+        WriteLock lock;
+        sender.setProgress([&](const SendProgress &progress) {
+            // The first batch is with the gateway: another process takes the lock.
+            if (progress.position == 1000)
+                lock.take(f.db.fileName());
+            return true;
+        });
+        const SendResult result = sender.send(mobiles, {}, options, limits(), {}, online());
+        lock.release();
+        qunsetenv("MOYUN_BUSY_WAIT_MS");
+        QVERIFY(!result.writeError.isEmpty());
+        QVERIFY(!result.filingFailed);
+        QCOMPARE(result.keptPending, 1);
+        QCOMPARE(f.submits().size(), 1); // the second batch never went out
+        QCOMPARE(result.sent, 1000);
+        QVERIFY(QFile::exists(PendingWritesFile()));
+        // Until it is filed, the answered page shows as unknown, the rest as never submitted.
+        QCOMPARE(f.rows(Box::Out), 3);
+        QCOMPARE(CountUnknown(f.db, Box::Out).rows, 1);
+
+        const PendingOutcome filed = FilePendingWrites(f.db);
+        QVERIFY2(filed.ok(), qPrintable(filed.error));
+        QCOMPARE(filed.filed, 1);
+        QVERIFY(!QFile::exists(PendingWritesFile()));
+        QCOMPARE(f.articleCounts(Box::Sent), QList<int>{1000});
+        QCOMPARE(f.articleCounts(Box::Out), QList<int>({1000, 500}));
+        QCOMPARE(CountUnknown(f.db, Box::Out).rows, 0);
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState where State=0")).toInt(), 2);
+    }
+
+    void receivedMessagesTheDatabaseCannotTakeGoToTheJournal()
+    {
+        qputenv("MOYUN_BUSY_WAIT_MS", "300");
+        QFile::remove(PendingWritesFile());
+        for (int i = 0; i < 3; ++i)
+            f.sim.addInboxMessage(f.account, {QStringLiteral("收到 %1").arg(i), QStringLiteral("20250301093000"),
+                                              QStringLiteral("13800138000")});
+        WriteLock lock;
+        QVERIFY(lock.take(f.db.fileName()));
+        const ReceiveResult result = ReceiveIntoInbox(f.db, f.api, f.account, f.password);
+        lock.release();
+        qunsetenv("MOYUN_BUSY_WAIT_MS");
+        QCOMPARE(result.stored, 0);
+        QCOMPARE(result.kept, 3);
+        QVERIFY(!result.writeError.isEmpty());
+        QCOMPARE(f.rows(Box::In), 0);
+        QCOMPARE(FilePendingWrites(f.db).filed, 3);
+        QCOMPARE(f.column(Box::In, QStringLiteral("SmsContent")),
+                 QStringList({QStringLiteral("收到 0"), QStringLiteral("收到 1"), QStringLiteral("收到 2")}));
+    }
+
+    void journalLinesThatAreNoRecordAreDropped()
+    {
+        QFile file(PendingWritesFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not json\n"
+                   "{\"kind\":\"page\",\"from\":2,\"to\":9,\"column\":\"ViceTableSign\",\"key\":\"x\"}\n"
+                   "{\"kind\":\"page\",\"from\":2,\"to\":3,\"column\":\"1;DROP TABLE MYN_SentBox\",\"key\":\"x\"}\n"
+                   "{\"kind\":\"inbox\",\"from\":\"13800138000\",\"content\":\"ok\",\"time\":\"t\"}\n");
+        file.close();
+        const PendingOutcome outcome = FilePendingWrites(f.db);
+        QVERIFY(outcome.ok());
+        QCOMPARE(outcome.filed, 1);
+        QCOMPARE(outcome.invalid, 3);
+        QVERIFY(f.db.tableExists(QStringLiteral("MYN_SentBox")));
+        QCOMPARE(f.rows(Box::In), 1);
+        QVERIFY(!file.exists());
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "SendingFixture.h"
 
+#include "sending/PageStates.h"
 #include "sending/ui/SendSms.h"
 #include "sending/ui/SmsManagePage.h"
 #include "sending/ui/SmsPreview.h"
@@ -140,6 +141,7 @@ private slots:
         for (int i = 0; i < kBoxCount; ++i)
             db().exec(QStringLiteral("DELETE FROM ") + boxInfo(Box(i)).table);
         db().exec(QStringLiteral("DELETE FROM MYN_ViceTableRecord"));
+        db().exec(QStringLiteral("DELETE FROM MYN_PageState"));
         SimAccount alice;
         alice.name = m_account;
         alice.password = m_password;
@@ -675,6 +677,56 @@ private slots:
         }));
         QCOMPARE(rows(Box::Failed), 0);
         QCOMPARE(recipients(), 320);
+    }
+
+    void resendAsksBeforeRepeatingPagesThatMayHaveArrived_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("submitted");
+        QTest::newRow("no: only the refused page") << int(mrNo) << 1;
+        QTest::newRow("yes: both") << int(mrYes) << 2;
+    }
+    void resendAsksBeforeRepeatingPagesThatMayHaveArrived()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, submitted);
+        fileRow(Box::Failed, 20, QStringLiteral("未知"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{U1}"));
+        fileRow(Box::Failed, 5, QStringLiteral("被拒"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{K1}"));
+        {
+            Transaction transaction(db());
+            SetPageState(db(), QStringLiteral("{U1}"), PageState::Unknown);
+            transaction.commit();
+        }
+        TFrmMain window;
+        window.setGateway(m_dm->BCS_API());
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Failed));
+        QCOMPARE(boxNode(window, Box::Failed)->text(0), QStringLiteral("失败箱【2，其中结果未知1】"));
+
+        // The row that may have arrived: a question whose default is not to send.
+        window.boxGrid()->setCurrentIndex(page->model().index(0, 1));
+        window.command(QStringLiteral("mniReSendSms"))->trigger();
+        QCOMPARE(messages().last().buttons, MsgButtons::YesNo);
+        QVERIFY(messages().last().text.contains(QStringLiteral("20 条可能已经送达")));
+        QCOMPARE(submits(), 0);
+
+        DialogScript::clearShown();
+        DialogScript::queueMsgBoxAnswer(answer);
+        window.command(QStringLiteral("mniReSend"))->trigger();
+        const QList<ShownDialog> shown = messages();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().buttons, MsgButtons::YesNo);
+        QVERIFY2(shown.first().text.contains(QStringLiteral("1 行短信的结果未知")), qPrintable(shown.first().text));
+        QCOMPARE(submits(), submitted);
+        if (answer == mrNo) {
+            QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 5 条，成功 5 条，失败 0 条。扣费5条。"
+                                                   "另有结果未知的短信 20 条（可能已送达）未重新发送。"));
+            QCOMPARE(boxNode(window, Box::Failed)->text(0), QStringLiteral("失败箱【1，其中结果未知1】"));
+        } else {
+            QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 25 条，成功 25 条，失败 0 条。扣费25条。"));
+            QCOMPARE(rows(Box::Failed), 0);
+            QCOMPARE(CountUnknown(db(), Box::Sent).rows, 0);
+        }
     }
 
     void cancelStopsABoxResendBetweenRows()

@@ -28,6 +28,7 @@ struct SimFaults {
     bool garbage = false;                // answer random bytes of the answer's length
     std::optional<int> forceResult;      // answer this Result instead (nothing is charged or changed)
     std::optional<QByteArray> rawAnswer; // answer exactly these bytes (nothing is charged or changed)
+    QStringList commands;                // an account's faults: only for these commands ("SendSms", ...); empty: all
 
     bool any() const;
 };

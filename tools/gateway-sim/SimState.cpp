@@ -213,7 +213,8 @@ SimState::Answer SimState::handle(const SimWire::RequestReader &reader, const QS
         entry.fields = fieldsOf(request);
         auto found = accounts.find(request.account);
         entry.digestMatches = found != accounts.end() && found->passwordDigest == request.digest;
-        if (found != accounts.end())
+        if (found != accounts.end() &&
+            (found->faults.commands.isEmpty() || found->faults.commands.contains(entry.command)))
             answer.faults = combine(faults, found->faults);
         qint32 result = kOk;
         if (answer.faults.closeWithoutAnswer || answer.faults.silent)
@@ -336,6 +337,8 @@ bool readFaults(const QJsonObject &o, SimFaults *faults, QString *error)
     f.garbage = o.value(QStringLiteral("garbage")).toBool();
     if (o.contains(QStringLiteral("result")))
         f.forceResult = o.value(QStringLiteral("result")).toInt();
+    for (const QJsonValue &command : o.value(QStringLiteral("commands")).toArray())
+        f.commands.append(command.toString());
     if (f.answerDelayMs < 0 || f.pieceSize < 0 || f.pieceDelayMs < 0) {
         *error = QStringLiteral("fault times and sizes must not be negative");
         return false;

@@ -41,7 +41,9 @@ account file (JSON; every key but "name" is optional):
 {
   "faults": { "refuseConnections": false, "closeWithoutAnswer": false,
               "silent": false, "answerDelayMs": 0, "pieceSize": 0,
-              "pieceDelayMs": 20, "garbage": false, "result": 103 },
+              "pieceDelayMs": 20, "garbage": false, "result": 103,
+              "commands": ["SendSms"] },  an account's faults only for these
+                                          commands (every command when absent)
   "accounts": [ {
       "name": "demo",           account name (exact, case-sensitive)
       "password": "demo",       checked through the request's MD5 digest;

@@ -175,3 +175,16 @@ CREATE TABLE MYN_ViceTableRecord (
     MobilePhone TEXT COLLATE NOCASE CHECK (length(MobilePhone) <= 15)
 );
 CREATE INDEX MYN_ViceTableRecord_ViceTableSign ON MYN_ViceTableRecord (ViceTableSign);
+
+-- table: MYN_PageState
+-- Where a filed page of a send stands while it is not settled: State 0 it
+-- was never submitted, 1 its request went out without a readable answer
+-- (the result is unknown: the gateway may have accepted and charged it).
+-- A page with a readable answer has no row. SendSign groups the pages of
+-- one send, so the send can take its never-submitted pages out again.
+CREATE TABLE MYN_PageState (
+    ViceTableSign TEXT COLLATE NOCASE PRIMARY KEY CHECK (length(ViceTableSign) <= 50),
+    State INTEGER NOT NULL DEFAULT 0,
+    SendSign TEXT COLLATE NOCASE
+);
+CREATE INDEX MYN_PageState_SendSign ON MYN_PageState (SendSign);

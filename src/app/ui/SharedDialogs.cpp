@@ -115,6 +115,10 @@ int runMessageBox(const QString &text, const QString &caption, int kind, MsgButt
         break;
     }
     box.setStandardButtons(set);
+    // Yes and No: Enter answers No, as Esc does, so a question about doing
+    // something that cannot be undone needs a deliberate Yes.
+    if (buttons == MsgButtons::YesNo)
+        box.setDefaultButton(QMessageBox::No);
     const std::pair<QMessageBox::StandardButton, const char *> texts[] = {
         {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
     for (const auto &[button, label] : texts)

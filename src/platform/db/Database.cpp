@@ -8,12 +8,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
-
-} // namespace
-
 Database::Database() = default;
 
 Database::~Database()
@@ -64,7 +58,7 @@ bool Database::open(const QString &file, const QByteArray &key, OpenMode mode, Q
         sqlite3_close(db);
         return fail(text);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, kDefaultBusyTimeoutMs);
     // 32 MB of pages instead of the engine's 2 MB: a box or a contact list
     // shown again, or sorted, is then read from memory instead of being
     // decrypted page by page once more.
@@ -212,6 +206,12 @@ bool Database::columnExists(const QString &table, const QString &column) const
     return columnNames(table).contains(column, Qt::CaseInsensitive);
 }
 
+void Database::setBusyTimeout(int ms)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
 void Database::setClock(const Clock *clock)
 {
     m_clock = clock;
@@ -268,14 +268,14 @@ QString Database::logIndexFile(const QString &file)
     return file + QStringLiteral("-shm");
 }
 
-Transaction::Transaction(Database &db) : m_db(db)
+Transaction::Transaction(Database &db, Start start) : m_db(db)
 {
     if (db.inTransaction()) {
         static int counter = 0;
         m_savepoint = QStringLiteral("nested_%1").arg(++counter);
         db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
     } else {
-        db.exec(QStringLiteral("BEGIN"));
+        db.exec(start == Start::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }
 }
 

@@ -104,6 +104,11 @@ public:
     bool tableExists(const QString &table) const;                         // without regard to case
     bool columnExists(const QString &table, const QString &column) const; // without regard to case
 
+    // How long one call waits for a lock another connection holds before it
+    // fails with "database is locked" (5000 ms from open()).
+    void setBusyTimeout(int ms);
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
     // The clock Date() and Now() read; the system clock unless set.
     void setClock(const Clock *clock);
     const Clock &clock() const;
@@ -137,7 +142,10 @@ private:
 class Transaction
 {
 public:
-    explicit Transaction(Database &db); // throws DbError
+    // Deferred takes the write lock at the first write; Immediate at once, so
+    // a writer waits for a busy database before it has done anything.
+    enum class Start { Deferred, Immediate };
+    explicit Transaction(Database &db, Start start = Start::Deferred); // throws DbError
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <sqlcipher/sqlite3.h>
+
 DbError::DbError(int code, const QString &message)
     : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
 {}
@@ -51,4 +53,10 @@ QString DbOpenFailureText(const QString &file, const QString &engineText)
 {
     return QStringLiteral("无法打开数据库文件 ") + QDir::toNativeSeparators(file) + QStringLiteral("：") +
            DbErrorDetail(engineText);
+}
+
+bool DbError::isBusy() const
+{
+    const int primary = m_code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }

@@ -12,6 +12,8 @@ public:
     DbError(int code, const QString &message);
 
     int code() const { return m_code; }
+    // Another connection holds the lock the call needed: trying again later may succeed.
+    bool isBusy() const;
     QString message() const { return m_message; }
 
 private:

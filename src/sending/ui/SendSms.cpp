@@ -269,7 +269,16 @@ void TfrmSendSms::btnSendSmsClick()
             ShowKind(result.refusal.message, result.refusal.kind);
         return;
     }
+    if (result.filingFailed) {
+        // Nothing went out; the numbers stay ticked for another try.
+        ReportError(QStringLiteral("短信无法存入发信箱（") + result.writeError +
+                    QStringLiteral("），没有发送任何短信，请稍后再试。"));
+        return;
+    }
     Inform(result.summary());
+    if (!result.writeError.isEmpty())
+        ReportError(RecordFailureText(result.writeError, result.keptPending) +
+                    QStringLiteral("未发送的短信留在发信箱中。"));
     accept();
 }
 

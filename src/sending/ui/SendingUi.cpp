@@ -1,7 +1,18 @@
 #include "sending/ui/SendingUi.h"
 
+#include "sending/PendingWrites.h"
+
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
+
+QString RecordFailureText(const QString &error, int kept)
+{
+    QString text = QStringLiteral("数据库繁忙或出错（") + error + QStringLiteral("），操作已停止。");
+    if (kept > 0)
+        text += QString::number(kept) + QStringLiteral("条记录暂存在") + PendingWritesFile() +
+                QStringLiteral("中，下次启动时自动存入信箱。");
+    return text;
+}
 
 AccountLimits SessionLimits()
 {
@@ -75,6 +86,11 @@ void AskedToConfirm(const QString &text)
 bool Confirm(const QString &text)
 {
     return DMMYN->ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) == mrOk;
+}
+
+bool AskResendUnknown(const QString &text)
+{
+    return DMMYN->ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::YesNo) == mrYes;
 }
 
 void FullTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

@@ -40,6 +40,13 @@ void AskedToConfirm(const QString &text);     // a confirmation with OK only
 void ShowKind(const QString &text, int kind); // 0 warning, 2 information, 3 confirmation
 // A confirmation with OK and Cancel; true for OK.
 bool Confirm(const QString &text);
+// Whether to resend pages whose result is unknown: Yes and No, No unless
+// the user picks Yes; true for Yes.
+bool AskResendUnknown(const QString &text);
+
+// What the user is told when a record of sent or received messages did not
+// reach the database: the reason, and where the kept records wait.
+QString RecordFailureText(const QString &error, int kept);
 
 // The account values of the session, for a send.
 AccountLimits SessionLimits();

@@ -2,6 +2,7 @@
 
 #include "sending/BoxExport.h"
 #include "sending/Inbox.h"
+#include "sending/PageStates.h"
 #include "sending/Resend.h"
 #include "sending/ui/SendSms.h"
 #include "sending/ui/SendingUi.h"
@@ -218,7 +219,8 @@ void SmsManagePage::refreshCountsBut(const Box *shown)
         if (!nodeBox(root->child(i), &box) || (shown && box == *shown))
             continue;
         try {
-            root->child(i)->setText(0, BoxNodeText(box, BoxRowCount(SharedDatabase(), box)));
+            root->child(i)->setText(
+                0, BoxNodeText(box, BoxRowCount(SharedDatabase(), box), CountUnknown(SharedDatabase(), box).rows));
         } catch (const DbError &e) {
             root->child(i)->setText(0, boxInfo(box).name);
         }
@@ -233,7 +235,13 @@ void SmsManagePage::ShowBox()
     showQuery(ShowBoxSql(box));
     // The text shown belonged to a row of the box left behind.
     m_window.messageText()->clear();
-    m_window.boxTree()->currentItem()->setText(0, BoxNodeText(box, m_model->rowCount()));
+    int unknown = 0;
+    try {
+        unknown = CountUnknown(SharedDatabase(), box).rows;
+    } catch (const DbError &) {
+        // the count of the box itself is shown all the same
+    }
+    m_window.boxTree()->currentItem()->setText(0, BoxNodeText(box, m_model->rowCount(), unknown));
     refreshCountsBut(m_model->isOpen() ? &box : nullptr);
 }
 
@@ -321,6 +329,8 @@ void SmsManagePage::mniReceiveSmsClick()
         item->setEnabled(true);
     m_window.setStatusText(ReceiveStatusText(result.stored, result.more));
     refreshCounts();
+    if (!result.writeError.isEmpty())
+        ReportError(RecordFailureText(result.writeError, result.kept));
 }
 
 void SmsManagePage::mniClearInBoxClick()
@@ -411,8 +421,15 @@ void SmsManagePage::mniReSendSmsClick()
     const qint64 id = currentRowId();
     if (id < 0)
         return;
-    if (!Confirm(QStringLiteral("是否确定重新发送短信？")))
+    if (IsUnknownRow(SharedDatabase(), box, id)) {
+        const QString count =
+            m_model->value(m_window.boxGrid()->currentIndex().row(), QStringLiteral("ArticleCount")).toString();
+        if (!AskResendUnknown(QStringLiteral("这条短信的结果未知（请求已发出，网关未作答），") + count +
+                              QStringLiteral(" 条可能已经送达并扣费。是否仍要重新发送？")))
+            return;
+    } else if (!Confirm(QStringLiteral("是否确定重新发送短信？"))) {
         return;
+    }
     const QScopedValueRollback<bool> busy(m_resending, true);
     WaitCursor wait;
     if (!EnsureOnline())
@@ -437,8 +454,13 @@ void SmsManagePage::mniReSendSmsClick()
     progress.setPosition(3);
     progress.Close();
     ResendTotals totals;
-    (outcome.accepted ? totals.accepted : totals.refused) = outcome.numbers;
+    if (outcome.submitted) {
+        (outcome.accepted ? totals.accepted : totals.refused) = outcome.numbers;
+        totals.unknown = outcome.unknown ? outcome.numbers : 0;
+    }
     Inform(totals.summary());
+    if (!outcome.writeError.isEmpty())
+        ReportError(RecordFailureText(outcome.writeError, outcome.kept ? 1 : 0));
     refreshBalance();
     refreshCounts();
 }
@@ -452,6 +474,14 @@ void SmsManagePage::mniReSendClick()
     showQuery(ShowBoxSql(box));
     if (m_model->rowCount() == 0)
         return;
+    bool includeUnknown = false;
+    const UnknownPages unknown = CountUnknown(SharedDatabase(), box);
+    if (unknown.rows > 0)
+        includeUnknown = AskResendUnknown(boxInfo(box).name + QStringLiteral("中有 ") + QString::number(unknown.rows) +
+                                          QStringLiteral(" 行短信的结果未知（请求已发出，网关未作答），其中 ") +
+                                          QString::number(unknown.numbers) +
+                                          QStringLiteral(" 条可能已经送达并扣费。是否也重新发送这些短信？"
+                                                         "选择“否”只发送其余的短信。"));
     if (!EnsureOnline())
         return;
     WaitCursor wait;
@@ -469,7 +499,7 @@ void SmsManagePage::mniReSendClick()
                 progress.setPosition(row);
                 return !progress.isCancelled();
             },
-            &waiter);
+            &waiter, includeUnknown);
     } catch (const DbError &e) {
         progress.Close();
         ReportError(e.message());
@@ -477,6 +507,8 @@ void SmsManagePage::mniReSendClick()
     }
     progress.Close();
     Inform(totals.summary());
+    if (!totals.writeError.isEmpty())
+        ReportError(RecordFailureText(totals.writeError, totals.kept));
     refreshBalance();
     refreshCounts();
 }
