@@ -34,12 +34,18 @@ void AppDatabase::setOpenedHook(OpenedHook hook)
 
 bool AppDatabase::open(QString *error)
 {
+    // Also a file an older version or a copy left readable to all; the
+    // engine's log files take the database's mode when it creates them, but
+    // the open itself may create the log, and one left by an earlier run keeps
+    // its mode, so both are set again once open. The program folder itself is
+    // the user's alone too.
+    if (QFileInfo::exists(m_file))
+        MakeFilePrivate(m_file);
     if (!m_db.open(m_file, key(), Database::OpenMode::Existing, error))
         return false;
-    // Also a file an older version or a copy left readable to all; the
-    // engine's journals take the database's mode. The program folder
-    // itself is the user's alone too.
-    MakeFilePrivate(m_file);
+    for (const QString &log : {Database::logFile(m_file), Database::logIndexFile(m_file)})
+        if (QFileInfo::exists(log))
+            MakeFilePrivate(log);
     if (m_file == defaultFile())
         MakePrivateFolder(AppPath());
     m_db.setClock(m_clock);

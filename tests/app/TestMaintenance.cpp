@@ -497,14 +497,16 @@ void TestMaintenance::filesAreTheUsersAlone()
     QCOMPARE(modeOf(AppDatabase::defaultFile()), 0600);
     QCOMPARE(modeOf(m_home->path()), 0700);
 
-    // The engine's journal, while a transaction writes.
+    // The engine's write-ahead log and its index, once a transaction wrote.
     {
         Transaction transaction(m_app->connection());
         addContacts(m_app->connection(), 300, QStringLiteral("日志"));
-        const QString journal = AppDatabase::defaultFile() + QStringLiteral("-journal");
-        QVERIFY(QFileInfo::exists(journal));
-        QCOMPARE(modeOf(journal), 0600);
         transaction.commit();
+        for (const QString &log : {Database::logFile(AppDatabase::defaultFile()),
+                                   Database::logIndexFile(AppDatabase::defaultFile())}) {
+            QVERIFY2(QFileInfo::exists(log), qPrintable(log));
+            QCOMPARE(modeOf(log), 0600);
+        }
     }
 
     QVERIFY(Config::setText(ConfigKey::BackupPath, m_home->file(QStringLiteral("new/Backup/"))));
