@@ -15,8 +15,10 @@ struct Wording {
     const char *words;
 };
 
-// The engine's texts (sqlite3_errstr) a user can meet on a file of his own.
+// The engine's texts (sqlite3_errstr) a user can meet on a file of his own,
+// and the program's own; the first that matches names the cause.
 constexpr Wording kWordings[] = {
+    {"is in use by another program", "数据库文件正被其他程序使用，请先关闭它"},
     {"unable to open database file", "文件不存在、是一个文件夹或没有访问权限"},
     {"is not a database", "文件已加密（密码不符）或不是墨云的数据库"},
     {"database disk image is malformed", "数据库文件已损坏"},
@@ -27,6 +29,8 @@ constexpr Wording kWordings[] = {
     {"no such table", "数据库缺少所需的表，不是墨云的数据库或版本不符"},
     {"cannot create a file in", "无法在该文件夹中写入文件"},
     {"cannot keep a copy of", "无法保留原文件的副本"},
+    {"cannot remove the log of", "无法删除数据库的日志文件"},
+    {"cannot move the log of", "无法移动数据库的日志文件"},
 };
 
 } // namespace
