@@ -48,7 +48,10 @@ int WithdrawUnsubmitted(Database &db, const QString &sendSign)
 UnknownPages CountUnknown(Database &db, Box box)
 {
     UnknownPages pages;
-    if (!boxInfo(box).hasSign)
+    // Most of the time no page is unknown; the join would still read the
+    // whole box (a sent box of a million pages on every count) for nothing.
+    if (!boxInfo(box).hasSign ||
+        db.queryValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM MYN_PageState WHERE State = 1)")).toInt() == 0)
         return pages;
     Statement query = db.prepare(unknownRowsSql(box, QStringLiteral("count(*), coalesce(sum(b.ArticleCount),0)")));
     if (query.step()) {
