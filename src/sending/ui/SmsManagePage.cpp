@@ -93,7 +93,8 @@ SmsManagePage::SmsManagePage(TFrmMain &window) : QObject(&window), m_window(wind
     QTreeWidget *tree = m_window.boxTree();
     connect(tree, &QTreeWidget::itemClicked, this, &SmsManagePage::boxTreeClicked);
     connect(tree, &QTreeWidget::currentItemChanged, this, &SmsManagePage::boxTreeCurrentChanged);
-    tree->viewport()->installEventFilter(this);
+    m_treeViewport = tree->viewport();
+    m_treeViewport->installEventFilter(this);
     connect(grid, &QTableView::clicked, this, &SmsManagePage::bsSkinDBGrid2CellClick);
     // A box is read when the page is shown, not whenever the window is.
     if (auto *pages = m_window.findChild<QTabWidget *>(QStringLiteral("MainPageControl")))
@@ -159,7 +160,9 @@ void SmsManagePage::messagePageShown()
 
 bool SmsManagePage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window.boxTree()->viewport() && event->type() == QEvent::MouseButtonPress)
+    // Events also come while the main window is being torn down, when its
+    // controls are no longer there to ask: compare with the watched widget.
+    if (watched == m_treeViewport && event->type() == QEvent::MouseButtonPress)
         ++m_treePresses;
     return QObject::eventFilter(watched, event);
 }

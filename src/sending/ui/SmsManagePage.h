@@ -3,6 +3,7 @@
 #include "sending/Mailboxes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -64,6 +65,7 @@ private:
     // A press on the tree that changed its current node has shown that box;
     // the click that the same press ends in shows it only once.
     int m_treePresses = 0;
+    QPointer<QWidget> m_treeViewport;
     int m_shownAtPress = -1;
     class QStyledItemDelegate *m_fullText = nullptr;
     // A resend is running: the window handles events while the gateway
