@@ -219,11 +219,11 @@ void SmsManagePage::refreshCountsBut(const Box *shown)
     QTreeWidgetItem *root = tree->topLevelItem(0);
     for (int i = 0; i < root->childCount(); ++i) {
         Box box;
-        if (!nodeBox(root->child(i), &box) || (shown && box == *shown))
+        if (!nodeBox(root->child(i), &box))
             continue;
         try {
-            root->child(i)->setText(
-                0, BoxNodeText(box, BoxRowCount(SharedDatabase(), box), CountUnknown(SharedDatabase(), box).rows));
+            const qint64 rows = shown && box == *shown ? m_model->rowCount() : BoxRowCount(SharedDatabase(), box);
+            root->child(i)->setText(0, BoxNodeText(box, rows, CountUnknown(SharedDatabase(), box).rows));
         } catch (const DbError &e) {
             root->child(i)->setText(0, boxInfo(box).name);
         }
@@ -238,13 +238,6 @@ void SmsManagePage::ShowBox()
     showQuery(ShowBoxSql(box));
     // The text shown belonged to a row of the box left behind.
     m_window.messageText()->clear();
-    int unknown = 0;
-    try {
-        unknown = CountUnknown(SharedDatabase(), box).rows;
-    } catch (const DbError &) {
-        // the count of the box itself is shown all the same
-    }
-    m_window.boxTree()->currentItem()->setText(0, BoxNodeText(box, m_model->rowCount(), unknown));
     refreshCountsBut(m_model->isOpen() ? &box : nullptr);
 }
 
