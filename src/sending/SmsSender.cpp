@@ -92,6 +92,7 @@ void SmsSender::pump()
 bool SmsSender::fileAll(const std::vector<ListPlan> &plans, const QString &sendTime, SendResult &result)
 {
     QString error;
+    const SpillingWrite spilling(m_db); // every page of the send in one commit
     const bool filed = WriteWhenFree(
         m_db,
         [&] {

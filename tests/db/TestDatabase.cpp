@@ -56,6 +56,7 @@ private slots:
     void nestedTransactionIsASavepoint();
     void catalogue();
     void quoting();
+    void theLogIsFoldedInWithoutTheWriter();
 
 private:
     ScratchHome *m_home = nullptr;
@@ -317,6 +318,28 @@ void TestDatabase::quoting()
     QCOMPARE(Database::quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     const QString hostile = QStringLiteral("x'); DROP TABLE T; --");
     QCOMPARE(m_memory.queryValue(QStringLiteral("SELECT ") + Database::quoteLiteral(hostile)).toString(), hostile);
+}
+
+void TestDatabase::theLogIsFoldedInWithoutTheWriter()
+{
+    // Commits past the log's bound leave the copying of the log to the
+    // connection's checkpoint thread: the file takes the rows while the
+    // writer does nothing more.
+    const QString file = m_home->file(QStringLiteral("logged.db"));
+    QCOMPARE(makeKeyedFile(file, kKey), QString());
+    Database db;
+    QVERIFY(db.open(file, kKey));
+    db.useWriteAheadLog();
+    constexpr qint64 kRoundBytes = 20 * 1000 * 1000; // a round writes some 22 MB
+    for (int round = 1; round <= 3; ++round) {
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                               "INSERT INTO T (Name) SELECT hex(randomblob(500)) FROM n"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() >= round * kRoundBytes, 30000);
+    }
+    db.close();
+    QVERIFY(!QFileInfo::exists(Database::logFile(file))); // the last connection folded the rest in
+    QVERIFY(db.open(file, kKey));
+    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM T")).toInt(), 501 + 3 * 20000);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

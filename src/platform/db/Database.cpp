@@ -3,10 +3,15 @@
 #include "platform/Clock.h"
 #include "platform/db/GridOrder.h"
 #include "platform/db/JetFunctions.h"
+#include "platform/db/LogCheckpointer.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QFileInfo>
+
+namespace {
+constexpr const char *kCacheSizePragma = "PRAGMA cache_size = -32768";
+}
 
 Database::Database() = default;
 
@@ -62,9 +67,10 @@ bool Database::open(const QString &file, const QByteArray &key, OpenMode mode, Q
     // 32 MB of pages instead of the engine's 2 MB: a box or a contact list
     // shown again, or sorted, is then read from memory instead of being
     // decrypted page by page once more.
-    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kCacheSizePragma, nullptr, nullptr, nullptr);
     m_db = db;
     m_file = file;
+    m_key = key;
     RegisterJetFunctions(m_db, this);
     RegisterGridOrder(m_db);
     return true;
@@ -74,12 +80,16 @@ void Database::close()
 {
     if (!m_db)
         return;
+    // The checkpoints' connection goes first, so that this one is the last
+    // and folds the log in.
+    m_checkpointer.reset();
     // Statements still alive are finalised by their owners; close_v2 defers
     // the close until then instead of failing.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_tick = nullptr;
     m_file.clear();
+    m_key.clear();
 }
 
 void Database::useWriteAheadLog()
@@ -87,12 +97,22 @@ void Database::useWriteAheadLog()
     const QString mode = queryValue(QStringLiteral("PRAGMA journal_mode=WAL")).toString();
     if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         throw DbError(SQLITE_ERROR, QStringLiteral("the write-ahead log is not available: ") + mode);
-    // A checkpoint flushes the disk twice: one every 4000 pages (16 MB of
-    // 4 KB pages) instead of the engine's 1000 keeps a send of 100 000
-    // numbers to about a dozen flushes. The log is cut back to 32 MB after a
-    // checkpoint that followed a larger transaction.
-    exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4000; "
-                        "PRAGMA journal_size_limit=33554432"));
+    // The log is cut back to 32 MB after a checkpoint that followed a larger
+    // transaction.
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=33554432"));
+    if (!m_checkpointer)
+        m_checkpointer = std::make_unique<LogCheckpointer>(m_file, m_key);
+    m_checkpointer->watch(m_db);
+}
+
+SpillingWrite::SpillingWrite(Database &db) : m_db(db)
+{
+    db.exec(QStringLiteral("PRAGMA cache_size = -2048"));
+}
+
+SpillingWrite::~SpillingWrite()
+{
+    m_db.tryExec(QString::fromLatin1(kCacheSizePragma));
 }
 
 bool Database::usesWriteAheadLog()

@@ -9,9 +9,11 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 class Clock;
+class LogCheckpointer;
 
 // A connection to one encrypted database file (SQLCipher). Opening checks the
 // key at once, so a wrong key, a plain SQLite file or a damaged file fails in
@@ -44,9 +46,10 @@ public:
     // Switches the file to the write-ahead log (a lasting property of the
     // file) and this connection to synchronous=NORMAL: a commit appends to
     // the log without waiting for the disk, and the disk is flushed at the
-    // log's checkpoints (every 4000 pages). What was committed survives a killed process; the
-    // log is folded back into the file when the last connection closes.
-    // Throws DbError.
+    // log's checkpoints, which a thread of this connection runs every 4000
+    // pages (LogCheckpointer.h). What was committed survives a killed
+    // process; the log is folded back into the file when the last
+    // connection closes. Throws DbError.
     void useWriteAheadLog();
     // Whether this connection's file is in the write-ahead log.
     bool usesWriteAheadLog();
@@ -132,8 +135,27 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     QString m_file;
+    QByteArray m_key;
     const Clock *m_clock = nullptr;
     std::function<bool()> m_tick;
+    std::unique_ptr<LogCheckpointer> m_checkpointer;
+};
+
+// For a write of many rows on the window's thread: while it lasts the
+// connection keeps the engine's 2 MB of pages, so changed pages go to the
+// write-ahead log as the rows are written rather than all in the commit,
+// and the commit stays short whatever the size of the write. The cache is
+// back to its size afterwards (its pages are read again as needed).
+class SpillingWrite
+{
+public:
+    explicit SpillingWrite(Database &db);
+    ~SpillingWrite();
+    SpillingWrite(const SpillingWrite &) = delete;
+    SpillingWrite &operator=(const SpillingWrite &) = delete;
+
+private:
+    Database &m_db;
 };
 
 // Runs a block of statements as one unit: what it did is rolled back unless
