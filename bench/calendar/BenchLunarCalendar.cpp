@@ -94,8 +94,7 @@ int main()
         std::printf("lunar-javascript: not measured, %s\n", reason.constData());
         return 0;
     }
-    std::printf("lunar-javascript under node, %.0f days (every tenth), best of its rounds:\n",
-                library.value("dates"));
+    std::printf("lunar-javascript under node, %.0f days (every tenth), best of its rounds:\n", library.value("dates"));
     std::printf("  year, month, day, leap:      %8.1f ns per conversion (LunarDateCode %.0fx faster)\n",
                 library.value("code"), library.value("code") / code);
     std::printf("  month and day in Chinese:    %8.1f ns per date (LunarDateText %.0fx faster)\n",

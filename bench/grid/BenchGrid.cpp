@@ -47,17 +47,18 @@ constexpr int kGroups = 200;
 constexpr int kDeleted = 10000;
 
 const char *const kSurnames[] = {
-    "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗",
-    "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓", "曹", "彭", "曾", "肖", "田", "董", "袁", "潘", "于", "蒋", "蔡",
-    "余", "杜", "叶", "程", "苏", "魏", "吕", "丁", "任", "沈", "姚", "卢", "姜", "崔", "钟", "谭", "陆", "汪", "范", "金",
-    "石", "廖", "贾", "夏", "韦", "付", "方", "白", "邹", "孟", "熊", "秦", "邱", "江", "尹", "薛", "闫", "段", "雷", "侯",
-    "龙", "史", "陶", "黎", "贺", "顾", "毛", "郝", "龚", "邵", "万", "钱", "严", "覃", "武", "戴", "莫", "孔", "向", "汤",
-    "欧阳", "司马", "诸葛", "上官", "东方"};
-const char *const kGiven[] = {
-    "伟", "芳", "娜", "秀", "英", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明", "超", "兰",
-    "霞", "平", "刚", "桂", "华", "飞", "鑫", "波", "斌", "宇", "浩", "凯", "健", "俊", "帆", "帅", "旭", "宁", "龙", "林",
-    "欢", "阳", "建", "亮", "成", "佳", "红", "玲", "梅", "莉", "婷", "雪", "琳", "晶", "慧", "倩", "颖", "萍", "燕", "丹",
-    "博", "文", "轩", "睿", "泽", "晨", "子", "思", "雨", "欣", "怡", "嘉", "梓", "涵", "一", "诺", "晓", "志", "海", "国"};
+    "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐",   "孙",   "马",   "朱",   "胡",  "郭", "何", "高",
+    "林", "罗", "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓",   "曹",   "彭",   "曾",   "肖",  "田", "董", "袁",
+    "潘", "于", "蒋", "蔡", "余", "杜", "叶", "程", "苏", "魏", "吕",   "丁",   "任",   "沈",   "姚",  "卢", "姜", "崔",
+    "钟", "谭", "陆", "汪", "范", "金", "石", "廖", "贾", "夏", "韦",   "付",   "方",   "白",   "邹",  "孟", "熊", "秦",
+    "邱", "江", "尹", "薛", "闫", "段", "雷", "侯", "龙", "史", "陶",   "黎",   "贺",   "顾",   "毛",  "郝", "龚", "邵",
+    "万", "钱", "严", "覃", "武", "戴", "莫", "孔", "向", "汤", "欧阳", "司马", "诸葛", "上官", "东方"};
+const char *const kGiven[] = {"伟", "芳", "娜", "秀", "英", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳",
+                              "杰", "娟", "涛", "明", "超", "兰", "霞", "平", "刚", "桂", "华", "飞", "鑫", "波",
+                              "斌", "宇", "浩", "凯", "健", "俊", "帆", "帅", "旭", "宁", "龙", "林", "欢", "阳",
+                              "建", "亮", "成", "佳", "红", "玲", "梅", "莉", "婷", "雪", "琳", "晶", "慧", "倩",
+                              "颖", "萍", "燕", "丹", "博", "文", "轩", "睿", "泽", "晨", "子", "思", "雨", "欣",
+                              "怡", "嘉", "梓", "涵", "一", "诺", "晓", "志", "海", "国"};
 const char *const kCities[] = {"北京", "上海", "广州", "深圳", "杭州", "南京", "武汉", "成都", "重庆", "西安",
                                "天津", "苏州", "郑州", "长沙", "青岛", "厦门", "宁波", "合肥", "济南", "福州"};
 const char *const kBrands[] = {"华信", "恒达", "宏图", "鑫源", "盛世", "金桥", "天成", "博远", "中联", "新创",
@@ -148,8 +149,9 @@ void fillContacts(Database &db, int rows, std::vector<qint64> *groupIds)
         else
             insert.bind(4, firstBirthday.addDays(random() % 20000));
         insert.bind(5, mobile(random));
-        insert.bind(6, random() % 3 == 0 ? QStringLiteral("0%1-%2").arg(10 + random() % 900).arg(random() % 90000000 + 10000000)
-                                         : QString());
+        insert.bind(6, random() % 3 == 0
+                           ? QStringLiteral("0%1-%2").arg(10 + random() % 900).arg(random() % 90000000 + 10000000)
+                           : QString());
         insert.bind(7, random() % 4 == 0 ? QStringLiteral("user%1@example.cn").arg(i) : QString());
         insert.bind(8, city + QString::fromUtf8(pick(random, kBrands)) + QString::fromUtf8(pick(random, kTrades)) +
                            QStringLiteral("有限公司"));
@@ -176,10 +178,11 @@ void fillSentBox(Database &db, int rows)
         insert.bind(1, int(random() % 3 + 1));
         insert.bind(2, mobile(random));
         insert.bind(3, name);
-        insert.bind(4, QStringLiteral("尊敬的%1您好，%2将于%3月%4日举办新品发布会，诚邀您光临指导。回复TD退订")
-                           .arg(name, QString::fromUtf8(pick(random, kBrands)) + QString::fromUtf8(pick(random, kTrades)))
-                           .arg(random() % 12 + 1)
-                           .arg(random() % 28 + 1));
+        insert.bind(4,
+                    QStringLiteral("尊敬的%1您好，%2将于%3月%4日举办新品发布会，诚邀您光临指导。回复TD退订")
+                        .arg(name, QString::fromUtf8(pick(random, kBrands)) + QString::fromUtf8(pick(random, kTrades)))
+                        .arg(random() % 12 + 1)
+                        .arg(random() % 28 + 1));
         insert.bind(5, DbDateTimeText(when));
         insert.bindNull(6);
         insert.exec();
@@ -244,8 +247,8 @@ void exercise(QTableView &view, WindowedTableModel &model, Database &db, const Q
     figures->shellA = shell.net(sql + QStringLiteral(" ORDER BY ") + fieldA);
     figures->shellB = shell.net(sql + QStringLiteral(" ORDER BY ") + fieldB + QStringLiteral(" DESC"));
     figures->shellKeysA = shell.net(QStringLiteral("SELECT ID FROM (") + sql + QStringLiteral(") ORDER BY ") + fieldA);
-    figures->shellKeysB =
-        shell.net(QStringLiteral("SELECT ID FROM (") + sql + QStringLiteral(") ORDER BY ") + fieldB + QStringLiteral(" DESC"));
+    figures->shellKeysB = shell.net(QStringLiteral("SELECT ID FROM (") + sql + QStringLiteral(") ORDER BY ") + fieldB +
+                                    QStringLiteral(" DESC"));
 
     std::mt19937 random(7);
     QScrollBar *bar = view.verticalScrollBar();
@@ -266,7 +269,8 @@ void exercise(QTableView &view, WindowedTableModel &model, Database &db, const Q
         selecting = time([&] { SelectAllRows(&view); });
         paint(view);
     });
-    std::printf("  (全选: selecting %.1f ms, painting %.1f ms)\n", selecting * 1000, (figures->selectAll - selecting) * 1000);
+    std::printf("  (全选: selecting %.1f ms, painting %.1f ms)\n", selecting * 1000,
+                (figures->selectAll - selecting) * 1000);
     figures->invert = time([&] {
         InvertRowSelection(&view);
         paint(view);
@@ -280,8 +284,7 @@ void exercise(QTableView &view, WindowedTableModel &model, Database &db, const Q
     figures->deleted = time([&] {
         const std::vector<qint64> keys = SelectedKeys(&view);
         Transaction transaction(db);
-        Statement remove =
-            db.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID = ?"));
+        Statement remove = db.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID = ?"));
         for (const qint64 key : keys) {
             remove.reset();
             remove.bind(1, key);
@@ -324,8 +327,9 @@ int main(int argc, char **argv)
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP"));
     std::printf("%s\n", qPrintable(dir.path()));
     const QString file = dir.filePath(QStringLiteral("MoYun.mdb"));
-    Shell shell{QStandardPaths::findExecutable(QStringLiteral("sqlcipher")), file,
-                QStringLiteral("PRAGMA key = %1;\n").arg(Database::quoteLiteral(QString::fromUtf8(AppDatabase::key())))};
+    Shell shell{
+        QStandardPaths::findExecutable(QStringLiteral("sqlcipher")), file,
+        QStringLiteral("PRAGMA key = %1;\n").arg(Database::quoteLiteral(QString::fromUtf8(AppDatabase::key())))};
     if (shell.program.isEmpty()) {
         std::fprintf(stderr, "bench_grid: the sqlcipher shell is not installed\n");
         return 1;
@@ -352,8 +356,8 @@ int main(int argc, char **argv)
     for (const qint64 id : groupIds)
         ids << QString::number(id);
     ids << QStringLiteral("-1");
-    const QString contactSql =
-        QStringLiteral("select * from MYN_ClientInfo where GroupID in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString contactSql = QStringLiteral("select * from MYN_ClientInfo where GroupID in (") +
+                               ids.join(QLatin1Char(',')) + QLatin1Char(')');
     {
         resetPeak();
         Database db;

@@ -72,10 +72,7 @@ public:
 private:
     static constexpr int kSteps = 1000;
 
-    bool tick()
-    {
-        return m_report(int(qMin<qint64>(99, QFileInfo(m_target).size() * 100 / m_expected)));
-    }
+    bool tick() { return m_report(int(qMin<qint64>(99, QFileInfo(m_target).size() * 100 / m_expected))); }
 
     Database &m_source;
     QString m_target;

@@ -67,8 +67,9 @@ void createTable(Database &db, const QString &table)
 
 bool IndexExists(Database &db, const QString &index)
 {
-    return db.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
-                         index)
+    return db.queryValue(
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                 index)
                .toInt() > 0;
 }
 

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <optional>

@@ -23,8 +23,7 @@ constexpr int kConnectTimeoutMs = 1000;
 bool isFolderOfThisUser(const QString &folder, bool closedToOthers)
 {
     struct stat info {};
-    if (lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != getuid())
+    if (lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
         return false;
     return !closedToOthers || (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }

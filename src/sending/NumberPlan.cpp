@@ -40,8 +40,8 @@ public:
         for (const pn::PhoneMetadata &region : collection.metadata()) {
             if (region.id() != "CN")
                 continue;
-            m_pattern.setPattern(QRegularExpression::anchoredPattern(
-                QString::fromStdString(region.mobile().national_number_pattern())));
+            m_pattern.setPattern(
+                QRegularExpression::anchoredPattern(QString::fromStdString(region.mobile().national_number_pattern())));
             m_pattern.optimize();
             m_ready = m_pattern.isValid() && !m_pattern.pattern().isEmpty();
         }

@@ -23,7 +23,9 @@ int main(int argc, char *argv[])
         db.prepare(QStringLiteral("INSERT INTO MYN_ClientInfo (ClientName, MobilePhone, Remark) VALUES (?, ?, ?)"));
     const QString remark(300, QLatin1Char('w'));
     for (int i = 1; i <= 1000000; ++i) {
-        insert.bind(1, QStringLiteral("写")).bind(2, QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'))).bind(3, remark);
+        insert.bind(1, QStringLiteral("写"))
+            .bind(2, QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')))
+            .bind(3, remark);
         insert.exec();
         insert.reset();
         std::printf("%d\n", i);

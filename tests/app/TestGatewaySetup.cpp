@@ -137,8 +137,8 @@ void TestGatewaySetup::otherNetTypesReadAsDirect()
     QVERIFY(WriteIniString(Config::file(), QStringLiteral("NetSet"), QStringLiteral("NetType"), stored));
     QVERIFY(Config::setText(ConfigKey::NetAddress, QStringLiteral("proxy.lan")));
     if (told)
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("NetType -?\\d+ is neither 0 nor 1; connecting directly")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("NetType -?\\d+ is neither 0 nor 1; connecting directly")));
     TBCS_API client;
     ConfigureGatewayClient(client);
     QCOMPARE(client.LinkType, 0);

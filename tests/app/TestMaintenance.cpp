@@ -502,8 +502,8 @@ void TestMaintenance::filesAreTheUsersAlone()
         Transaction transaction(m_app->connection());
         addContacts(m_app->connection(), 300, QStringLiteral("日志"));
         transaction.commit();
-        for (const QString &log : {Database::logFile(AppDatabase::defaultFile()),
-                                   Database::logIndexFile(AppDatabase::defaultFile())}) {
+        for (const QString &log :
+             {Database::logFile(AppDatabase::defaultFile()), Database::logIndexFile(AppDatabase::defaultFile())}) {
             QVERIFY2(QFileInfo::exists(log), qPrintable(log));
             QCOMPARE(modeOf(log), 0600);
         }
@@ -558,10 +558,8 @@ void TestMaintenance::compactionPays()
     const qint64 before = QFileInfo(AppDatabase::defaultFile()).size();
     QVERIFY(CompactDatabase(AppDatabase::defaultFile(), AppDatabase::key()));
     const qint64 after = QFileInfo(AppDatabase::defaultFile()).size();
-    QVERIFY2(pays == (after <= before * 3 / 4), qPrintable(QStringLiteral("%1 pages, %2 -> %3 bytes")
-                                                                .arg(pages)
-                                                                .arg(before)
-                                                                .arg(after)));
+    QVERIFY2(pays == (after <= before * 3 / 4),
+             qPrintable(QStringLiteral("%1 pages, %2 -> %3 bytes").arg(pages).arg(before).arg(after)));
     QVERIFY(!hasLogBeside(AppDatabase::defaultFile()));
 }
 
@@ -577,7 +575,9 @@ void TestMaintenance::compactionReportsProgressAndCanBeStopped()
         seen << percent;
         return percent < 30;
     });
-    QVERIFY2(!compacted, qPrintable(QStringLiteral("reported %1 times, last %2").arg(seen.size()).arg(seen.value(seen.size() - 1))));
+    QVERIFY2(
+        !compacted,
+        qPrintable(QStringLiteral("reported %1 times, last %2").arg(seen.size()).arg(seen.value(seen.size() - 1))));
     QVERIFY(!error.isEmpty());
     QVERIFY(!seen.isEmpty());
     QVERIFY2(seen.last() >= 30, qPrintable(QString::number(seen.last())));
@@ -585,10 +585,11 @@ void TestMaintenance::compactionReportsProgressAndCanBeStopped()
     QCOMPARE(filesIn(m_home->path()).filter(QStringLiteral("~SM")), QStringList());
 
     seen.clear();
-    QVERIFY2(CompactDatabase(file, AppDatabase::key(), &error, [&](int percent) {
-        seen << percent;
-        return true;
-    }),
+    QVERIFY2(CompactDatabase(file, AppDatabase::key(), &error,
+                             [&](int percent) {
+                                 seen << percent;
+                                 return true;
+                             }),
              qPrintable(error));
     QVERIFY(seen.size() > 2);
     QVERIFY(std::is_sorted(seen.begin(), seen.end()));
@@ -606,7 +607,8 @@ void TestMaintenance::aKilledWriterLosesNothingCommitted()
     QString error;
     QVERIFY2(m_app->open(&error), qPrintable(error));
     const int rows = contactCount(m_app->connection());
-    QVERIFY2(rows >= committed && rows <= committed + 1, qPrintable(QStringLiteral("%1 of %2").arg(rows).arg(committed)));
+    QVERIFY2(rows >= committed && rows <= committed + 1,
+             qPrintable(QStringLiteral("%1 of %2").arg(rows).arg(committed)));
     QCOMPARE(m_app->connection().queryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QVERIFY(m_app->connection().usesWriteAheadLog());
 }

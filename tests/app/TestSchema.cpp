@@ -266,13 +266,14 @@ void TestSchema::upgradesVersion1InOneStart()
              QStringLiteral("会议改到周五"));
     // Every box that exists is indexed by send time as the shipped file is, and
     // a box shown newest first is read through that index, not sorted whole.
-    const QString boxIndexes = QStringLiteral(
-        "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%_SendTime' "
-        "ORDER BY name)");
+    const QString boxIndexes = QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE "
+                                              "type = 'index' AND name LIKE '%_SendTime' "
+                                              "ORDER BY name)");
     QVERIFY(!db.queryValue(boxIndexes).toString().isEmpty());
     QCOMPARE(db.queryValue(boxIndexes), shipped.queryValue(boxIndexes));
     QString plan;
-    Statement explain = db.prepare(QStringLiteral("EXPLAIN QUERY PLAN select * from MYN_SentBox order by SendTime DESC"));
+    Statement explain =
+        db.prepare(QStringLiteral("EXPLAIN QUERY PLAN select * from MYN_SentBox order by SendTime DESC"));
     while (explain.step())
         plan += explain.text(3) + QLatin1Char(';');
     QVERIFY2(plan.contains(QStringLiteral("MYN_SentBox_SendTime")) && !plan.contains(QStringLiteral("TEMP B-TREE")),

@@ -277,7 +277,8 @@ private slots:
         QTest::newRow("GB2312, <meta http-equiv>")
             << QStringLiteral("tip.html")
             << QByteArray("<html><head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=gb2312\">"
-                          "</head><body><p>" + gbk + "</p></body></html>");
+                          "</head><body><p>" +
+                          gbk + "</p></body></html>");
         QTest::newRow("GBK named by the HTTP answer")
             << QStringLiteral("tip.gbkpage") << QByteArray("<html><body><p>" + gbk + "</p></body></html>");
         QTest::newRow("the HTTP answer before the page's declaration")
@@ -302,13 +303,14 @@ private slots:
         // Debian's python3 with its http.server, told one more file type.
         QProcess server;
         server.setWorkingDirectory(home.file(QStringLiteral("www")));
-        server.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import http.server as s, sys\n"
-                                     "s.SimpleHTTPRequestHandler.extensions_map['.gbkpage'] = 'text/html; charset=GBK'\n"
-                                     "s.test(HandlerClass=s.SimpleHTTPRequestHandler, bind='127.0.0.1', "
-                                     "port=int(sys.argv[1]))\n"),
-                      QString::number(port)});
+        server.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import http.server as s, sys\n"
+                            "s.SimpleHTTPRequestHandler.extensions_map['.gbkpage'] = 'text/html; charset=GBK'\n"
+                            "s.test(HandlerClass=s.SimpleHTTPRequestHandler, bind='127.0.0.1', "
+                            "port=int(sys.argv[1]))\n"),
+             QString::number(port)});
         QVERIFY(server.waitForStarted());
         qputenv("MOYUN_TIP_PAGE_URL", QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name).toUtf8());
         // The server may need a moment before it accepts connections.
@@ -421,8 +423,8 @@ private slots:
         const QList<ShownDialog> shown = DialogScript::shown(ShownDialog::MessageBox);
         DialogScript::disable();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.at(0).text,
-                 QStringLiteral("没有找到可以打开帮助的浏览器。\n帮助文件在：") + home.file(QStringLiteral("help.html")));
+        QCOMPARE(shown.at(0).text, QStringLiteral("没有找到可以打开帮助的浏览器。\n帮助文件在：") +
+                                       home.file(QStringLiteral("help.html")));
         QCOMPARE(shown.at(0).kind, int(MsgKind::Information));
     }
 

@@ -34,9 +34,10 @@ private slots:
         QTest::newRow("a byte-order mark wins")
             << QByteArray("text/html; charset=gbk") << QByteArray("\xEF\xBB\xBF" + chinese.toUtf8()) << chinese;
         QTest::newRow("GB18030 characters beyond GB2312")
-            << QByteArray("text/html; charset=gb2312") << TextCodec::toGbk(QStringLiteral("镕")) << QStringLiteral("镕");
-        QTest::newRow("meta charset, single quotes")
-            << QByteArray() << QByteArray("<meta charset='gbk'>" + gbk) << QStringLiteral("<meta charset='gbk'>") + chinese;
+            << QByteArray("text/html; charset=gb2312") << TextCodec::toGbk(QStringLiteral("镕"))
+            << QStringLiteral("镕");
+        QTest::newRow("meta charset, single quotes") << QByteArray() << QByteArray("<meta charset='gbk'>" + gbk)
+                                                     << QStringLiteral("<meta charset='gbk'>") + chinese;
         QTest::newRow("declaration past the first 1024 bytes is not looked at")
             << QByteArray() << QByteArray(QByteArray(1100, ' ') + "<meta charset=gbk>" + chinese.toUtf8())
             << QString(1100, QLatin1Char(' ')) + QStringLiteral("<meta charset=gbk>") + chinese;

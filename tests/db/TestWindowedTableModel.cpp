@@ -127,7 +127,7 @@ void TestWindowedTableModel::showsTheQuery()
     QCOMPARE(model.data(model.index(0, flag), Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QCOMPARE(model.data(model.index(1, flag), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QCOMPARE(model.data(model.index(2, flag), Qt::CheckStateRole).toInt(), int(Qt::Checked)); // -1 is true
-    QCOMPARE(model.data(model.index(0, flag)), QVariant());                                    // no text
+    QCOMPARE(model.data(model.index(0, flag)), QVariant());                                   // no text
     QCOMPARE(model.data(model.index(3, model.columnOfField(QStringLiteral("MobilePhone")))).toString(), QString());
 }
 
@@ -153,13 +153,13 @@ void TestWindowedTableModel::sortsTheWholeResult_data()
     QTest::newRow("empty is query order") << c << "" << utf8List({"zhang", "Li", "wang", "Zhao"});
     QTest::newRow("Chinese by pinyin") << z << "ClientName ASC"
                                        << utf8List({"", "阿七", "李明", "李四", "王五", "张三", "赵六"});
-    QTest::newRow("Chinese by pinyin DESC") << z << "ClientName DESC"
-                                            << utf8List({"赵六", "张三", "王五", "李四", "李明", "阿七", ""});
+    QTest::newRow("Chinese by pinyin DESC")
+        << z << "ClientName DESC" << utf8List({"赵六", "张三", "王五", "李四", "李明", "阿七", ""});
     QTest::newRow("computed text") << computed << "ClientName ASC" << utf8List({"Li", "wang", "zhang", "Zhao"});
     QTest::newRow("computed numbers DESC") << computed << "GroupID DESC" << utf8List({"Zhao", "zhang", "Li", "wang"});
     QTest::newRow("computed dates, NULL first") << computed << "Birthday" << utf8List({"Li", "wang", "zhang", "Zhao"});
-    QTest::newRow("computed Chinese DESC") << computedZ << "ClientName DESC"
-                                           << utf8List({"赵六", "张三", "王五", "李四", "李明", "阿七", ""});
+    QTest::newRow("computed Chinese DESC")
+        << computedZ << "ClientName DESC" << utf8List({"赵六", "张三", "王五", "李四", "李明", "阿七", ""});
     QTest::newRow("a subset of the table") << QStringLiteral("SELECT * FROM Z WHERE ID IN (2, 4, 6, 7)")
                                            << "ClientName ASC" << utf8List({"", "李明", "李四", "赵六"});
 }
@@ -236,9 +236,18 @@ void TestWindowedTableModel::engineOrderAgreesWithCompareDbValues()
 {
     // What the engine sorts and what the program compares in memory must
     // agree, or a grid and a list built from the same rows would differ.
-    const QVariantList values{QString::fromUtf8("周杰"), QStringLiteral("apple"), QVariant(), QStringLiteral("Apple "),
-                              QString::fromUtf8("欧阳"), 42,  QStringLiteral("2001-02-03"), QString::fromUtf8("ＡＢＣ"),
-                              QStringLiteral("b"),      3.5, QString::fromUtf8("重庆"),     QStringLiteral(" ")};
+    const QVariantList values{QString::fromUtf8("周杰"),
+                              QStringLiteral("apple"),
+                              QVariant(),
+                              QStringLiteral("Apple "),
+                              QString::fromUtf8("欧阳"),
+                              42,
+                              QStringLiteral("2001-02-03"),
+                              QString::fromUtf8("ＡＢＣ"),
+                              QStringLiteral("b"),
+                              3.5,
+                              QString::fromUtf8("重庆"),
+                              QStringLiteral(" ")};
     m_db.exec(QStringLiteral("CREATE TEMP TABLE V (ID INTEGER PRIMARY KEY, X)"));
     for (const QVariant &value : values)
         m_db.execute(QStringLiteral("INSERT INTO V (X) VALUES (?)"), value);
@@ -437,8 +446,7 @@ void TestWindowedTableModel::selectionHelpersOnALargeResult()
 
     // A click on row 10 and a Shift-click on row 3 select 3..10 (the anchor
     // keeps its mark), then a Ctrl-click range 150 000..150 004.
-    view.selectionModel()->select(model.index(10, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.selectionModel()->select(model.index(10, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     SelectRowRange(&view, 3, 10);
     SelectRowRange(&view, 150004, 150000);
     SelectRowRange(&view, 7, 4); // overlapping runs count once
@@ -451,8 +459,7 @@ void TestWindowedTableModel::selectionHelpersOnALargeResult()
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows); // already selected
     InvertRowSelection(&view);
     QCOMPARE(view.currentIndex().row(), 0);
-    QCOMPARE(SelectedRowRuns(&view),
-             (std::vector<std::pair<int, int>>{{0, 2}, {11, 149999}, {150005, kBigRows - 1}}));
+    QCOMPARE(SelectedRowRuns(&view), (std::vector<std::pair<int, int>>{{0, 2}, {11, 149999}, {150005, kBigRows - 1}}));
     QCOMPARE(SelectedRowCount(&view), kBigRows - 13);
     QVERIFY(!view.selectionModel()->isRowSelected(5, QModelIndex()));
     QVERIFY(view.selectionModel()->isRowSelected(11, QModelIndex()));
@@ -492,7 +499,8 @@ void TestWindowedTableModel::selectedKeysOfScatteredRuns()
 void TestWindowedTableModel::columnWidthsSurviveSortsAndQueries()
 {
     WindowedTableModel model;
-    model.setColumns({{QStringLiteral("ClientName"), QString(), 145, {}}, {QStringLiteral("MobilePhone"), QString(), 0, {}}});
+    model.setColumns(
+        {{QStringLiteral("ClientName"), QString(), 145, {}}, {QStringLiteral("MobilePhone"), QString(), 0, {}}});
     QTableView view;
     view.setModel(&model);
     KeepColumnWidths(&view, &model);
@@ -505,7 +513,8 @@ void TestWindowedTableModel::columnWidthsSurviveSortsAndQueries()
     QCOMPARE(view.columnWidth(0), 145);
     QCOMPARE(view.columnWidth(1), defaultWidth + 33);
     // A new choice of columns brings its own widths.
-    model.setColumns({{QStringLiteral("MobilePhone"), QString(), 90, {}}, {QStringLiteral("ClientName"), QString(), 145, {}}});
+    model.setColumns(
+        {{QStringLiteral("MobilePhone"), QString(), 90, {}}, {QStringLiteral("ClientName"), QString(), 145, {}}});
     QCOMPARE(view.columnWidth(0), 90);
     QCOMPARE(view.columnWidth(1), 145);
 }

@@ -264,12 +264,14 @@ private slots:
         ScratchHome home(false);
         const QString file = home.file(QStringLiteral("Config.ini"));
         writeBytes(file, bom + QStringLiteral("; 설정 墨云\r\n[SysOption]\r\nDefaultUserName=张三\r\n").toUtf8());
-        QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("ViewName"), QStringLiteral("客户列表")));
+        QVERIFY(
+            WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("ViewName"), QStringLiteral("客户列表")));
         QVERIFY(WriteIniString(file, QStringLiteral("SysOption"), QStringLiteral("DefaultUserName"),
                                QStringLiteral("李四")));
-        QCOMPARE(readBytes(file),
-                 bom + QStringLiteral("; 설정 墨云\r\n[SysOption]\r\nDefaultUserName=李四\r\nViewName=客户列表\r\n")
-                           .toUtf8());
+        QCOMPARE(
+            readBytes(file),
+            bom +
+                QStringLiteral("; 설정 墨云\r\n[SysOption]\r\nDefaultUserName=李四\r\nViewName=客户列表\r\n").toUtf8());
         QCOMPARE(ReadIniString(file, QStringLiteral("SysOption"), QStringLiteral("ViewName"), QString()),
                  QStringLiteral("客户列表"));
     }

@@ -95,9 +95,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((first.waitForReadyRead(100), first.peek(64).contains("ready")), 10000);
 
         QProcess second;
-        second.setProcessEnvironment(environment(sameFolder ? home : otherHome,
-                                                 home.file(sameTemporaryFolder ? QStringLiteral("tmp-a")
-                                                                               : QStringLiteral("tmp-b"))));
+        second.setProcessEnvironment(
+            environment(sameFolder ? home : otherHome,
+                        home.file(sameTemporaryFolder ? QStringLiteral("tmp-a") : QStringLiteral("tmp-b"))));
         second.start(probe(), {});
         if (handsOver) {
             QVERIFY(second.waitForFinished(10000));

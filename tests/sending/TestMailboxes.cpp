@@ -371,8 +371,8 @@ private slots:
                                  << QStringList{QStringLiteral("14712345678"), QStringLiteral("14512345678"),
                                                 QStringLiteral("17012345678"), QStringLiteral("16612345678"),
                                                 QStringLiteral("19912345678"), QStringLiteral("13800138000")};
-        QTest::newRow("2010")
-            << NumberPlan::Plan2010 << QStringList{QStringLiteral("14712345678"), QStringLiteral("13800138000")};
+        QTest::newRow("2010") << NumberPlan::Plan2010
+                              << QStringList{QStringLiteral("14712345678"), QStringLiteral("13800138000")};
     }
     void importsByTheNumberPlan()
     {

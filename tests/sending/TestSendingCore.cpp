@@ -78,9 +78,9 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<bool>("current");
         QTest::addColumn<bool>("plan2010");
-        for (const char *prefix : {"145", "162", "165", "166", "167", "170", "171", "172", "173", "175", "176", "177",
-                                   "178", "181", "183", "184", "190", "191", "192", "193", "195", "196", "197", "198",
-                                   "199"})
+        for (const char *prefix :
+             {"145", "162", "165", "166", "167", "170", "171", "172", "173", "175", "176", "177", "178",
+              "181", "183", "184", "190", "191", "192", "193", "195", "196", "197", "198", "199"})
             QTest::newRow(prefix) << QString::fromLatin1(prefix) << true << false;
         for (const char *prefix : {"100", "120", "141", "144", "148", "154", "160", "164", "194"})
             QTest::newRow(prefix) << QString::fromLatin1(prefix) << false << false;

@@ -182,13 +182,12 @@ void TestSheetWorkbooks::dateTimesReadTheSameInEveryFormat_data()
 void TestSheetWorkbooks::dateTimesReadTheSameInEveryFormat()
 {
     QFETCH(QString, path);
-    QCOMPARE(ReadTable(path, QString::fromUtf8("日期"), true),
-             R({{"说明", "值"},
-                {"日期格式带时间", "2024-05-06 14:30:05"},
-                {"日期格式午夜", "2024-05-06"},
-                {"日期时间格式", "2023-01-02 08:09:10"},
-                {"日期时间格式午夜", "2023-01-02"},
-                {"内置日期格式带时间", "1999-12-31 23:59:59"}}));
+    QCOMPARE(ReadTable(path, QString::fromUtf8("日期"), true), R({{"说明", "值"},
+                                                                  {"日期格式带时间", "2024-05-06 14:30:05"},
+                                                                  {"日期格式午夜", "2024-05-06"},
+                                                                  {"日期时间格式", "2023-01-02 08:09:10"},
+                                                                  {"日期时间格式午夜", "2023-01-02"},
+                                                                  {"内置日期格式带时间", "1999-12-31 23:59:59"}}));
 }
 
 void TestSheetWorkbooks::xlsFormulasAndBooleans()

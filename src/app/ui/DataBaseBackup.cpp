@@ -97,9 +97,9 @@ void TfrmDataBaseBackup::btnBackupClick()
         remembered = Config::setText(ConfigKey::BackupPath, folder, &settingsError);
         done = DMMYN->BackupDatabase(folder);
     }
-    const QString notRemembered =
-        remembered ? QString()
-                   : QStringLiteral("\n备份路径未能保存到设置文件 ") + Config::file() + QStringLiteral("：") + settingsError;
+    const QString notRemembered = remembered ? QString()
+                                             : QStringLiteral("\n备份路径未能保存到设置文件 ") + Config::file() +
+                                                   QStringLiteral("：") + settingsError;
     if (!done) {
         DMMYN->ShowMsgBox(QStringLiteral("数据库备份失败！\n备份到 ") + folder + QStringLiteral("：") +
                               DbErrorDetail(DMMYN->lastError()) + notRemembered,

@@ -117,8 +117,9 @@ SpillingWrite::~SpillingWrite()
 
 bool Database::usesWriteAheadLog()
 {
-    return queryValue(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
-                                                                               Qt::CaseInsensitive) == 0;
+    return queryValue(QStringLiteral("PRAGMA journal_mode"))
+               .toString()
+               .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
 qint64 Database::pageCount()
@@ -171,11 +172,7 @@ void Database::setProgressHandler(int steps, std::function<bool()> tick)
         return;
     }
     sqlite3_progress_handler(
-        m_db, steps,
-        [](void *self) {
-            return static_cast<Database *>(self)->m_tick() ? 0 : 1;
-        },
-        this);
+        m_db, steps, [](void *self) { return static_cast<Database *>(self)->m_tick() ? 0 : 1; }, this);
 }
 
 qint64 Database::lastInsertId() const

@@ -69,7 +69,7 @@ public:
     // an expression.
     QString columnTableName(int column) const;
     QString columnOriginName(int column) const;
-    int columnIndex(const QString &name) const;   // -1 when absent
+    int columnIndex(const QString &name) const; // -1 when absent
 
     bool isNull(int column) const;
     QString text(int column) const;   // empty for NULL

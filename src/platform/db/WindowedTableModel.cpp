@@ -169,7 +169,9 @@ bool WindowedTableModel::sortsOnTable(int field) const
     const QString column = origin.section(QLatin1Char('.'), 1);
     return table.compare(m_table, Qt::CaseInsensitive) == 0 &&
            column.compare(m_fields.at(field), Qt::CaseInsensitive) == 0 &&
-           m_origins.at(m_keyIndex).section(QLatin1Char('.'), 1).compare(m_fields.at(m_keyIndex), Qt::CaseInsensitive) == 0;
+           m_origins.at(m_keyIndex)
+                   .section(QLatin1Char('.'), 1)
+                   .compare(m_fields.at(m_keyIndex), Qt::CaseInsensitive) == 0;
 }
 
 void WindowedTableModel::readKeys()
@@ -182,9 +184,9 @@ void WindowedTableModel::readKeys()
     std::vector<qint64> keys;
     if (field >= 0 && !sortsOnTable(field)) {
         // A computed field: the engine sorts the statement's rows.
-        Statement statement =
-            m_db->prepare(keysSql + QLatin1String(" ORDER BY GridOrder(") + Database::quoteIdentifier(m_fields.at(field)) +
-                          (m_sortDescending ? QLatin1String(") DESC, ") : QLatin1String("), ")) + key);
+        Statement statement = m_db->prepare(
+            keysSql + QLatin1String(" ORDER BY GridOrder(") + Database::quoteIdentifier(m_fields.at(field)) +
+            (m_sortDescending ? QLatin1String(") DESC, ") : QLatin1String("), ")) + key);
         bindAll(statement, m_values);
         while (statement.step())
             keys.push_back(statement.integer(0));
@@ -255,8 +257,7 @@ void WindowedTableModel::sortByTableScan(std::vector<qint64> &keys, int field) c
         case SQLITE_TEXT: {
             const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(handle, 1));
             const int units = sqlite3_column_bytes16(handle, 1) / 2;
-            const QByteArray sortKey =
-                GridSortKey(QStringView(text, qsizetype(units)));
+            const QByteArray sortKey = GridSortKey(QStringView(text, qsizetype(units)));
             entry.kind = 2;
             entry.offset = quint32(arena.size());
             entry.length = quint32(sortKey.size());

@@ -81,10 +81,10 @@ public:
     // The shown columns, in order. Columns naming a field the result lacks
     // are not shown (and come back with a result that has the field).
     void setColumns(const QList<GridColumn> &columns);
-    void showAllFields(); // back to every field, titled by its name
+    void showAllFields();                                 // back to every field, titled by its name
     QList<GridColumn> columns() const { return m_shown; } // those shown now
     GridColumn column(int column) const;
-    QString fieldName(int column) const;         // of a shown column
+    QString fieldName(int column) const;          // of a shown column
     int columnOfField(const QString &name) const; // the shown column of a field; -1 when not shown
     // A shown column's title (the window adds and removes its sort marks).
     void setTitle(int column, const QString &title);

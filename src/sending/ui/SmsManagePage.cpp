@@ -76,7 +76,8 @@ bool nodeBox(const QTreeWidgetItem *item, Box *box)
 
 } // namespace
 
-SmsManagePage::SmsManagePage(TFrmMain &window) : QObject(&window), m_window(window), m_model(new WindowedTableModel(this))
+SmsManagePage::SmsManagePage(TFrmMain &window)
+    : QObject(&window), m_window(window), m_model(new WindowedTableModel(this))
 {
     QTableView *grid = m_window.boxGrid();
     m_model->setColumns(boxColumns());
