@@ -28,14 +28,21 @@ void LogCheckpointer::watch(sqlite3 *writer)
 
 int LogCheckpointer::logGrew(void *self, sqlite3 *, const char *, int pages)
 {
-    if (pages >= kCheckpointPages) {
-        auto *checkpointer = static_cast<LogCheckpointer *>(self);
-        {
-            const std::lock_guard<std::mutex> lock(checkpointer->m_mutex);
-            checkpointer->m_due = true;
-        }
-        checkpointer->m_wake.notify_one();
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
+    auto *checkpointer = static_cast<LogCheckpointer *>(self);
+    {
+        // The log starts over only at a write after a complete checkpoint:
+        // until then every commit finds it past the bound, and one
+        // checkpoint per bound's worth of new pages is enough (each flushes
+        // the disk twice). A log smaller than at the last wake started over.
+        const std::lock_guard<std::mutex> lock(checkpointer->m_mutex);
+        if (pages >= checkpointer->m_pagesAtWake && pages - checkpointer->m_pagesAtWake < kCheckpointPages)
+            return SQLITE_OK;
+        checkpointer->m_pagesAtWake = pages;
+        checkpointer->m_due = true;
     }
+    checkpointer->m_wake.notify_one();
     return SQLITE_OK;
 }
 

@@ -43,6 +43,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_due = false;
+    int m_pagesAtWake = 0; // the log's size at the last wake
     bool m_stop = false;
     std::thread m_thread;
 };
