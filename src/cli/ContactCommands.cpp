@@ -2,11 +2,13 @@
 //   groups                      the contact group tree, one node a line
 //   groups add|delete|empty     the group operations of the contact page
 //   contacts                    the contact grid of a group, as the window fills it
+//   contacts search|replace|dedupe   the quick search and the bulk edits (ContactToolCommands.cpp)
 // The group operations answer with one line of key=value pairs starting with
 // result=<code> (0 done, else the refusal's code; its message follows on a
 // line of its own when the window has one). Exit status: 0 when done, 1 when
 // refused or the database failed, 64 for a usage error.
 
+#include "cli/ContactCommands.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDatabase.h"
 
@@ -184,20 +186,17 @@ int runGroups(CliContext &context, const QStringList &arguments)
     }
 }
 
-// The grid's rows as tab-separated lines, streamed from the statement.
-void printRows(CliContext &context, Database &db, const ClientFill &fill, const QList<ViewColumn> &columns,
-               const QString &orderBy)
+} // namespace
+
+void PrintClientRows(CliContext &context, const QList<ViewColumn> &columns, Statement &statement)
 {
-    QStringList fields;
     QString line;
     for (int i = 0; i < columns.size(); ++i) {
-        fields << columns.at(i).field;
         if (i > 0)
             line += QLatin1Char('\t');
         CliOutput::appendCell(line, columns.at(i).caption);
     }
     context.out << line << '\n';
-    Statement statement = fill.select(db, fields, orderBy, ClientRead::Rows);
     while (statement.step()) {
         line.clear();
         for (int i = 0; i < columns.size(); ++i) {
@@ -215,8 +214,20 @@ void printRows(CliContext &context, Database &db, const ClientFill &fill, const 
     context.out.flush();
 }
 
+QStringList ColumnFields(const QList<ViewColumn> &columns)
+{
+    QStringList fields;
+    for (const ViewColumn &column : columns)
+        fields << column.field;
+    return fields;
+}
+
+namespace {
+
 int runContacts(CliContext &context, const QStringList &arguments)
 {
+    if (const CliHandler action = ContactToolAction(arguments.value(0)))
+        return action(context, arguments.mid(1));
     QStringList rest = arguments;
     QString groupText, view, sort;
     bool missing = false;
@@ -256,7 +267,9 @@ int runContacts(CliContext &context, const QStringList &arguments)
             db.exec(QStringLiteral("PRAGMA temp_store = FILE"));
         }
         const GroupTree tree = LoadGroupTree(db, GroupTable::Contacts);
-        printRows(context, db, ClientFillForGroup(tree, group, children), columns, orderBy);
+        Statement rows =
+            ClientFillForGroup(tree, group, children).select(db, ColumnFields(columns), orderBy, ClientRead::Rows);
+        PrintClientRows(context, columns, rows);
     } catch (const DbError &e) {
         return fail(context, "contacts", e.message());
     }
@@ -266,4 +279,9 @@ int runContacts(CliContext &context, const QStringList &arguments)
 } // namespace
 
 MOYUN_CLI_COMMAND("groups", "[add NAME [--parent ID] | delete ID [--members delete|ungroup] | empty ID]", runGroups);
-MOYUN_CLI_COMMAND("contacts", "[--group ID] [--children] [--view NAME] [--sort COLUMN [--desc]]", runContacts);
+MOYUN_CLI_COMMAND("contacts",
+                  "[--group ID] [--children] [--view NAME] [--sort COLUMN [--desc]]\n"
+                  "  contacts search TEXT [--group ID]\n"
+                  "  contacts replace --field COLUMN --find TEXT --with TEXT\n"
+                  "  contacts dedupe --field COLUMN --keep last|first [--yes]",
+                  runContacts);

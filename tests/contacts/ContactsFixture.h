@@ -83,3 +83,9 @@ inline QString TreeText(const GroupTree &tree)
         parts << QString(node.depth, QLatin1Char('.')) + node.name + QLatin1Char(':') + QString::number(node.groupId);
     return parts.join(QLatin1Char(' '));
 }
+
+// Command-line arguments written as one text, separated by '|'.
+inline QStringList CliArgv(const char *text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char('|'));
+}
