@@ -9,6 +9,7 @@
 #include "contacts/GroupOperations.h"
 #include "contacts/ui/ClientGrid.h"
 #include "contacts/ui/CustomFieldsSet.h"
+#include "contacts/ui/GroupTreeView.h"
 #include "platform/db/Database.h"
 
 #include <QAbstractButton>
@@ -20,11 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The tree's node pictures by image index: root, "未分组", a group.
-const char *const kNodeIcons[] = {":/shell/icons/group-root.png", ":/shell/icons/group-none.png",
-                                  ":/shell/icons/group.png"};
-constexpr int kNodeRole = Qt::UserRole; // index into the page's GroupTree
 
 // Controls of windows still to come (the contact editor, search and bulk
 // edits, import, personalised messages): present and disabled.
@@ -124,30 +120,12 @@ void ContactPage::setUpCommands()
 void ContactPage::LoadGroupTree()
 {
     m_groups = ::LoadGroupTree(db(), GroupTable::Contacts);
-    m_tree->setUpdatesEnabled(false);
-    m_tree->clear();
-    std::vector<QTreeWidgetItem *> items;
-    items.reserve(size_t(m_groups.size()));
-    for (int index = 0; index < m_groups.size(); ++index) {
-        const GroupNode &node = m_groups.node(index);
-        QTreeWidgetItem *item =
-            node.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(items.at(size_t(node.parent)));
-        item->setText(0, node.name);
-        item->setIcon(0, QIcon(QString::fromLatin1(kNodeIcons[node.imageIndex()])));
-        item->setData(0, kNodeRole, index);
-        items.push_back(item);
-    }
-    m_tree->expandAll();
-    m_tree->setUpdatesEnabled(true);
+    ShowGroupTree(m_tree, m_groups);
 }
 
 int ContactPage::selectedNode() const
 {
-    const QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item)
-        return -1;
-    const int index = item->data(0, kNodeRole).toInt();
-    return index >= 0 && index < m_groups.size() ? index : -1;
+    return CurrentGroupNode(m_tree, m_groups);
 }
 
 bool ContactPage::selectedGroup(int *groupId) const
