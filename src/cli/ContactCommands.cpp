@@ -3,6 +3,7 @@
 //   groups add|delete|empty     the group operations of the contact page
 //   contacts                    the contact grid of a group, as the window fills it
 //   contacts search|replace|dedupe   the quick search and the bulk edits (ContactToolCommands.cpp)
+//   contacts add|edit           the contact editor (ContactEditCommands.cpp)
 // The group operations answer with one line of key=value pairs starting with
 // result=<code> (0 done, else the refusal's code; its message follows on a
 // line of its own when the window has one). Exit status: 0 when done, 1 when
@@ -228,6 +229,8 @@ int runContacts(CliContext &context, const QStringList &arguments)
 {
     if (const CliHandler action = ContactToolAction(arguments.value(0)))
         return action(context, arguments.mid(1));
+    if (const CliHandler action = ContactEditAction(arguments.value(0)))
+        return action(context, arguments.mid(1));
     QStringList rest = arguments;
     QString groupText, view, sort;
     bool missing = false;
@@ -283,5 +286,7 @@ MOYUN_CLI_COMMAND("contacts",
                   "[--group ID] [--children] [--view NAME] [--sort COLUMN [--desc]]\n"
                   "  contacts search TEXT [--group ID]\n"
                   "  contacts replace --field COLUMN --find TEXT --with TEXT\n"
-                  "  contacts dedupe --field COLUMN --keep last|first [--yes]",
+                  "  contacts dedupe --field COLUMN --keep last|first [--yes]\n"
+                  "  contacts add FIELD=VALUE ...  (e.g. ClientName=李明 MobilePhone=13800138000)\n"
+                  "  contacts edit ID FIELD=VALUE ...",
                   runContacts);

@@ -20,3 +20,6 @@ QStringList ColumnFields(const QList<ViewColumn> &columns);
 // The handler of "contacts ACTION ..." for the quick search and the bulk
 // edits (search, replace, dedupe); null for another word.
 CliHandler ContactToolAction(const QString &action);
+// The handler of "contacts ACTION ..." for the contact editor (add, edit;
+// ContactEditCommands.cpp); null for another word.
+CliHandler ContactEditAction(const QString &action);
