@@ -19,6 +19,7 @@
 #include "sending/SmsSender.h"
 
 #include "GatewaySimulator.h"
+#include "Microsocks.h"
 #include "app/AppDatabase.h"
 #include "gateway/BCS_API.h"
 #include "gateway/SubmitPage.h"
@@ -31,6 +32,8 @@
 #include "app/ui/SharedDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -309,6 +312,37 @@ double windowStall(double *sendMs, QString *summary)
     return double(longest) / 1e6;
 }
 
+// The send window sending a text of kWindowPages pages to one number: the
+// time of one request as the window makes it (filing, exchange, move and
+// the event loop between), accepted or refused, plain or scheduled.
+constexpr int kWindowPages = 40;
+double windowPerRequest(GatewaySimulator &sim, bool scheduled, bool refused, QString *summary)
+{
+    DialogScript::enable();
+    SimFaults faults;
+    if (refused)
+        faults.forceResult = 103;
+    sim.setAccountFaults(QStringLiteral("bench"), faults);
+    QPointer<TfrmSendSms> window = new TfrmSendSms;
+    window->tels().assign({QStringLiteral("13800000000")}, true);
+    window->InitialContent = QString(70 * kWindowPages, QChar(0x77ED));
+    window->show();
+    if (scheduled) {
+        window->findChild<QCheckBox *>(QStringLiteral("CheckBoxTimeSms"))->setChecked(true);
+        window->findChild<QDateEdit *>(QStringLiteral("edtSendDate"))->setDate(QDate::currentDate().addDays(30));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    window->btnSendSmsClick();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    delete window;
+    sim.setAccountFaults(QStringLiteral("bench"), SimFaults{});
+    const QList<ShownDialog> shown = DialogScript::shown(ShownDialog::MessageBox);
+    *summary = shown.isEmpty() ? QString() : shown.last().text;
+    DialogScript::disable();
+    return ms / kWindowPages;
+}
+
 // The window's import, with the window on the screen: the shared open
 // dialog, the file, both lists filled and painted.
 double windowImport(const QString &file, int *entries)
@@ -426,6 +460,27 @@ int main(int argc, char *argv[])
     const double stall = windowStall(&sendMs, &summary);
     std::printf("send window, %d numbers: %.0f ms; longest event-loop stall %.1f ms (goal: under 100 ms)\n  %s\n",
                 kNumbers, sendMs, stall, qPrintable(summary));
+
+    Microsocks proxy;
+    const bool proxied = proxy.start();
+    for (const bool throughProxy : {false, true}) {
+        if (throughProxy && !proxied) {
+            std::printf("microsocks is not installed: no send window figures through a proxy\n");
+            break;
+        }
+        dm.BCS_API()->LinkType = throughProxy ? 1 : 0;
+        dm.BCS_API()->ProxyHost = GatewaySimulator::host();
+        dm.BCS_API()->ProxyPort = throughProxy ? proxy.port() : 0;
+        for (const bool scheduled : {false, true})
+            for (const bool refused : {false, true}) {
+                const double each = windowPerRequest(sim, scheduled, refused, &summary);
+                std::printf("send window, %d pages to one number, %s%s%s: %.1f ms a request (goal: under 5 ms)\n  "
+                            "%s\n",
+                            kWindowPages, scheduled ? "scheduled" : "plain", refused ? ", refused" : "",
+                            throughProxy ? ", through SOCKS5" : "", each, qPrintable(summary.simplified()));
+            }
+    }
+    dm.BCS_API()->LinkType = 0;
 
     classifyNumbers();
     const QString file = folder.path() + QStringLiteral("/numbers.txt");

@@ -11,7 +11,7 @@ inline QString LoginPassword; // as typed; kept only in memory, never stored or 
 inline bool IsOnline = false; // logged in to the gateway; false in offline use
 
 // Account values from the gateway's answers.
-inline qint32 BalancePoints = 0;   // balance x 100; one message page costs 10 points
+inline qint64 BalancePoints = 0;   // balance x 100; one message page costs 10 points
 inline qint32 MobilePageChars = 0; // characters of one message page
 inline qint32 LongSmsMaxChars = 0; // longest long message, in characters
 inline qint32 LongSmsFeeChars = 0; // characters billed as one message in long-message mode

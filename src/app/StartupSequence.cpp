@@ -3,7 +3,7 @@
 #include "gateway/BCS_API.h"
 #include "gateway/BalancePoints.h"
 
-QString FormatAccountLine(const QString &loginName, qint32 balancePoints, const QString &agentInfo)
+QString FormatAccountLine(const QString &loginName, qint64 balancePoints, const QString &agentInfo)
 {
     // One pass over the format: a percent sign in a value stays as it is.
     return QStringLiteral("账户：%1   余额：%2点   %3").arg(loginName, QString::number(balancePoints), agentInfo);

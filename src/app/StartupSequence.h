@@ -11,7 +11,7 @@ class TBCS_API;
 // The account values the start-up sequence and the balance query keep for
 // the run; every send window reads them.
 struct AccountValues {
-    qint32 BalancePoints = 0;   // balance x 100; a message page costs 10
+    qint64 BalancePoints = 0;   // balance x 100; a message page costs 10
     qint32 MobilePageChars = 0; // characters of one mobile page; 0: the service sets none
     qint32 LongSmsMaxChars = 0; // longest long message; 0: no long messages
     qint32 LongSmsFeeChars = 0; // characters of a long message billed as one message
@@ -20,7 +20,7 @@ struct AccountValues {
 };
 
 // The account line of the main window: "账户：%s   余额：%d点   %s".
-QString FormatAccountLine(const QString &loginName, qint32 balancePoints, const QString &agentInfo);
+QString FormatAccountLine(const QString &loginName, qint64 balancePoints, const QString &agentInfo);
 
 // The user panel of the status bar: "当前登录用户：" + the account while
 // logged in, "脱机使用" while working offline (nobody is logged in then).

@@ -119,6 +119,9 @@ void TBCS_API::Connect()
     waitForTcpConnect(*m_socket, deadline);
     if (!m_socket->waitForConnected(remainingMs(deadline)))
         failStep(m_socket->errorString());
+    // Every request is written whole and then waits for its answer: nothing
+    // is gained by holding its last bytes back.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 void TBCS_API::Disconnect()
@@ -197,8 +200,11 @@ QByteArray TBCS_API::exchange(const QByteArray &fixed, const QByteArray &variabl
     Connect();
     if (writing)
         *writing = true;
-    writeAll(fixed);
-    writeAll(variable);
+    // The whole request in one write, sent at once: a second small write
+    // would wait for the acknowledgement of the first (Nagle), which a peer
+    // that delays its acknowledgements (a proxy, a remote gateway) holds
+    // back for about 40 ms on every submit.
+    writeAll(variable.isEmpty() ? fixed : fixed + variable);
     QByteArray response = readExactly(responseSize);
     Disconnect();
     return response;

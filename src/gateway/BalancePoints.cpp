@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-std::optional<qint32> BalancePointsFromText(const QString &balanceText)
+std::optional<qint64> BalancePointsFromText(const QString &balanceText)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(balanceText.trimmed(), &ok);
@@ -14,8 +14,10 @@ std::optional<qint32> BalancePointsFromText(const QString &balanceText)
     // binary error of 0.29 * 100 (28.999...) disappears while a real third
     // decimal stays a fraction, which is no whole number.
     const QString points = QString::number(value * 100.0, 'g', 15);
-    const int result = points.toInt(&ok);
-    if (!ok)
+    const qint64 result = points.toLongLong(&ok);
+    // Beyond 15 digits the decimal text is no longer the gateway's amount.
+    constexpr qint64 kExactLimit = 999'999'999'999'999;
+    if (!ok || result > kExactLimit || result < -kExactLimit)
         return std::nullopt;
     return result;
 }

@@ -13,10 +13,10 @@ class RecipientList;
 // What a send needs to know of the account (the answers of the start-up
 // queries held for the run).
 struct AccountLimits {
-    int balancePoints = 0;   // balance x 100; one page costs 10 points
-    int mobilePageChars = 0; // characters of one mobile page
-    int longSmsMaxChars = 0; // longest long message; 0 when the account has none
-    int longSmsFeeChars = 0; // characters charged as one page of a long message
+    qint64 balancePoints = 0; // balance x 100; one page costs 10 points
+    int mobilePageChars = 0;  // characters of one mobile page
+    int longSmsMaxChars = 0;  // longest long message; 0 when the account has none
+    int longSmsFeeChars = 0;  // characters charged as one page of a long message
 };
 
 // The PHS page length is fixed.

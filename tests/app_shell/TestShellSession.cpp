@@ -287,17 +287,27 @@ private slots:
         QCOMPARE(label(window, "pnlDisplay")->text(), QString());
     }
 
+    void balanceCommandOnline_data()
+    {
+        QTest::addColumn<qint64>("points");
+        QTest::newRow("43.21") << qint64(4321);
+        QTest::newRow("21474836.48, beyond 32 bits") << qint64(2147483648LL);
+        QTest::newRow("99999999.99, the widest text") << qint64(9999999999LL);
+    }
     void balanceCommandOnline()
     {
+        QFETCH(qint64, points);
         loggedIn();
         TFrmMain window;
         showAndSettle(window);
-        m_sim.setBalancePoints(QString::fromLatin1(kAccount), 4321);
+        m_sim.setBalancePoints(QString::fromLatin1(kAccount), points);
         m_sim.clearJournal();
         window.command(QStringLiteral("mniGetBalance"))->trigger();
         QCOMPARE(journalCommands(), QStringList{QStringLiteral("QueryBalance")});
-        QCOMPARE(Session::BalancePoints, 4321);
-        QVERIFY(accountLine(window).startsWith(QStringLiteral("账户：zhang   余额：4321点")));
+        QVERIFY(messageTexts().isEmpty());
+        QCOMPARE(Session::BalancePoints, points);
+        QVERIFY2(accountLine(window).startsWith(QStringLiteral("账户：zhang   余额：%1点").arg(points)),
+                 qPrintable(accountLine(window)));
     }
 
     void balanceCommandFailureKeepsTheOldBalance()

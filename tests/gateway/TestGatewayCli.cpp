@@ -62,6 +62,15 @@ private slots:
         QCOMPARE(run.exitCode, 0);
     }
 
+    void balanceBeyond32Bits()
+    {
+        GatewayFixture f;
+        f.sim.setBalancePoints(f.account(), 2147483648LL);
+        const CliRun run = runCli(base(f) + QStringList{QStringLiteral("balance")}, password(f));
+        QCOMPARE(run.lines().value(0), QStringLiteral("result=0 balance=21474836.48 points=2147483648"));
+        QCOMPARE(run.exitCode, 0);
+    }
+
     void versionSendsTheClientVersion()
     {
         GatewayFixture f;

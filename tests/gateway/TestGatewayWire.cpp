@@ -16,28 +16,30 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("converts");
-        QTest::addColumn<int>("points");
-        QTest::newRow("whole") << QStringLiteral("1500") << true << 150000;
-        QTest::newRow("one decimal") << QStringLiteral("0.5") << true << 50;
-        QTest::newRow("0.29 is 29, not 28") << QStringLiteral("0.29") << true << 29;
-        QTest::newRow("two decimals") << QStringLiteral("1500.25") << true << 150025;
-        QTest::newRow("1.15") << QStringLiteral("1.15") << true << 115;
-        QTest::newRow("zero") << QStringLiteral("0") << true << 0;
-        QTest::newRow("negative") << QStringLiteral("-3.07") << true << -307;
-        QTest::newRow("padded") << QStringLiteral(" 12.5 ") << true << 1250;
-        QTest::newRow("three decimals") << QStringLiteral("12.345") << false << 0;
-        QTest::newRow("not a number") << QStringLiteral("abc") << false << 0;
-        QTest::newRow("empty") << QString() << false << 0;
-        QTest::newRow("too large for 32 bits") << QStringLiteral("99999999999") << false << 0;
-        QTest::newRow("infinite") << QStringLiteral("inf") << false << 0;
-        QTest::newRow("comma decimal") << QStringLiteral("1,5") << false << 0;
+        QTest::addColumn<qint64>("points");
+        QTest::newRow("whole") << QStringLiteral("1500") << true << qint64(150000);
+        QTest::newRow("one decimal") << QStringLiteral("0.5") << true << qint64(50);
+        QTest::newRow("0.29 is 29, not 28") << QStringLiteral("0.29") << true << qint64(29);
+        QTest::newRow("two decimals") << QStringLiteral("1500.25") << true << qint64(150025);
+        QTest::newRow("1.15") << QStringLiteral("1.15") << true << qint64(115);
+        QTest::newRow("zero") << QStringLiteral("0") << true << qint64(0);
+        QTest::newRow("negative") << QStringLiteral("-3.07") << true << qint64(-307);
+        QTest::newRow("padded") << QStringLiteral(" 12.5 ") << true << qint64(1250);
+        QTest::newRow("three decimals") << QStringLiteral("12.345") << false << qint64(0);
+        QTest::newRow("not a number") << QStringLiteral("abc") << false << qint64(0);
+        QTest::newRow("empty") << QString() << false << qint64(0);
+        QTest::newRow("beyond 32 bits") << QStringLiteral("21474836.48") << true << qint64(2147483648);
+        QTest::newRow("ten billion") << QStringLiteral("10000000000.01") << true << qint64(1000000000001);
+        QTest::newRow("beyond exact digits") << QStringLiteral("99999999999999") << false << qint64(0);
+        QTest::newRow("infinite") << QStringLiteral("inf") << false << qint64(0);
+        QTest::newRow("comma decimal") << QStringLiteral("1,5") << false << qint64(0);
     }
 
     void balancePoints()
     {
         QFETCH(QString, text);
         QFETCH(bool, converts);
-        QFETCH(int, points);
+        QFETCH(qint64, points);
         const auto result = BalancePointsFromText(text);
         QCOMPARE(result.has_value(), converts);
         if (converts)

@@ -115,6 +115,18 @@ private slots:
         QVERIFY(boxes.contains(QStringLiteral("MYN_OutBox\t发信箱\t0\n")));
     }
 
+    void sendWithABalanceBeyond32Bits()
+    {
+        f.reset(2147483648LL); // 21474836.48
+        QString out, err;
+        QCOMPARE(run({QStringLiteral("send"), QStringLiteral("--to"), QStringLiteral("13800138000"),
+                      QStringLiteral("--text"), QStringLiteral("余额")},
+                     &out, &err),
+                 0);
+        QVERIFY2(out.startsWith(QStringLiteral("本次共发送短信 1 条，成功 1 条")), qPrintable(out + err));
+        QCOMPARE(f.sim.account(f.account)->balancePoints, 2147483648LL - 10);
+    }
+
     void sendStopsOnAFailedCheck()
     {
         QFile words(f.home.file(QStringLiteral("blackdict.txt")));
