@@ -1,5 +1,7 @@
 #include "app/AppDatabase.h"
 
+#include "app/BoxGuard.h"
+
 #include "BuildSettings.h"
 #include "app/Maintenance.h"
 #include "app/Schema.h"
@@ -124,6 +126,13 @@ bool AppDatabase::backup(const QString &backupFolder, QString *error, QString *w
 
 bool AppDatabase::restore(const QString &backupFile, QString *error)
 {
+    // No command may go on with rows of the database being replaced.
+    const BoxClaim claim = BoxClaim::take(m_file, kAllBoxes, QStringLiteral("数据库还原"));
+    if (!claim.held()) {
+        if (error)
+            *error = claim.refusal();
+        return false;
+    }
     // The engine checks the chosen file itself: the copy would be rebuilt
     // from whatever rows it still yields.
     {

@@ -55,7 +55,8 @@ public:
     // key, fails the engine's integrity check or is no complete backup of
     // this program (IsRestorableDatabase) is refused: the database and
     // MoYun.mdb.bak stay as they were. The connection is open again
-    // afterwards (on the restored file, or on the previous one).
+    // afterwards (on the restored file, or on the previous one). While another
+    // command changes the boxes (BoxGuard.h) nothing is replaced.
     bool restore(const QString &backupFile, QString *error = nullptr);
 
 private:

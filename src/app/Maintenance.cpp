@@ -1,5 +1,7 @@
 #include "app/Maintenance.h"
 
+#include "app/BoxGuard.h"
+
 #include "app/Schema.h"
 #include "platform/Clock.h"
 #include "platform/PrivateFiles.h"
@@ -383,9 +385,15 @@ bool IsRestorableDatabase(Database &db, QString *error)
     return true;
 }
 
-QStringList InitialiseMessageBoxes(Database &db)
+InitialiseOutcome InitialiseMessageBoxes(Database &db)
 {
-    QStringList errors;
+    InitialiseOutcome outcome;
+    const BoxClaim claim = BoxClaim::take(db.fileName(), kAllBoxes, QStringLiteral("数据库初始化"));
+    if (!claim.held()) {
+        outcome.busy = claim.refusal();
+        return outcome;
+    }
+    QStringList &errors = outcome.errors;
     for (const char *box :
          {"MYN_DraftBox", "MYN_FailedBox", "MYN_InBox", "MYN_OutBox", "MYN_SentBox", "MYN_PageState"}) {
         QString error;
@@ -395,5 +403,5 @@ QStringList InitialiseMessageBoxes(Database &db)
         }
     }
     ResetViceTable(db);
-    return errors;
+    return outcome;
 }

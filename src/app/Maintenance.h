@@ -65,6 +65,11 @@ bool IsRestorableDatabase(Database &db, QString *error = nullptr);
 
 // Empties the five message boxes and the recipient lists, each statement on
 // its own, so one that fails does not keep the others from running. Contacts,
-// groups, phrases, views and reminders are kept. Returns the messages of the
-// statements that failed.
-QStringList InitialiseMessageBoxes(Database &db);
+// groups, phrases, views and reminders are kept. Every box is claimed first
+// (BoxGuard.h): while another command changes one, nothing is emptied.
+struct InitialiseOutcome {
+    QString busy;       // nothing ran: why (another command is changing the boxes)
+    QStringList errors; // the messages of the statements that failed
+    bool ran() const { return busy.isEmpty(); }
+};
+InitialiseOutcome InitialiseMessageBoxes(Database &db);

@@ -3,7 +3,8 @@
 // Exit status: 0 when everything was accepted, 2 when the gateway refused
 // or did not answer some of it, 1 when a check stopped the send or the work
 // failed (also when the database refused or stayed busy for a record of
-// what was sent or received), 64 for a usage error.
+// what was sent or received, and when another command, of the program or of
+// another moyun-cli, is changing the same boxes), 64 for a usage error.
 
 #include "cli/SendCommands.h"
 
@@ -285,6 +286,8 @@ int runResend(CliContext &context, const QStringList &arguments)
     } catch (const DbError &e) {
         return fail(context, "resend", e.message());
     }
+    if (!totals.busy.isEmpty())
+        return fail(context, "resend", totals.busy);
     context.out << totals.summary() << '\n';
     context.out.flush();
     if (totals.skippedUnknown > 0)
@@ -309,6 +312,8 @@ int RunReceiveStore(CliContext &context, const QStringList &arguments)
     if (!OpenCliDatabase(context, "receive", database))
         return kExitFailure;
     const ReceiveResult result = ReceiveIntoInbox(database.connection(), account.api, account.name, account.password);
+    if (!result.busy.isEmpty())
+        return fail(context, "receive", result.busy);
     context.out << ReceiveStatusText(result.stored, result.more) << '\n';
     context.out.flush();
     if (!result.writeError.isEmpty())

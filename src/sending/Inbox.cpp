@@ -2,6 +2,8 @@
 
 #include "sending/PendingWrites.h"
 
+#include "sending/Mailboxes.h"
+
 #include "gateway/BCS_API.h"
 #include "platform/db/Database.h"
 
@@ -168,6 +170,12 @@ ReceiveResult FetchMessages(TBCS_API &api, const QString &account, const QString
 ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &account, const QString &password,
                                ExchangeWaiter *waiter)
 {
+    const BoxClaim claim = BoxClaim::take(db.fileName(), boxBit(Box::In), QStringLiteral("接收短信"));
+    if (!claim.held()) {
+        ReceiveResult refused;
+        refused.busy = claim.refusal();
+        return refused;
+    }
     QString error;
     int kept = 0;
     ReceiveResult result = FetchMessages(

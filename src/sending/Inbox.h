@@ -19,6 +19,7 @@ struct ReceiveResult {
     bool more = false;   // the gateway still asked to fetch again when the fetch reached its bound of rounds
     QString writeError;  // the database refused received messages (or stayed busy)
     int kept = 0;        // messages kept in the journal file instead, filed at the next start
+    QString busy;        // nothing was fetched: another command is changing the inbox (BoxGuard.h)
 };
 
 // One fetch asks the gateway at most this many times; a gateway that still
@@ -42,7 +43,9 @@ ReceiveResult FetchMessages(TBCS_API &api, const QString &account, const QString
 // Fetches the messages waiting for the account into the inbox. A message the
 // database refuses is skipped and not counted. Messages that meet a busy
 // database wait for it (WriteWhenFree); when it stays busy they, and the
-// rest of the fetch, go to the journal file (PendingWrites.h).
+// rest of the fetch, go to the journal file (PendingWrites.h). The inbox is
+// claimed for the fetch: while another command changes it, nothing is
+// fetched (the gateway hands each message out once) and busy says why.
 ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &account, const QString &password,
                                ExchangeWaiter *waiter = nullptr);
 

@@ -32,6 +32,11 @@ bool boxFromIndex(int index, Box *box)
     return true;
 }
 
+QString ClearCommandName(Box box)
+{
+    return box == Box::Sent ? QStringLiteral("清空已发信息") : QStringLiteral("清空") + boxInfo(box).name;
+}
+
 QString BoxNodeText(Box box, qint64 rows, qint64 unknownRows)
 {
     QString text = boxInfo(box).name + QStringLiteral("【") + QString::number(rows);
@@ -59,6 +64,12 @@ QString ExportBoxSql(Box box)
 bool ClearBox(Database &db, Box box, QString *error)
 {
     const QString table = boxInfo(box).table;
+    const BoxClaim claim = BoxClaim::take(db.fileName(), boxBit(box), ClearCommandName(box));
+    if (!claim.held()) {
+        if (error)
+            *error = claim.refusal();
+        return false;
+    }
     try {
         Transaction transaction(db);
         if (boxInfo(box).hasSign) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BoxGuard.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -21,6 +23,20 @@ const BoxInfo &boxInfo(Box box);
 // The box of a tree position / image index; false for anything else.
 bool boxFromIndex(int index, Box *box);
 
+constexpr BoxSet boxBit(Box box)
+{
+    return 1u << unsigned(box);
+}
+// What a send or a resend changes: the box it takes its rows from, the sent
+// box and the failed box.
+constexpr BoxSet kSendBoxes = boxBit(Box::Out) | boxBit(Box::Sent) | boxBit(Box::Failed);
+constexpr BoxSet ResendBoxes(Box from)
+{
+    return boxBit(from) | boxBit(Box::Sent) | boxBit(Box::Failed);
+}
+// The command that empties a box, as its menu item names it ("清空失败箱").
+QString ClearCommandName(Box box);
+
 // The tree node's text: the box name and its row count, 收信箱【12】; with
 // rows whose result is unknown also their count, 失败箱【12，其中结果未知3】.
 QString BoxNodeText(Box box, qint64 rows, qint64 unknownRows = 0);
@@ -33,7 +49,9 @@ QString ExportBoxSql(Box box);
 
 // Deletes every row of a box; for the boxes with signs also their recipient
 // rows, in one transaction. When no recipient row is left afterwards, the
-// recipient table is re-created empty. True when the box was emptied.
+// recipient table is re-created empty. True when the box was emptied; false
+// with the reason when the database refused or another command is changing
+// the box (BoxGuard.h).
 bool ClearBox(Database &db, Box box, QString *error = nullptr);
 
 // Moves the rows of one box that match column = value into another, in one

@@ -33,8 +33,13 @@ bool FitsShortContent(const QString &text)
     return TextCodec::gbkLength(text) <= 140;
 }
 
-ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                        qint64 id, ExchangeWaiter *waiter)
+namespace {
+
+const QString kResendCommand = QStringLiteral("重新发送");
+
+// ResendRow with the boxes claimed.
+ResendOutcome resendClaimedRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
+                               qint64 id, ExchangeWaiter *waiter)
 {
     ResendOutcome outcome;
     QString sign, phone, content, sendTime;
@@ -118,11 +123,30 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
     return outcome;
 }
 
+} // namespace
+
+ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
+                        qint64 id, ExchangeWaiter *waiter)
+{
+    const BoxClaim claim = BoxClaim::take(db.fileName(), ResendBoxes(box), kResendCommand);
+    if (!claim.held()) {
+        ResendOutcome refused;
+        refused.busy = claim.refusal();
+        return refused;
+    }
+    return resendClaimedRow(db, api, account, password, box, id, waiter);
+}
+
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
                        const std::function<bool(int, int)> &progress, ExchangeWaiter *waiter, bool includeUnknown)
 {
     QList<qint64> ids;
     ResendTotals totals;
+    const BoxClaim claim = BoxClaim::take(db.fileName(), ResendBoxes(box), kResendCommand);
+    if (!claim.held()) {
+        totals.busy = claim.refusal();
+        return totals;
+    }
     {
         Statement rows = db.prepare(QStringLiteral("SELECT b.ID, s.State, b.ArticleCount FROM ") + boxInfo(box).table +
                                     QStringLiteral(" b LEFT JOIN MYN_PageState s ON s.ViceTableSign = b.ViceTableSign "
@@ -138,7 +162,7 @@ ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, cons
     for (int i = 0; i < ids.size(); ++i) {
         if (progress && !progress(i + 1, int(ids.size())))
             break;
-        const ResendOutcome outcome = ResendRow(db, api, account, password, box, ids.at(i), waiter);
+        const ResendOutcome outcome = resendClaimedRow(db, api, account, password, box, ids.at(i), waiter);
         if (outcome.submitted) {
             (outcome.accepted ? totals.accepted : totals.refused) += outcome.numbers;
             totals.unknown += outcome.unknown ? outcome.numbers : 0;

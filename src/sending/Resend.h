@@ -16,6 +16,7 @@ struct ResendOutcome {
     int numbers = 0;      // recipients of the row: its list with a sign, else 1
     QString writeError;   // the database refused a write of the row
     bool kept = false;    // its answer went to the journal file instead
+    QString busy;         // not submitted: another command is changing the boxes (BoxGuard.h)
 };
 
 struct ResendTotals {
@@ -26,6 +27,7 @@ struct ResendTotals {
     int skippedUnknown = 0; // numbers of rows with an unknown result left alone
     QString writeError;     // the resend stopped: the database refused a write
     int kept = 0;           // answers that went to the journal file
+    QString busy;           // nothing was submitted: another command is changing the boxes
     QString summary() const;
 };
 
@@ -45,7 +47,9 @@ bool FitsShortContent(const QString &text);
 // it: accepted, the row moves to the sent box; refused, an outbox row moves
 // to the failed box, a failed-box row stays. Without a readable answer it
 // goes to (or stays in) the failed box with its result unknown. The
-// recipient rows stay with the sign.
+// recipient rows stay with the sign. The row's box, the sent box and the
+// failed box are claimed for the resend (BoxGuard.h): while another command
+// changes one of them nothing is submitted, and busy says why.
 ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
                         qint64 id, ExchangeWaiter *waiter = nullptr);
 
@@ -53,7 +57,8 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
 // is unknown (they may have arrived) only with includeUnknown. progress gets
 // (row number, row count) before each row; when it returns false (the user
 // cancelled), the rows from that one on are left where they are. A write the
-// database refuses stops the resend before the next row.
+// database refuses stops the resend before the next row. The boxes are
+// claimed as for ResendRow, for the whole resend.
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
                        const std::function<bool(int, int)> &progress = {}, ExchangeWaiter *waiter = nullptr,
                        bool includeUnknown = false);

@@ -62,6 +62,7 @@ enum class SendCheck {
     ForbiddenWord,
     Offline, // still offline after the login offer (no message)
     Balance,
+    BoxesBusy, // another command is changing the outbox, the sent or the failed box
 };
 
 // What the user is told when a check fails: the message, and the message

@@ -35,6 +35,14 @@ SendResult SmsSender::send(const RecipientList &mobiles, const RecipientList &ph
     result.refusal = CheckBeforeOnline(counts, options, current, words, clock().now());
     if (!result.refusal.passed())
         return result;
+    // No resend or clearing moves the pages of this send meanwhile; other
+    // sends may run beside it.
+    const BoxClaim claim =
+        BoxClaim::take(m_db.fileName(), kSendBoxes, QStringLiteral("发送短信"), BoxClaim::Mode::Shared);
+    if (!claim.held()) {
+        result.refusal = {SendCheck::BoxesBusy, claim.refusal(), 0};
+        return result;
+    }
 
     SendAccount account;
     account.limits = current;

@@ -472,8 +472,9 @@ void TestMaintenance::initialiseEmptiesBoxesEvenWhenOneFails()
     db.exec(QStringLiteral("CREATE TRIGGER KeepFailed BEFORE DELETE ON MYN_FailedBox BEGIN "
                            "SELECT RAISE(ABORT, 'failed box is locked'); END"));
 
-    const QStringList errors = InitialiseMessageBoxes(db);
-    QCOMPARE(errors, utf8List({"failed box is locked"}));
+    const InitialiseOutcome outcome = InitialiseMessageBoxes(db);
+    QVERIFY(outcome.ran());
+    QCOMPARE(outcome.errors, utf8List({"failed box is locked"}));
     for (const QString &box : boxes)
         QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM ") + box).toInt(),
                  box == QLatin1String("MYN_FailedBox") ? 1 : 0);

@@ -3,6 +3,7 @@
 
 #include "support/ScratchHome.h"
 
+#include "app/BoxGuard.h"
 #include "app/ui/DataBaseBackup.h"
 #include "app/ui/MYNDM.h"
 #include "platform/Clock.h"
@@ -241,6 +242,18 @@ void TestDataBaseBackup::restoreOfABackup()
     m_dm->ADOConnection().exec(QStringLiteral("INSERT INTO MYN_ClientInfo (ClientName) VALUES ('之后')"));
     TfrmDataBaseBackup *dialog = open(1);
     dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))->setText(backup);
+    {
+        // A command that changes the failed box runs: the database is not
+        // replaced under it, and the user is told so before any question.
+        const BoxClaim resend = BoxClaim::take(m_dm->DatabaseFile(), BoxSet(1) << 4, QStringLiteral("重新发送"));
+        QVERIFY(resend.held());
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        dialog->findChild<QPushButton *>(QStringLiteral("btnResume"))->click();
+        QCOMPARE(DialogScript::last().text, QStringLiteral("“数据库还原”要等“重新发送”结束后才能进行，请稍后再试。"));
+        QCOMPARE(DialogScript::pendingAnswers(), 0);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(contacts(), before + 1);
+    }
     DialogScript::queueMsgBoxAnswer(mrCancel);
     dialog->findChild<QPushButton *>(QStringLiteral("btnResume"))->click();
     const ShownDialog asked = DialogScript::last();

@@ -236,7 +236,9 @@ void TestDataModule::initialiseAsksFirst()
     QVERIFY(dm.InitialiseDatabase());
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_SentBox")).toInt(), 0);
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ViceTableRecord")).toInt(), 0);
-    QCOMPARE(DialogScript::shown().size(), 2); // no message follows
+    QCOMPARE(DialogScript::shown().size(), 3); // the question, and that it is done
+    QCOMPARE(DialogScript::last().text, QStringLiteral("数据库初始化完成，短信箱已清空。"));
+    QCOMPARE(DialogScript::last().kind, int(MsgKind::Information));
 }
 
 void TestDataModule::destructionClosesTheConnection()

@@ -7,13 +7,21 @@
 #include "sending/Inbox.h"
 #include "sending/NumberImport.h"
 #include "sending/NumberPlan.h"
+#include "sending/RecipientList.h"
 #include "sending/Resend.h"
+#include "sending/SmsSender.h"
+
+#include "app/Maintenance.h"
 
 #include "platform/TextCodec.h"
 
 #include <QFile>
 
 Q_DECLARE_METATYPE(NumberPlan)
+
+// The commands that change boxes, as the core runs them for the windows and moyun-cli.
+enum class BoxCommand { ClearFailed, ClearIn, ResendFailed, ResendOut, Receive, Send, Initialise };
+Q_DECLARE_METATYPE(BoxCommand)
 
 class TestMailboxes : public QObject
 {
@@ -55,6 +63,55 @@ class TestMailboxes : public QObject
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
         return path;
+    }
+
+    // Runs a command; returns its refusal (empty when it ran).
+    QString runCommand(BoxCommand command)
+    {
+        QString error;
+        switch (command) {
+        case BoxCommand::ClearFailed:
+            return ClearBox(f.db, Box::Failed, &error) ? QString() : error;
+        case BoxCommand::ClearIn:
+            return ClearBox(f.db, Box::In, &error) ? QString() : error;
+        case BoxCommand::ResendFailed:
+            return ResendBox(f.db, f.api, f.account, f.password, Box::Failed).busy;
+        case BoxCommand::ResendOut:
+            return ResendRow(f.db, f.api, f.account, f.password, Box::Out,
+                             f.db.queryValue(QStringLiteral("select max(ID) from MYN_OutBox")).toLongLong())
+                .busy;
+        case BoxCommand::Receive:
+            return ReceiveIntoInbox(f.db, f.api, f.account, f.password).busy;
+        case BoxCommand::Send: {
+            RecipientList mobiles;
+            mobiles.assign({QStringLiteral("13700000000")}, true);
+            MessageOptions options;
+            options.text = QStringLiteral("通知");
+            AccountLimits limits;
+            limits.balancePoints = 100000;
+            limits.mobilePageChars = 70;
+            SmsSender sender(f.db, f.api);
+            const SendResult result = sender.send(mobiles, {}, options, limits, {}, [&](SendAccount &account) {
+                account.name = f.account;
+                account.password = f.password;
+                account.limits = limits;
+                return true;
+            });
+            return result.refusal.check == SendCheck::BoxesBusy ? result.refusal.message : QString();
+        }
+        case BoxCommand::Initialise:
+            return InitialiseMessageBoxes(f.db).busy;
+        }
+        return QStringLiteral("no such command");
+    }
+    // What the commands change: every box's rows and the gateway's requests.
+    QList<qint64> boxesAndRequests()
+    {
+        QList<qint64> state;
+        for (int i = 0; i < kBoxCount; ++i)
+            state.append(f.rows(Box(i)));
+        state.append(f.sim.journalSize());
+        return state;
     }
 
 private slots:
@@ -313,6 +370,67 @@ private slots:
         QCOMPARE(f.submits().value(0).fields.value(QStringLiteral("content")).toString(), QStringLiteral("newer"));
         QCOMPARE(f.rows(Box::Out), 0);
         QCOMPARE(f.rows(Box::Sent), 2);
+    }
+
+    void commandsWaitWhileAnotherChangesTheirBoxes_data()
+    {
+        QTest::addColumn<BoxCommand>("command");
+        QTest::addColumn<uint>("held");    // the boxes another command has claimed
+        QTest::addColumn<bool>("shared");  // claimed as a send claims them
+        QTest::addColumn<QString>("name"); // the refused command, as the user is told; empty: it runs
+        QTest::newRow("clear the failed box during its resend")
+            << BoxCommand::ClearFailed << ResendBoxes(Box::Failed) << false << QStringLiteral("清空失败箱");
+        QTest::newRow("clear the failed box during a send")
+            << BoxCommand::ClearFailed << kSendBoxes << true << QStringLiteral("清空失败箱");
+        QTest::newRow("clear the failed box during a receive")
+            << BoxCommand::ClearFailed << boxBit(Box::In) << false << QString();
+        QTest::newRow("clear the inbox during a receive")
+            << BoxCommand::ClearIn << boxBit(Box::In) << false << QStringLiteral("清空收信箱");
+        QTest::newRow("resend the failed box during a send")
+            << BoxCommand::ResendFailed << kSendBoxes << true << QStringLiteral("重新发送");
+        QTest::newRow("resend the failed box during another resend")
+            << BoxCommand::ResendFailed << ResendBoxes(Box::Out) << false << QStringLiteral("重新发送");
+        QTest::newRow("resend an outbox row while the drafts are cleared")
+            << BoxCommand::ResendOut << boxBit(Box::Draft) << false << QString();
+        QTest::newRow("receive while the inbox is cleared")
+            << BoxCommand::Receive << boxBit(Box::In) << false << QStringLiteral("接收短信");
+        QTest::newRow("receive during a resend")
+            << BoxCommand::Receive << ResendBoxes(Box::Failed) << false << QString();
+        QTest::newRow("send during a resend")
+            << BoxCommand::Send << ResendBoxes(Box::Failed) << false << QStringLiteral("发送短信");
+        QTest::newRow("send beside another send") << BoxCommand::Send << kSendBoxes << true << QString();
+        QTest::newRow("initialise during a receive")
+            << BoxCommand::Initialise << boxBit(Box::In) << false << QStringLiteral("数据库初始化");
+    }
+    void commandsWaitWhileAnotherChangesTheirBoxes()
+    {
+        QFETCH(BoxCommand, command);
+        QFETCH(uint, held);
+        QFETCH(bool, shared);
+        QFETCH(QString, name);
+        fileRow(Box::Failed, 2);
+        fileRow(Box::Out, 3);
+        f.db.exec(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent) VALUES('13800138000','旧')"));
+        f.sim.addInboxMessage(
+            f.account, {QStringLiteral("回复"), QStringLiteral("20250301093000"), QStringLiteral("13800138001")});
+        const QList<qint64> before = boxesAndRequests();
+
+        BoxClaim other = BoxClaim::take(f.db.fileName(), held, QStringLiteral("另一项操作"),
+                                        shared ? BoxClaim::Mode::Shared : BoxClaim::Mode::Exclusive);
+        QVERIFY(other.held());
+        if (name.isEmpty()) {
+            QCOMPARE(runCommand(command), QString());
+            QVERIFY(boxesAndRequests() != before);
+            return;
+        }
+        // Refused, and told why; nothing moved, nothing went to the gateway.
+        QCOMPARE(runCommand(command),
+                 QStringLiteral("“") + name + QStringLiteral("”要等“另一项操作”结束后才能进行，请稍后再试。"));
+        QCOMPARE(boxesAndRequests(), before);
+        // Once the other one is over, the command runs.
+        other.release();
+        QCOMPARE(runCommand(command), QString());
+        QVERIFY(boxesAndRequests() != before);
     }
 
     void importsNumberFiles_data()

@@ -183,6 +183,37 @@ private slots:
         QCOMPARE(f.rows(Box::In), 3);
     }
 
+    void boxCommandsOfTwoProgramsWaitForEachOther()
+    {
+        fileRow(Box::Failed, 3, QStringLiteral("{W}"), QStringLiteral("2024-06-01 10:00:00"));
+        SimFaults slow;
+        slow.answerDelayMs = 3000;
+        slow.commands = QStringList{QStringLiteral("SendTimeSms")};
+        f.sim.setAccountFaults(f.account, slow);
+        QProcess *resend = start({QStringLiteral("resend"), QStringLiteral("failed")});
+        QTRY_VERIFY_WITH_TIMEOUT(f.submits().size() >= 1, 30000);
+        // The program beside it may not clear the box whose row is in flight.
+        QString error;
+        QVERIFY(!ClearBox(f.db, Box::Failed, &error));
+        QCOMPARE(error,
+                 QStringLiteral("“清空失败箱”要等另一个程序（moyun-cli）的“重新发送”结束后才能进行，请稍后再试。"));
+        QString out;
+        QCOMPARE(finish(resend, &out), 0);
+        QCOMPARE(f.rows(Box::Sent), 1);
+        QCOMPARE(f.rows(Box::Failed), 0);
+
+        // And the other way round: a moyun-cli resend waits for the program's.
+        fileRow(Box::Failed, 2, QStringLiteral("{X}"), QStringLiteral("2024-06-02 10:00:00"));
+        const BoxClaim program = BoxClaim::take(f.db.fileName(), ResendBoxes(Box::Failed), QStringLiteral("重新发送"));
+        QVERIFY(program.held());
+        QString err;
+        QCOMPARE(run({QStringLiteral("resend"), QStringLiteral("failed")}, &out, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("“重新发送”要等另一个程序（test_send_cli）的“重新发送”结束后")),
+                 qPrintable(err));
+        QCOMPARE(f.submits().size(), 1);
+        QCOMPARE(f.rows(Box::Failed), 1);
+    }
+
     void killedSendLeavesEveryPageInExactlyOneBox()
     {
         SimFaults slow;

@@ -747,31 +747,59 @@ private slots:
         QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 7 条，成功 7 条，失败 0 条。扣费7条。"));
     }
 
-    void resendIsNotStartedTwiceWhileItRuns()
+    void boxCommandsWaitForARunningResend_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("refused"); // the refused command as the user is told; empty: it runs
+        QTest::newRow("clear the failed box") << QStringLiteral("mniClearFailedBox") << QStringLiteral("清空失败箱");
+        QTest::newRow("clear the sent box") << QStringLiteral("mniClearSentBox") << QStringLiteral("清空已发信息");
+        QTest::newRow("initialise") << QStringLiteral("mniDataInitialize") << QStringLiteral("数据库初始化");
+        QTest::newRow("resend the box again") << QStringLiteral("mniReSend") << QStringLiteral("重新发送");
+        QTest::newRow("resend a row") << QStringLiteral("mniReSendSms") << QStringLiteral("重新发送");
+        QTest::newRow("receive") << QStringLiteral("mniReceiveSms") << QString();
+    }
+    void boxCommandsWaitForARunningResend()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, refused);
         fileRow(Box::Failed, 2, QStringLiteral("一"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{D1}"));
         fileRow(Box::Failed, 3, QStringLiteral("二"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{D2}"));
+        m_sim.addInboxMessage(
+            m_account, {QStringLiteral("回复"), QStringLiteral("20250301093000"), QStringLiteral("13800138000")});
         TFrmMain window;
         window.setGateway(m_dm->BCS_API());
         auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
         window.boxTree()->setCurrentItem(boxNode(window, Box::Failed));
-        window.boxGrid()->setCurrentIndex(page->model().index(0, 1));
         SimFaults slow;
         slow.answerDelayMs = 300;
+        slow.commands = QStringList{QStringLiteral("SendTimeSms")};
         m_sim.setFaults(slow);
-        // The window keeps handling events while the gateway answers; a
-        // second resend chosen meanwhile (of the box, or of a row) is ignored.
+        // The window handles events while the gateway answers: the command
+        // is chosen (and any question answered OK) while a row is in flight.
         QTimer::singleShot(100, this, [&] {
-            window.command(QStringLiteral("mniReSend"))->trigger();
             DialogScript::queueMsgBoxAnswer(mrOk);
-            window.command(QStringLiteral("mniReSendSms"))->trigger();
+            window.boxGrid()->setCurrentIndex(page->model().index(0, 1));
+            window.command(command)->trigger();
         });
         window.command(QStringLiteral("mniReSend"))->trigger();
         m_sim.setFaults({});
-        QCOMPARE(submits(), 2); // each row once
+
+        // Every row resent once and filed: none was cleared under the resend.
+        QCOMPARE(submits(), 2);
         QCOMPARE(rows(Box::Sent), 2);
         QCOMPARE(rows(Box::Failed), 0);
+        QCOMPARE(recipients(), 5);
         QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 5 条，成功 5 条，失败 0 条。扣费5条。"));
+        const QList<ShownDialog> shown = messages();
+        if (refused.isEmpty()) {
+            QCOMPARE(rows(Box::In), 1); // the inbox is no box of the resend
+            return;
+        }
+        // Told at once, before any question.
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.first().text,
+                 QStringLiteral("“") + refused + QStringLiteral("”要等“重新发送”结束后才能进行，请稍后再试。"));
+        QCOMPARE(shown.first().kind, int(MsgKind::Warning));
     }
 
     void recordViewListsTheRecipients()

@@ -2,6 +2,7 @@
 
 #include "ui_DataBaseBackup.h"
 
+#include "app/BoxGuard.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/SharedDialogs.h"
 #include "app/ui/WaitCursor.h"
@@ -118,6 +119,11 @@ void TfrmDataBaseBackup::btnResumeClick()
     const QString file = ui->edtResumeFile->text().trimmed();
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         DMMYN->ShowMsgBox(QStringLiteral("请选择需要恢复的备份文件！"), QStringLiteral("提示"), MsgKind::Information);
+        return;
+    }
+    const QString busy = BoxesBusyText(DMMYN->DatabaseFile(), kAllBoxes, QStringLiteral("数据库还原"));
+    if (!busy.isEmpty()) {
+        DMMYN->ShowMsgBox(busy, QStringLiteral("提示"), MsgKind::Warning);
         return;
     }
     if (DMMYN->ShowMsgBox(QStringLiteral("是否确定用备份文件“") + QFileInfo(file).fileName() +

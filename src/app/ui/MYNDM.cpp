@@ -1,5 +1,6 @@
 #include "app/ui/MYNDM.h"
 
+#include "app/BoxGuard.h"
 #include "app/GatewaySetup.h"
 #include "app/Maintenance.h"
 #include "app/Session.h"
@@ -121,10 +122,25 @@ bool TDMMYN::RestoreDatabase(const QString &backupFile)
 
 bool TDMMYN::InitialiseDatabase()
 {
+    const QString command = QStringLiteral("数据库初始化");
+    const QString busy = BoxesBusyText(m_database.file(), kAllBoxes, command);
+    if (!busy.isEmpty()) {
+        ShowMsgBox(busy, QStringLiteral("提示"), MsgKind::Warning);
+        return false;
+    }
     if (ShowMsgBox(QStringLiteral("是否确定初始化数据库？"), QStringLiteral("警告"), MsgKind::Confirmation,
                    MsgButtons::OkCancel) != mrOk)
         return false;
-    InitialiseMessageBoxes(m_database.connection());
+    const InitialiseOutcome outcome = InitialiseMessageBoxes(m_database.connection());
+    if (!outcome.ran()) {
+        ShowMsgBox(outcome.busy, QStringLiteral("提示"), MsgKind::Warning);
+        return false;
+    }
+    if (outcome.errors.isEmpty())
+        ShowMsgBox(QStringLiteral("数据库初始化完成，短信箱已清空。"), QStringLiteral("提示"), MsgKind::Information);
+    else
+        ShowMsgBox(QStringLiteral("数据库初始化未能清空所有短信箱：") + outcome.errors.join(QStringLiteral("；")),
+                   QStringLiteral("提示"), MsgKind::Warning);
     return true;
 }
 

@@ -45,6 +45,7 @@ public:
     bool OpenDatabase();
 
     Database &ADOConnection() { return m_database.connection(); }
+    QString DatabaseFile() const { return m_database.file(); }
     AppDatabase &appDatabase() { return m_database; }
     TBCS_API *BCS_API() { return m_gateway.get(); }
 

@@ -22,7 +22,6 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -313,8 +312,19 @@ void SmsManagePage::pmnSmsRecordPopup()
         show(resend);
 }
 
+bool SmsManagePage::refusedWhileBusy(BoxSet boxes, const QString &command) const
+{
+    const QString busy = BoxesBusyText(SharedDatabase().fileName(), boxes, command);
+    if (busy.isEmpty())
+        return false;
+    Warn(busy);
+    return true;
+}
+
 void SmsManagePage::mniReceiveSmsClick()
 {
+    if (refusedWhileBusy(boxBit(Box::In), QStringLiteral("接收短信")))
+        return;
     WaitCursor wait;
     QAction *item = action("mniReceiveSms");
     if (item)
@@ -324,6 +334,10 @@ void SmsManagePage::mniReceiveSmsClick()
         ReceiveIntoInbox(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, &waiter);
     if (item)
         item->setEnabled(true);
+    if (!result.busy.isEmpty()) {
+        Warn(result.busy);
+        return;
+    }
     m_window.setStatusText(ReceiveStatusText(result.stored, result.more));
     refreshCounts();
     if (!result.writeError.isEmpty())
@@ -332,9 +346,12 @@ void SmsManagePage::mniReceiveSmsClick()
 
 void SmsManagePage::mniClearInBoxClick()
 {
-    if (!Confirm(QStringLiteral("是否确定清空收信箱？")))
+    if (refusedWhileBusy(boxBit(Box::In), ClearCommandName(Box::In)) ||
+        !Confirm(QStringLiteral("是否确定清空收信箱？")))
         return;
-    ClearBox(SharedDatabase(), Box::In);
+    QString error;
+    if (!ClearBox(SharedDatabase(), Box::In, &error))
+        ReportError(error);
 }
 
 void SmsManagePage::clearBoxClick(Box box)
@@ -343,7 +360,7 @@ void SmsManagePage::clearBoxClick(Box box)
     for (const ClearTexts &candidate : kClearTexts)
         if (candidate.box == box)
             texts = &candidate;
-    if (!texts)
+    if (!texts || refusedWhileBusy(boxBit(box), ClearCommandName(box)))
         return;
     if (!Confirm(QString::fromUtf8(texts->question)))
         return;
@@ -413,10 +430,10 @@ void SmsManagePage::mniTurnSendClick()
 void SmsManagePage::mniReSendSmsClick()
 {
     Box box;
-    if (m_resending || m_model->rowCount() == 0 || !selectedBox(&box) || (box != Box::Out && box != Box::Failed))
+    if (m_model->rowCount() == 0 || !selectedBox(&box) || (box != Box::Out && box != Box::Failed))
         return;
     const qint64 id = currentRowId();
-    if (id < 0)
+    if (id < 0 || refusedWhileBusy(ResendBoxes(box), QStringLiteral("重新发送")))
         return;
     if (IsUnknownRow(SharedDatabase(), box, id)) {
         const QString count =
@@ -427,7 +444,6 @@ void SmsManagePage::mniReSendSmsClick()
     } else if (!Confirm(QStringLiteral("是否确定重新发送短信？"))) {
         return;
     }
-    const QScopedValueRollback<bool> busy(m_resending, true);
     WaitCursor wait;
     if (!EnsureOnline())
         return;
@@ -450,6 +466,10 @@ void SmsManagePage::mniReSendSmsClick()
     progress.setPosition(2);
     progress.setPosition(3);
     progress.Close();
+    if (!outcome.busy.isEmpty()) {
+        Warn(outcome.busy);
+        return;
+    }
     ResendTotals totals;
     if (outcome.submitted) {
         (outcome.accepted ? totals.accepted : totals.refused) = outcome.numbers;
@@ -465,9 +485,9 @@ void SmsManagePage::mniReSendSmsClick()
 void SmsManagePage::mniReSendClick()
 {
     Box box;
-    if (m_resending || !selectedBox(&box) || (box != Box::Out && box != Box::Failed))
+    if (!selectedBox(&box) || (box != Box::Out && box != Box::Failed) ||
+        refusedWhileBusy(ResendBoxes(box), QStringLiteral("重新发送")))
         return;
-    const QScopedValueRollback<bool> busy(m_resending, true);
     showQuery(ShowBoxSql(box));
     if (m_model->rowCount() == 0)
         return;
@@ -503,6 +523,10 @@ void SmsManagePage::mniReSendClick()
         return;
     }
     progress.Close();
+    if (!totals.busy.isEmpty()) {
+        Warn(totals.busy);
+        return;
+    }
     Inform(totals.summary());
     if (!totals.writeError.isEmpty())
         ReportError(RecordFailureText(totals.writeError, totals.kept));

@@ -58,6 +58,9 @@ private:
     void boxTreeClicked(QTreeWidgetItem *item);
     void bsSkinDBGrid2CellClick();
     void refreshBalance();
+    // Another command is changing these boxes: says so and returns true.
+    // (The window handles events while a command waits for the gateway.)
+    bool refusedWhileBusy(BoxSet boxes, const QString &command) const;
     QAction *action(const char *name) const;
 
     TFrmMain &m_window;
@@ -68,9 +71,6 @@ private:
     QPointer<QWidget> m_treeViewport;
     int m_shownAtPress = -1;
     class QStyledItemDelegate *m_fullText = nullptr;
-    // A resend is running: the window handles events while the gateway
-    // answers, and a second resend chosen meanwhile would submit rows twice.
-    bool m_resending = false;
 };
 
 // The factory the program registers with the main window.
