@@ -45,6 +45,11 @@ int WithdrawUnsubmitted(Database &db, const QString &sendSign)
     return rows;
 }
 
+void DetachFromSend(Database &db, const QString &sign)
+{
+    db.execute(QStringLiteral("UPDATE MYN_PageState SET SendSign=NULL WHERE ViceTableSign=?"), sign);
+}
+
 UnknownPages CountUnknown(Database &db, Box box)
 {
     UnknownPages pages;

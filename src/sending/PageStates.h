@@ -32,6 +32,9 @@ void SettlePage(Database &db, const QString &sign);
 // already submitted stay where they are.
 int WithdrawUnsubmitted(Database &db, const QString &sendSign);
 
+// Takes a page out of its send: WithdrawUnsubmitted leaves it where it is.
+void DetachFromSend(Database &db, const QString &sign);
+
 // Rows of a box whose result is unknown, and their numbers (ArticleCount).
 struct UnknownPages {
     qint64 rows = 0;

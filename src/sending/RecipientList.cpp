@@ -34,6 +34,27 @@ bool RecipientList::prepend(const QString &number, bool ticked)
     return true;
 }
 
+void RecipientList::removeTickedThrough(int position)
+{
+    if (position <= 0)
+        return;
+    std::vector<Entry> kept;
+    kept.reserve(m_entries.size());
+    NumberSet index;
+    index.reserve(size());
+    m_ticked = 0;
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        Entry &entry = m_entries[row];
+        if (entry.ticked && int(row) < position)
+            continue;
+        index.insert(entry.number);
+        m_ticked += entry.ticked ? 1 : 0;
+        kept.push_back(std::move(entry));
+    }
+    m_entries = std::move(kept);
+    m_index = std::move(index);
+}
+
 void RecipientList::setTicked(int row, bool ticked)
 {
     Entry &entry = m_entries[size_t(row)];

@@ -29,6 +29,10 @@ public:
     bool append(const QString &number, bool ticked);
     bool prepend(const QString &number, bool ticked);
 
+    // Takes out the ticked entries up to position (1-based), those a stopped
+    // send reached; the others keep their order and their marks.
+    void removeTickedThrough(int position);
+
     void setTicked(int row, bool ticked);
     void tickAll();
     void tickNone();

@@ -63,16 +63,40 @@ SendResult SmsSender::send(const RecipientList &mobiles, const RecipientList &ph
         result.numbers = 0;
         return result;
     }
+    m_cancelled = false;
+    ExchangeThread exchanges(m_waiter);
+    Run run;
+    run.exchanges = &exchanges;
+    m_exchanges = &exchanges;
+    bool finished = true;
     for (const ListPlan &list : plans)
-        if (!sendList(list, options, account, result))
+        if (!sendList(list, options, account, run, result)) {
+            finished = false;
             break;
-    // A stopped send reports what it reached, not numbers never submitted,
-    // and a cancelled one takes those out of the outbox again.
-    if (result.cancelled || !result.writeError.isEmpty())
+        }
+    if (finished)
+        settleInFlight(run, result);
+    m_exchanges = nullptr;
+
+    countReached(plans, run, result);
+    // A stopped send reports what it reached, not numbers never submitted;
+    // a cancelled one takes those out of the outbox again.
+    if (result.stopped()) {
+        result.notReached = result.numbers - result.reached;
         result.numbers = result.reached;
+    }
     if (result.cancelled)
-        withdrawUnsubmitted();
+        withdrawUnsubmitted(run, result);
+    else if (result.gatewayUnreachable)
+        result.leftInOutbox = pagesFrom(plans, run.stop);
     return result;
+}
+
+void SmsSender::cancel()
+{
+    m_cancelled = true;
+    if (ExchangeThread *exchanges = m_exchanges.load())
+        exchanges->cancel();
 }
 
 SmsSender::ListPlan SmsSender::plan(SendProgress::List which, const RecipientList &list, const QStringList &pages) const
@@ -152,7 +176,7 @@ void SmsSender::fileRows(const QStringList &numbers, const QString &sign, const 
     state.reset();
 }
 
-bool SmsSender::sendList(const ListPlan &plan, const MessageOptions &options, const SendAccount &account,
+bool SmsSender::sendList(const ListPlan &plan, const MessageOptions &options, const SendAccount &account, Run &run,
                          SendResult &result)
 {
     const RecipientList &list = *plan.list;
@@ -165,35 +189,31 @@ bool SmsSender::sendList(const ListPlan &plan, const MessageOptions &options, co
         progress.position = position;
         progress.sent = result.sent;
         progress.failed = result.failed;
-        return !m_progress || m_progress(progress);
+        if (m_progress && !m_progress(progress))
+            cancel();
     };
-    if (!report(0)) {
-        result.cancelled = true;
-        return false;
-    }
+    report(0);
 
-    ExchangeThread exchanges(m_waiter);
-    InFlight inFlight;
     for (size_t b = 0; b < plan.batches.size(); ++b) {
         const Batch &batch = plan.batches[b];
         for (int p = 0; p < plan.pages.size(); ++p) {
-            const QString &sign = plan.sign(b, p);
-            if (!beforeRequest(exchanges, inFlight, sign, result))
+            if (!beforeRequest(run, plan, b, p, result))
                 return false;
-            inFlight = {sign, int(batch.numbers.size()), true, 1, false};
-            startExchange(exchanges, inFlight, batch.numbers, plan.pages.at(p), options, account);
+            InFlight &inFlight = run.inFlight;
+            inFlight.sign = plan.sign(b, p);
+            inFlight.size = int(batch.numbers.size());
+            inFlight.active = true;
+            inFlight.plan = &plan;
+            inFlight.batch = b;
+            inFlight.page = p;
+            run.batchesReached[plan.which] = b + 1;
+            startExchange(run, batch.numbers, plan.pages.at(p), options, account);
             ++result.requests;
         }
-        result.reached += int(batch.numbers.size());
-        const bool last = b + 1 == plan.batches.size();
-        if (last && !settleLast(exchanges, inFlight, result))
-            return false;
-        if (!report(last ? list.size() : batch.lastPosition) && !last) {
-            if (!settleLast(exchanges, inFlight, result))
-                return false;
-            result.cancelled = true;
-            return false;
-        }
+        // The batch is answered before its progress shows: a cancel there
+        // cuts nothing off.
+        finishExchange(run, result);
+        report(b + 1 == plan.batches.size() ? list.size() : batch.lastPosition);
     }
     if (plan.batches.empty())
         report(list.size());
@@ -216,22 +236,61 @@ AnsweredPage answerOf(const QString &sign, int gatewayResult, bool unknown)
 
 } // namespace
 
-bool SmsSender::beforeRequest(ExchangeThread &exchanges, InFlight &inFlight, const QString &sign, SendResult &result)
+bool SmsSender::beforeRequest(Run &run, const ListPlan &plan, size_t batch, int page, SendResult &result)
+{
+    InFlight &inFlight = run.inFlight;
+    finishExchange(run, result);
+    run.stop = {&plan, batch, page};
+    if (inFlight.aborted) {
+        keepAborted(run, result);
+        result.cancelled = true;
+        return false;
+    }
+    if (m_cancelled) {
+        fileAnswer(inFlight, QString(), result);
+        result.cancelled = true;
+        return false;
+    }
+    if (inFlight.active && inFlight.exchangeFailed && !run.goOnWithoutGateway) {
+        run.goOnWithoutGateway = !m_gatewayDown || m_gatewayDown();
+        if (!run.goOnWithoutGateway) {
+            fileAnswer(inFlight, QString(), result);
+            result.gatewayUnreachable = true;
+            return false;
+        }
+    }
+    const QString &sign = plan.sign(batch, page);
+    if (!fileAnswer(inFlight, sign, result))
+        return false;
+    if (!m_cancelled)
+        return true;
+    // Cancelled while the database was written: the page marked as going
+    // out never went.
+    QString error;
+    if (!WriteWhenFree(
+            m_db, [&] { SetPageState(m_db, sign, PageState::NeverSubmitted); }, &error, [this] { pump(); }))
+        qWarning() << "a page never submitted stays marked as of unknown result:" << error;
+    result.cancelled = true;
+    return false;
+}
+
+bool SmsSender::fileAnswer(InFlight &inFlight, const QString &sign, SendResult &result)
 {
     const bool answered = inFlight.active;
     AnsweredPage page;
-    if (answered) {
-        finishExchange(exchanges, inFlight, result);
+    if (answered)
         page = answerOf(inFlight.sign, inFlight.result, inFlight.unknown);
-        inFlight = {};
-    }
+    inFlight = {};
+    if (!answered && sign.isEmpty())
+        return true;
     QString error;
     const bool written = WriteWhenFree(
         m_db,
         [&] {
             if (answered)
                 FileAnsweredPage(m_db, page);
-            SetPageState(m_db, sign, PageState::Unknown);
+            if (!sign.isEmpty())
+                SetPageState(m_db, sign, PageState::Unknown);
         },
         &error, [this] { pump(); });
     if (written)
@@ -243,21 +302,38 @@ bool SmsSender::beforeRequest(ExchangeThread &exchanges, InFlight &inFlight, con
     return false;
 }
 
-bool SmsSender::settleLast(ExchangeThread &exchanges, InFlight &inFlight, SendResult &result)
+bool SmsSender::settleInFlight(Run &run, SendResult &result)
 {
-    if (!inFlight.active)
+    if (!run.inFlight.active)
         return true;
-    finishExchange(exchanges, inFlight, result);
-    const AnsweredPage page = answerOf(inFlight.sign, inFlight.result, inFlight.unknown);
+    finishExchange(run, result);
+    if (run.inFlight.aborted) {
+        keepAborted(run, result);
+        result.cancelled = true;
+        return false;
+    }
+    return fileAnswer(run.inFlight, QString(), result);
+}
+
+void SmsSender::keepAborted(Run &run, SendResult &result)
+{
+    InFlight &inFlight = run.inFlight;
+    if (inFlight.plan)
+        run.stop = {inFlight.plan, inFlight.batch, inFlight.page};
+    if (inFlight.mayHaveArrived) {
+        // Its state "result unknown" was filed before the request went out.
+        result.abortedUnknown += inFlight.size;
+        ++run.stop.page;
+    } else {
+        QString error;
+        const QString sign = inFlight.sign;
+        if (!WriteWhenFree(
+                m_db, [&] { SetPageState(m_db, sign, PageState::NeverSubmitted); }, &error, [this] { pump(); }))
+            qWarning() << "a page never submitted stays marked as of unknown result:" << error;
+        if (inFlight.plan && inFlight.page == 0)
+            run.batchesReached[inFlight.plan->which] = inFlight.batch;
+    }
     inFlight = {};
-    QString error;
-    if (WriteWhenFree(
-            m_db, [&] { FileAnsweredPage(m_db, page); }, &error, [this] { pump(); }))
-        return true;
-    keepAnswer(page, error, result);
-    if (result.writeError.isEmpty())
-        result.writeError = error;
-    return false;
 }
 
 void SmsSender::keepAnswer(const AnsweredPage &page, const QString &error, SendResult &result)
@@ -273,38 +349,92 @@ void SmsSender::keepAnswer(const AnsweredPage &page, const QString &error, SendR
     result.writeError = error + QStringLiteral("; ") + journalError;
 }
 
-void SmsSender::withdrawUnsubmitted()
+void SmsSender::withdrawUnsubmitted(const Run &run, SendResult &result)
 {
+    // The batch the send stopped in keeps the pages it still lacks when a
+    // request of it went out: its numbers are no longer the window's.
+    QStringList keep;
+    const StopPoint &stop = run.stop;
+    if (stop.plan && stop.batch < stop.plan->batches.size() && run.batchesReached[stop.plan->which] == stop.batch + 1) {
+        for (int p = stop.page; p < stop.plan->pages.size(); ++p)
+            keep.append(stop.plan->sign(stop.batch, p));
+        result.leftInOutbox = int(keep.size()) * int(stop.plan->batches[stop.batch].numbers.size());
+    }
     QString error;
     if (!WriteWhenFree(
-            m_db, [this] { WithdrawUnsubmitted(m_db, m_sendSign); }, &error, [this] { pump(); }))
+            m_db,
+            [&] {
+                for (const QString &sign : keep)
+                    DetachFromSend(m_db, sign);
+                WithdrawUnsubmitted(m_db, m_sendSign);
+            },
+            &error, [this] { pump(); }))
         qWarning() << "the pages never submitted stay in the outbox:" << error;
 }
 
-void SmsSender::startExchange(ExchangeThread &exchanges, InFlight &inFlight, const QStringList &numbers,
-                              const QString &page, const MessageOptions &options, const SendAccount &account)
+void SmsSender::countReached(const std::vector<ListPlan> &plans, const Run &run, SendResult &result) const
+{
+    result.reached = 0;
+    for (const ListPlan &plan : plans) {
+        const size_t reached = run.batchesReached[plan.which];
+        for (size_t b = 0; b < reached; ++b)
+            result.reached += int(plan.batches[b].numbers.size());
+        result.reachedThrough[plan.which] = reached > 0 ? plan.batches[reached - 1].lastPosition : 0;
+    }
+}
+
+int SmsSender::pagesFrom(const std::vector<ListPlan> &plans, const StopPoint &stop)
+{
+    int pages = 0;
+    bool from = false;
+    for (const ListPlan &plan : plans) {
+        from = from || &plan == stop.plan;
+        if (!from)
+            continue;
+        for (size_t b = &plan == stop.plan ? stop.batch : 0; b < plan.batches.size(); ++b) {
+            const int first = &plan == stop.plan && b == stop.batch ? stop.page : 0;
+            pages += int(qMax(0, int(plan.pages.size()) - first) * plan.batches[b].numbers.size());
+        }
+    }
+    return pages;
+}
+
+void SmsSender::startExchange(Run &run, const QStringList &numbers, const QString &page, const MessageOptions &options,
+                              const SendAccount &account)
 {
     const QString schedule = options.scheduled ? WireScheduleTime(options.scheduleAt) : QString();
-    InFlight *answer = &inFlight;
+    InFlight *answer = &run.inFlight;
     TBCS_API *api = &m_api;
     const bool longMode = options.longMode;
-    exchanges.start([=] {
+    run.exchanges->start([=] {
         TSendSmsResponse response;
-        bool unknown = false;
+        bool failed = false;
+        bool mayHaveArrived = true;
         try {
             SubmitPage::Submit(*api, account.name, account.password, numbers, page, longMode, schedule, response);
         } catch (const EBCS_Error &e) {
             response.Result = 1;
-            unknown = e.requestMayHaveArrived();
+            failed = true;
+            mayHaveArrived = e.requestMayHaveArrived();
         }
         answer->result = response.Result;
-        answer->unknown = unknown || IsUnreadableResult(response.Result);
+        answer->exchangeFailed = failed;
+        answer->mayHaveArrived = mayHaveArrived;
+        answer->unknown = (failed && mayHaveArrived) || IsUnreadableResult(response.Result);
     });
 }
 
-void SmsSender::finishExchange(ExchangeThread &exchanges, InFlight &inFlight, SendResult &result)
+void SmsSender::finishExchange(Run &run, SendResult &result)
 {
-    exchanges.wait();
+    InFlight &inFlight = run.inFlight;
+    if (!inFlight.active || inFlight.answered)
+        return;
+    run.exchanges->wait();
+    inFlight.answered = true;
+    if (inFlight.exchangeFailed && m_cancelled) {
+        inFlight.aborted = true;
+        return;
+    }
     (inFlight.result == 0 ? result.sent : result.failed) += inFlight.size;
     if (inFlight.unknown)
         result.unknown += inFlight.size;
@@ -327,12 +457,34 @@ bool SmsSender::submitBatch(const QStringList &numbers, const QString &sign, con
                             const MessageOptions &options, const SendAccount &account)
 {
     ExchangeThread exchanges(m_waiter);
-    InFlight inFlight;
+    Run run;
+    run.exchanges = &exchanges;
     SendResult result;
-    if (!beforeRequest(exchanges, inFlight, sign, result))
+    if (!fileAnswer(run.inFlight, sign, result))
         return false;
-    inFlight = {sign, int(numbers.size()), true, 1, false};
-    startExchange(exchanges, inFlight, numbers, page, options, account);
-    settleLast(exchanges, inFlight, result);
+    run.inFlight.sign = sign;
+    run.inFlight.size = int(numbers.size());
+    run.inFlight.active = true;
+    startExchange(run, numbers, page, options, account);
+    settleInFlight(run, result);
     return result.sent > 0;
+}
+
+QString SendResult::summary() const
+{
+    QString text = SendSummary(numbers, sent, failed, unknown);
+    if (cancelled) {
+        text = QStringLiteral("发送已取消。") + text;
+        if (notReached > 0)
+            text += QStringLiteral("其余 ") + QString::number(notReached) + QStringLiteral(" 个号码没有发送。");
+        if (abortedUnknown > 0)
+            text += QStringLiteral("取消时正在提交的 ") + QString::number(abortedUnknown) +
+                    QStringLiteral(" 条结果未知（可能已送达），留在发信箱中，重新发送前会先询问。");
+    }
+    if (gatewayUnreachable)
+        text = QStringLiteral("无法连接短信网关，发送已停止。") + text;
+    if (leftInOutbox > 0)
+        text += QStringLiteral("未发送的 ") + QString::number(leftInOutbox) +
+                QStringLiteral(" 条留在发信箱中，可在发信箱用“重新发送”发出。");
+    return text;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <atomic>
 #include <functional>
 
 class Clock;
@@ -35,20 +37,31 @@ struct SendProgress {
 // The outcome of one send.
 struct SendResult {
     CheckOutcome refusal; // passed() when the checks passed and the send ran
-    int numbers = 0;      // ticked numbers of both lists; after a cancel, those reached
+    int numbers = 0;      // ticked numbers of both lists; after a stop, those reached
     int reached = 0;      // ticked numbers whose batches were submitted
     int sent = 0;         // numbers x pages accepted by the gateway
     int failed = 0;       // numbers x pages refused or not answered
     int unknown = 0;      // of failed: requests that went out without a readable answer ("结果未知")
     int requests = 0;
     bool cancelled = false;
+    // The gateway could not be reached and the send was not to go on
+    // without it: what was not submitted stays in the outbox for a resend.
+    bool gatewayUnreachable = false;
+    int notReached = 0; // ticked numbers no request went to (a cancelled send takes them out of the outbox)
+    // Per list (SendProgress::List): the ticked entries up to this position
+    // (1-based) were reached; the window takes them out of its lists.
+    std::array<int, 2> reachedThrough{};
+    int abortedUnknown = 0; // numbers x pages whose request the cancel cut off: in the outbox, result unknown
+    int leftInOutbox = 0;   // numbers x pages never submitted that stay in the outbox for a resend
     // The database refused a write of the send (or stayed busy past the
     // bound): the send stopped before its next request. Empty otherwise.
     QString writeError;
     bool filingFailed = false; // the filing itself failed: nothing was submitted
     int keptPending = 0;       // answered pages whose record went to the journal file
     bool ran() const { return refusal.passed(); }
-    QString summary() const { return SendSummary(numbers, sent, failed, unknown); }
+    bool stopped() const { return cancelled || gatewayUnreachable || !writeError.isEmpty(); }
+    // The closing message; a stopped send also says why and where the rest is.
+    QString summary() const;
 };
 
 // The send pipeline shared by the send window and moyun-cli: the checks in
@@ -68,20 +81,31 @@ struct SendResult {
 // resend repeats it unasked. A write that meets a busy database waits for it
 // (WriteWhenFree); an answer that still cannot be filed goes to the journal
 // file and the send stops.
+//
+// A cancel is looked at before every request. It cuts off the request in
+// flight, whose page stays in the outbox with its result unknown (or never
+// submitted, when nothing of it went out), and takes the pages of the
+// numbers never reached out of the outbox again; the pages a reached batch
+// still lacks stay there for a resend.
 class SmsSender
 {
 public:
-    // Called between batches; returning false stops the send before the next
-    // batch (what was sent stays sent, the pages never submitted are taken
-    // out of the outbox again).
+    // Called at the start of each list and after the answers of each batch;
+    // returning false cancels the send.
     using ProgressFn = std::function<bool(const SendProgress &)>;
     // Offers to go online (login, start-up queries); fills the account and
     // returns true when online.
     using GoOnline = std::function<bool(SendAccount &)>;
+    // Asked (once a send) when a request failed because the gateway could
+    // not be reached, and more is to be sent: true goes on without asking
+    // again, false stops and leaves the rest in the outbox. Without one the
+    // send goes on.
+    using GatewayDownFn = std::function<bool()>;
 
     SmsSender(Database &db, TBCS_API &api);
 
     void setProgress(ProgressFn progress) { m_progress = std::move(progress); }
+    void setOnGatewayDown(GatewayDownFn ask) { m_gatewayDown = std::move(ask); }
     // How the sending thread waits for the exchange in flight and lets
     // events through during the filing (the windows keep painting); without
     // one it blocks.
@@ -92,6 +116,10 @@ public:
     // (the long-message limit is checked with them).
     SendResult send(const RecipientList &mobiles, const RecipientList &phones, const MessageOptions &options,
                     const AccountLimits &current, const ForbiddenWords &words, const GoOnline &goOnline);
+    // Cancels the send running: no request starts any more, and the one in
+    // flight is cut off. From the thread of send() (an event handled while
+    // it waits) or any other.
+    void cancel();
 
     // Files one page for one batch in the outbox, never submitted: the box
     // row, a recipient row per number and its state, in one transaction. The
@@ -120,9 +148,30 @@ private:
     struct InFlight {
         QString sign;
         int size = 0;
-        bool active = false;
+        bool active = false;   // started and not yet filed
+        bool answered = false; // over, and counted
         int result = 1;
-        bool unknown = false; // no readable answer, and the request may have arrived
+        bool unknown = false;        // no readable answer, and the request may have arrived
+        bool exchangeFailed = false; // no answer at all: the gateway was not reached, or the cancel cut it off
+        bool mayHaveArrived = true;  // of a failed exchange
+        bool aborted = false;        // cut off by the cancel
+        const ListPlan *plan = nullptr;
+        size_t batch = 0;
+        int page = 0;
+    };
+    // Where the send stopped: the first page not submitted.
+    struct StopPoint {
+        const ListPlan *plan = nullptr;
+        size_t batch = 0;
+        int page = 0;
+    };
+    // The run of one send.
+    struct Run {
+        ExchangeThread *exchanges = nullptr;
+        InFlight inFlight;
+        std::array<size_t, 2> batchesReached{}; // per list: batches a request (may have) reached
+        bool goOnWithoutGateway = false;        // asked once, and told to go on
+        StopPoint stop;
     };
 
     const Clock &clock() const;
@@ -132,24 +181,42 @@ private:
     bool fileAll(const std::vector<ListPlan> &plans, const QString &sendTime, SendResult &result);
     void fileRows(const QStringList &numbers, const QString &sign, const QString &page, const QString &sendTime,
                   Statement &box, Statement &boxScheduled, Statement &recipient, Statement &state);
-    // One list; false when the send stopped (cancelled, or a write failed).
-    bool sendList(const ListPlan &plan, const MessageOptions &options, const SendAccount &account, SendResult &result);
-    // Settles the page in flight and marks sign as going out; false (and the
-    // answer kept in the journal) when the database refused.
-    bool beforeRequest(ExchangeThread &exchanges, InFlight &inFlight, const QString &sign, SendResult &result);
-    // Waits for the page in flight and settles it.
-    bool settleLast(ExchangeThread &exchanges, InFlight &inFlight, SendResult &result);
-    void startExchange(ExchangeThread &exchanges, InFlight &inFlight, const QStringList &numbers, const QString &page,
-                       const MessageOptions &options, const SendAccount &account);
+    // One list; false when the send stopped (cancelled, the gateway given up, or a write failed).
+    bool sendList(const ListPlan &plan, const MessageOptions &options, const SendAccount &account, Run &run,
+                  SendResult &result);
+    // What comes before each request: the page in flight answered, the
+    // cancel and the gateway looked at, the page answered last filed and
+    // sign marked as going out. False when the send stops here.
+    bool beforeRequest(Run &run, const ListPlan &plan, size_t batch, int page, SendResult &result);
+    // Files the answered page in flight together with marking sign (when
+    // not empty) as going out; false (and the answer kept in the journal)
+    // when the database refused.
+    bool fileAnswer(InFlight &inFlight, const QString &sign, SendResult &result);
+    // Waits for the page in flight, then files it, or keeps it in the
+    // outbox when the cancel cut it off.
+    bool settleInFlight(Run &run, SendResult &result);
+    void startExchange(Run &run, const QStringList &numbers, const QString &page, const MessageOptions &options,
+                       const SendAccount &account);
     // Waits for the one in flight and counts its answer.
-    void finishExchange(ExchangeThread &exchanges, InFlight &inFlight, SendResult &result);
+    void finishExchange(Run &run, SendResult &result);
+    // The page the cancel cut off stays in the outbox: result unknown when
+    // its request may have arrived, else never submitted.
+    void keepAborted(Run &run, SendResult &result);
     void keepAnswer(const AnsweredPage &page, const QString &error, SendResult &result);
-    void withdrawUnsubmitted();
+    // After a cancel: the pages of numbers never reached leave the outbox,
+    // those a reached batch still lacks stay.
+    void withdrawUnsubmitted(const Run &run, SendResult &result);
+    // What a stopped send reached, and what it left.
+    void countReached(const std::vector<ListPlan> &plans, const Run &run, SendResult &result) const;
+    static int pagesFrom(const std::vector<ListPlan> &plans, const StopPoint &stop);
 
     Database &m_db;
     TBCS_API &m_api;
     const Clock *m_clock = nullptr;
     ProgressFn m_progress;
+    GatewayDownFn m_gatewayDown;
     ExchangeWaiter *m_waiter = nullptr;
     QString m_sendSign; // groups the page states of the send running
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<ExchangeThread *> m_exchanges{nullptr};
 };

@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <memory>
+#include <thread>
 
 class TestSendPipeline : public QObject
 {
@@ -296,31 +297,100 @@ private slots:
         QCOMPARE(f.recipients(), 0);
     }
 
-    void cancelIsHonouredBetweenBatches()
+    void cancelStopsBeforeTheNextRequest_data()
     {
-        RecipientList mobiles;
-        mobiles.assign(MobileNumbers(3500), true);
-        RecipientList phones;
-        phones.assign({QStringLiteral("03712345678")}, true);
+        QTest::addColumn<int>("mobiles");
+        QTest::addColumn<int>("phones");
+        QTest::addColumn<int>("cancelAt"); // progress position of the mobile list that cancels
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("reached");
+        // Two pages a batch.
+        QTest::newRow("between batches") << 3500 << 1 << 2000 << 4 << 2000;
+        QTest::newRow("before a list's last batch") << 1500 << 0 << 1000 << 2 << 1000;
+        QTest::newRow("after the mobile list, before the PHS list") << 20 << 3 << 20 << 2 << 20;
+    }
+    void cancelStopsBeforeTheNextRequest()
+    {
+        QFETCH(int, mobiles);
+        QFETCH(int, phones);
+        QFETCH(int, cancelAt);
+        QFETCH(int, requests);
+        QFETCH(int, reached);
+        RecipientList mobileList;
+        mobileList.assign(MobileNumbers(mobiles), true);
+        RecipientList phsList;
+        phsList.assign(
+            QStringList({QStringLiteral("03712345678"), QStringLiteral("03712345679"), QStringLiteral("03712345670")})
+                .mid(0, phones),
+            true);
         MessageOptions options;
         options.text = QString(71, QLatin1Char('c')); // two pages per batch
         SmsSender sender(f.db, f.api);
-        int calls = 0;
         sender.setProgress([&](const SendProgress &progress) {
-            ++calls;
-            return progress.position < 2000; // stop after the second batch
+            return progress.list != SendProgress::Mobiles || progress.position < cancelAt;
         });
-        const SendResult result = sender.send(mobiles, phones, options, limits(), {}, online());
+        const SendResult result = sender.send(mobileList, phsList, options, limits(), {}, online());
         QVERIFY(result.cancelled);
-        QCOMPARE(result.requests, 4); // two batches, both pages of each
-        QCOMPARE(result.sent, 4000);
+        QCOMPARE(result.requests, requests);
+        QCOMPARE(f.submits().size(), requests);
+        QCOMPARE(result.sent, reached * 2);
+        QCOMPARE(f.rows(Box::Sent), requests);
+        // What was never submitted left the outbox with its recipients.
         QCOMPARE(f.rows(Box::Out), 0);
-        QCOMPARE(f.rows(Box::Sent), 4);
-        QVERIFY(calls >= 3);
-        // The summary counts the numbers that were reached, not the 3501
-        // ticked ones: the rest, and the PHS list, were never submitted.
-        QCOMPARE(result.numbers, 2000);
-        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 2000 条，成功 4000 条，失败 0 条。扣费4000条。"));
+        QCOMPARE(f.recipients(), 2 * reached);
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState")).toInt(), 0);
+        // The summary counts the numbers reached, and says what was not.
+        QCOMPARE(result.numbers, reached);
+        QCOMPARE(result.notReached, mobiles + phones - reached);
+        QCOMPARE(result.reachedThrough[SendProgress::Mobiles], reached);
+        QCOMPARE(result.reachedThrough[SendProgress::Phones], 0);
+        QCOMPARE(result.summary(), QStringLiteral("发送已取消。本次共发送短信 %1 条，成功 %2 条，失败 0 条。扣费%2条。"
+                                                  "其余 %3 个号码没有发送。")
+                                       .arg(reached)
+                                       .arg(reached * 2)
+                                       .arg(mobiles + phones - reached));
+    }
+
+    void cancelCutsOffTheRequestInFlight()
+    {
+        // The gateway takes the first request and never answers: the cancel
+        // ends the wait instead of the read bound.
+        SimFaults silent;
+        silent.silent = true;
+        f.sim.setAccountFaults(f.account, silent);
+        f.api.ReadTimeoutMs = 20000;
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(1500), true);
+        MessageOptions options;
+        options.text = QString(71, QLatin1Char('a')); // two pages: batch 1000 and 500, four requests
+        SmsSender sender(f.db, f.api);
+        std::thread canceller([&] {
+            if (f.sim.waitForJournal(1, 10000))
+                sender.cancel();
+        });
+        const SendResult result = sender.send(mobiles, {}, options, limits(), {}, online());
+        canceller.join();
+        f.sim.setAccountFaults(f.account, {});
+        QVERIFY(result.cancelled);
+        QCOMPARE(f.submits().size(), 1);
+        QCOMPARE(result.sent + result.failed, 0);
+        QCOMPARE(f.rows(Box::Failed), 0);
+        // The page cut off stays in the outbox, its result unknown; the
+        // second page of its batch stays there never submitted, for a
+        // resend; the batch never reached left the outbox.
+        QCOMPARE(f.articleCounts(Box::Out), QList<int>({1000, 1000}));
+        QCOMPARE(CountUnknown(f.db, Box::Out).rows, 1);
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState where State=0")).toInt(), 1);
+        QCOMPARE(f.recipients(), 2000);
+        QCOMPARE(result.abortedUnknown, 1000);
+        QCOMPARE(result.leftInOutbox, 1000);
+        QCOMPARE(result.notReached, 500);
+        QCOMPARE(result.reachedThrough[SendProgress::Mobiles], 1000);
+        QCOMPARE(result.summary(),
+                 QStringLiteral(
+                     "发送已取消。本次共发送短信 1000 条，成功 0 条，失败 0 条。扣费0条。其余 500 个号码没有发送。"
+                     "取消时正在提交的 1000 条结果未知（可能已送达），留在发信箱中，重新发送前会先询问。"
+                     "未发送的 1000 条留在发信箱中，可在发信箱用“重新发送”发出。"));
     }
 
     void progressWalksTheList()

@@ -410,18 +410,86 @@ private slots:
         QCOMPARE(submits(), 0);
     }
 
-    void cancelStopsBetweenBatches()
+    void cancelKeepsWhatWasNotSentInTheWindow_data()
     {
+        QTest::addColumn<int>("mobiles");
+        QTest::addColumn<int>("cancelAt"); // progress position that cancels
+        QTest::addColumn<int>("submitted");
+        QTest::addColumn<int>("mobilesLeft");
+        QTest::newRow("between batches") << 3000 << 1000 << 1 << 1999;
+        // The mobile list's last batch is through: the PHS list must not follow.
+        QTest::newRow("before the PHS list") << 3 << 3 << 1 << 0;
+    }
+    void cancelKeepsWhatWasNotSentInTheWindow()
+    {
+        QFETCH(int, mobiles);
+        QFETCH(int, cancelAt);
+        QFETCH(int, submitted);
+        QFETCH(int, mobilesLeft);
         TfrmSendSms window;
-        window.InitialTels = MobileNumbers(3000).join(QLatin1Char(','));
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.InitialTels = MobileNumbers(mobiles).join(QLatin1Char(','));
+        window.InitialPhones = QStringLiteral("03712345678,03712345679");
         window.InitialContent = QStringLiteral("取消测试");
         window.show();
-        DialogScript::cancelProgressAt(1000);
+        // One number unticked before the send stays, unticked.
+        window.tels().setData(window.tels().index(0), Qt::Unchecked, Qt::CheckStateRole);
+        DialogScript::cancelProgressAt(cancelAt);
         window.btnSendSmsClick();
-        QCOMPARE(submits(), 1);
-        QCOMPARE(rows(Box::Sent), 1);
+        QCOMPARE(submits(), submitted);
         QCOMPARE(rows(Box::Out), 0);
-        QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 1000 条，成功 1000 条，失败 0 条。扣费1000条。"));
+        QVERIFY(lastMessage().startsWith(QStringLiteral("发送已取消。")));
+        QVERIFY2(lastMessage().contains(QStringLiteral("未发送的号码仍勾选在窗口中")), qPrintable(lastMessage()));
+        // The window stays open with what was not sent, still ticked, and
+        // nothing that went out.
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QCOMPARE(window.tels().total(), mobilesLeft + 1);
+        QCOMPARE(window.tels().ticked(), mobilesLeft);
+        QVERIFY(!window.tels().list().isTicked(0));
+        QCOMPARE(window.phones().ticked(), 2);
+        const QStringList sent = db().queryValue(QStringLiteral("select group_concat(MobilePhone) from "
+                                                                "MYN_ViceTableRecord"))
+                                     .toString()
+                                     .split(QLatin1Char(','));
+        for (const QString &number : window.tels().list().tickedNumbers())
+            QVERIFY2(!sent.contains(number), qPrintable(number));
+        QCOMPARE(child<QLabel>(&window, "lblTelsDisplay")->text(),
+                 QStringLiteral("手机号码 共%1个 选择%2个").arg(mobilesLeft + 1).arg(mobilesLeft));
+    }
+
+    void cancelCutsOffTheRequestWithTheGateway()
+    {
+        SimFaults silent;
+        silent.silent = true;
+        m_sim.setAccountFaults(m_account, silent);
+        TBCS_API &api = *m_dm->BCS_API();
+        api.ReadTimeoutMs = 20000;
+        TfrmSendSms window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.InitialTels = MobileNumbers(1200).join(QLatin1Char(','));
+        window.InitialContent = QStringLiteral("网关不答");
+        window.show();
+        // "取消" once the gateway holds the first request.
+        QTimer press;
+        connect(&press, &QTimer::timeout, this, [&] {
+            if (m_sim.journalSize() > 0) {
+                press.stop();
+                m_dm->ProgressDialog().cancel();
+            }
+        });
+        press.start(20);
+        window.btnSendSmsClick();
+        m_sim.setAccountFaults(m_account, {});
+        api.ReadTimeoutMs = 3000;
+        QCOMPARE(submits(), 1);
+        QCOMPARE(rows(Box::Failed), 0);
+        QCOMPARE(rows(Box::Out), 1);
+        QCOMPARE(CountUnknown(db(), Box::Out).rows, 1);
+        QVERIFY2(lastMessage().contains(QStringLiteral("取消时正在提交的 1000 条结果未知")), qPrintable(lastMessage()));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.tels().ticked(), 200); // the second batch, never submitted
+        QCOMPARE(recipients(), 1000);
     }
 
     void importFillsBothLists()

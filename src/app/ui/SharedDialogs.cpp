@@ -332,7 +332,7 @@ void TProgressDialog::setPosition(int position)
             state.shown.last().result = m_position;
         if (state.progressCancelAt >= 0 && m_position >= state.progressCancelAt) {
             state.progressCancelAt = -1;
-            m_cancelled = true;
+            cancel();
         }
         return;
     }
@@ -401,6 +401,7 @@ void TProgressDialog::Show()
 void TProgressDialog::Close()
 {
     m_shown = false;
+    m_onCancel = nullptr;
     if (m_window)
         m_window->hide();
 }
@@ -408,6 +409,8 @@ void TProgressDialog::Close()
 void TProgressDialog::cancel()
 {
     m_cancelled = true;
+    if (m_onCancel)
+        m_onCancel();
 }
 
 // ---- scripting -------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QLabel;
 class QProgressBar;
@@ -96,6 +98,9 @@ public:
     bool isShown() const { return m_shown; }
     bool isCancelled() const { return m_cancelled; }
     void cancel(); // as the "取消" button does
+    // Called by every cancel (the button, a script), so work that waits
+    // for something else can stop at once; Close() drops it.
+    void setOnCancel(std::function<void()> onCancel) { m_onCancel = std::move(onCancel); }
 
 private:
     void ensureWindow();
@@ -107,6 +112,7 @@ private:
     int m_position = 0;
     bool m_shown = false;
     bool m_cancelled = false;
+    std::function<void()> m_onCancel;
     QPointer<QDialog> m_window;
     QLabel *m_labelWidget = nullptr;
     QProgressBar *m_bar = nullptr;

@@ -62,6 +62,14 @@ void RecipientListModel::clear()
     emit countsChanged(0, 0);
 }
 
+void RecipientListModel::removeTickedThrough(int position)
+{
+    beginResetModel();
+    m_list.removeTickedThrough(position);
+    endResetModel();
+    emit countsChanged(total(), ticked());
+}
+
 void RecipientListModel::tickAll()
 {
     m_list.tickAll();

@@ -26,6 +26,8 @@ public:
     void assign(const QStringList &numbers, bool ticked);
     bool prepend(const QString &number, bool ticked);
     void clear();
+    // RecipientList::removeTickedThrough.
+    void removeTickedThrough(int position);
     void tickAll();
     void tickNone();
     void invert();

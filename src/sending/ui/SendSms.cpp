@@ -231,21 +231,25 @@ void TfrmSendSms::btnSendSmsClick()
     EventLoopWaiter waiter;
     sender.setWaiter(&waiter);
     TProgressDialog &progress = SharedProgress();
-    SendProgress::List current = SendProgress::Phones;
+    SendProgress::List current = SendProgress::Mobiles;
     bool started = false;
     sender.setProgress([&](const SendProgress &step) {
-        if (!started || step.list != current) {
-            // A new list: the dialog starts again with the list's size.
+        if (!started) {
+            // Shown once for the whole send: its "取消" holds for every list.
             started = true;
             current = step.list;
             progress.setLabel(TProgressDialog::defaultLabel());
             progress.setRange(0, step.total);
             progress.setPosition(0);
+            progress.setOnCancel([&sender] { sender.cancel(); });
             progress.Show();
+        } else if (step.list != current) {
+            // A new list: the bar starts again with the list's size.
+            current = step.list;
+            progress.setRange(0, step.total);
+            progress.setPosition(0);
         }
         progress.setPosition(step.position);
-        if (step.position >= step.total)
-            progress.Close();
         return !progress.isCancelled();
     });
 
@@ -259,6 +263,7 @@ void TfrmSendSms::btnSendSmsClick()
             account = SessionAccount();
             return true;
         });
+    progress.setOnCancel(nullptr);
     if (progress.isShown())
         progress.Close();
     setEnabled(true);
@@ -273,6 +278,19 @@ void TfrmSendSms::btnSendSmsClick()
         // Nothing went out; the numbers stay ticked for another try.
         ReportError(QStringLiteral("短信无法存入发信箱（") + result.writeError +
                     QStringLiteral("），没有发送任何短信，请稍后再试。"));
+        return;
+    }
+    if (result.cancelled) {
+        // The window keeps what was not sent, ticked, and only that: what
+        // was reached is in the boxes.
+        m_tels.removeTickedThrough(result.reachedThrough[SendProgress::Mobiles]);
+        m_phones.removeTickedThrough(result.reachedThrough[SendProgress::Phones]);
+        QString text = result.summary();
+        if (result.notReached > 0)
+            text += QStringLiteral("未发送的号码仍勾选在窗口中。");
+        Inform(text);
+        if (!result.writeError.isEmpty())
+            ReportError(RecordFailureText(result.writeError, result.keptPending));
         return;
     }
     Inform(result.summary());
