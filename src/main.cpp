@@ -18,7 +18,9 @@
 #include "sending/ui/SmsManagePage.h"
 #endif
 #ifdef MOYUN_HAVE_CONTACTS_UI
+#include "contacts/ui/ClientLst.h"
 #include "contacts/ui/ContactPage.h"
+#include "sending/ui/SendSms.h"
 #endif
 
 #include <cstdio>
@@ -82,6 +84,8 @@ int main(int argc, char *argv[])
 #endif
 #ifdef MOYUN_HAVE_CONTACTS_UI
     RegisterMainWindowPart(CreateContactPage);
+    // "通讯录导入" of the send window opens the contact picker.
+    SetContactPicker(PickClientNumbers);
 #endif
 #ifdef MOYUN_HAVE_APP_UI
     return runStartupChain(app);

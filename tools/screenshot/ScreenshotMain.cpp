@@ -20,6 +20,9 @@
 #include "sending/ui/SmsManagePage.h"
 #endif
 #ifdef MOYUN_HAVE_CONTACTS_UI
+#include "contacts/ui/ClientInfoFiltrate.h"
+#include "contacts/ui/ClientInfoReplace.h"
+#include "contacts/ui/ClientLst.h"
 #include "contacts/ui/ContactPage.h"
 #include "contacts/ui/CustomFieldsSet.h"
 #include "contacts/ui/DisplayViewSet.h"
@@ -199,6 +202,9 @@ int main(int argc, char *argv[])
     window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"))->setCurrentIndex(0);
     ok &= saveDialog<TfrmCustomFieldsSet>(folder, QStringLiteral("customfields"));
     ok &= saveDialog<TfrmDisplayViewSet>(folder, QStringLiteral("displayviews"));
+    ok &= saveDialog<TfrmClientInfoReplace>(folder, QStringLiteral("replace"));
+    ok &= saveDialog<TfrmClientInfoFiltrate>(folder, QStringLiteral("filter"));
+    ok &= saveDialog<TfrmClientLst>(folder, QStringLiteral("picker"));
 #endif
     {
         TAboutBox about(window.clientVersion(), &window);

@@ -25,23 +25,6 @@ namespace {
 const QString kAscendingMark = QStringLiteral("▲");
 const QString kDescendingMark = QStringLiteral("▼");
 
-// The grid's columns until a view is chosen.
-QList<GridColumn> fixedColumns()
-{
-    const struct {
-        const char *field;
-        const char *title;
-    } fixed[] = {{"ClientName", "客户姓名"},
-                 {"MobilePhone", "手机"},
-                 {"TelPhone", "电话"},
-                 {"CompanyName", "公司"},
-                 {"Birthday", "生日"}};
-    QList<GridColumn> columns;
-    for (const auto &column : fixed)
-        columns.append({QString::fromLatin1(column.field), QString::fromUtf8(column.title), 145, Qt::AlignCenter});
-    return columns;
-}
-
 QString withoutMarks(QString title)
 {
     return title.remove(kAscendingMark).remove(kDescendingMark);
@@ -54,6 +37,22 @@ Database &db()
 
 } // namespace
 
+QList<GridColumn> FixedClientColumns(int width, Qt::Alignment alignment)
+{
+    const struct {
+        const char *field;
+        const char *title;
+    } fixed[] = {{"ClientName", "客户姓名"},
+                 {"MobilePhone", "手机"},
+                 {"TelPhone", "电话"},
+                 {"CompanyName", "公司"},
+                 {"Birthday", "生日"}};
+    QList<GridColumn> columns;
+    for (const auto &column : fixed)
+        columns.append({QString::fromLatin1(column.field), QString::fromUtf8(column.title), width, alignment});
+    return columns;
+}
+
 ClientGrid::ClientGrid(TFrmMain &window, QObject *parent)
     : QObject(parent), m_window(window), m_view(window.contactGrid()), m_model(new WindowedTableModel(this)),
       m_viewList(window.findChild<QComboBox *>(QStringLiteral("cbbViewList"))),
@@ -61,7 +60,7 @@ ClientGrid::ClientGrid(TFrmMain &window, QObject *parent)
       m_deleteButton(window.findChild<QWidget *>(QStringLiteral("btnDelClient")))
 {
     m_countFormat = m_countPanel->toolTip();
-    m_model->setColumns(fixedColumns());
+    m_model->setColumns(FixedClientColumns(145, Qt::AlignCenter));
     // The titles show on an empty result until the first fill.
     try {
         const ClientFill nobody = ClientFill::forGroups({});
@@ -129,11 +128,21 @@ bool ClientGrid::hasResult() const
 
 void ClientGrid::fill(const ClientFill &fill)
 {
+    showQuery(fill.selectSql(), fill.values());
+}
+
+void ClientGrid::fill(const ClientSearch &search)
+{
+    showQuery(search.selectSql(), search.values());
+}
+
+void ClientGrid::showQuery(const QString &sql, const QVariantList &values)
+{
     m_filled = true;
     {
         WaitCursor wait;
         try {
-            m_model->setQuery(db(), fill.selectSql(), fill.values());
+            m_model->setQuery(db(), sql, values);
         } catch (const DbError &e) {
             ShowMsgBox(e.message(), QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
         }

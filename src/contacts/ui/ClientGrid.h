@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contacts/ClientQuery.h"
+#include "contacts/ClientSearch.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +13,12 @@ class QLabel;
 class QTableView;
 class TFrmMain;
 class WindowedTableModel;
+
+struct GridColumn;
+
+// The five fixed columns of a contact grid before a view is chosen (and of
+// the picker's grid): 客户姓名, 手机, 电话, 公司, 生日.
+QList<GridColumn> FixedClientColumns(int width, Qt::Alignment alignment);
 
 // The contact grid of the main window's contact page: the columns of the
 // chosen display view, the row-count panel, sorting by a title click, the
@@ -31,6 +38,8 @@ public:
     // Shows the contacts of a fill in query order and puts the count into
     // pnlClientInfo. The columns stay as they are.
     void fill(const ClientFill &fill);
+    // The same for the contacts a quick search finds.
+    void fill(const ClientSearch &search);
     // Whether a fill has shown contacts (before it the grid shows only its
     // titles, and sorting, selecting and deleting do nothing).
     bool hasResult() const;
@@ -68,6 +77,7 @@ private:
     void applyColumnWidths();
     void cbbViewListChange(const QString &text);
     void showCount();
+    void showQuery(const QString &sql, const QVariantList &values);
     void deleteKeys(const std::vector<qint64> &keys);
 
     TFrmMain &m_window;

@@ -8,6 +8,7 @@
 #include "contacts/ClientQuery.h"
 #include "contacts/GroupOperations.h"
 #include "contacts/ui/ClientGrid.h"
+#include "contacts/ui/ContactTools.h"
 #include "contacts/ui/CustomFieldsSet.h"
 #include "contacts/ui/GroupTreeView.h"
 #include "platform/db/Database.h"
@@ -22,10 +23,9 @@
 
 namespace {
 
-// Controls of windows still to come (the contact editor, search and bulk
-// edits, import, personalised messages): present and disabled.
-const char *const kLaterControls[] = {"btnAddClient",       "btnEditClient", "btnClientInfoReplace",
-                                      "bsSkinSpeedButton5", "edtSelectCon",  "btnFastSelect"};
+// Controls of windows still to come (the contact editor, import,
+// personalised messages): present and disabled.
+const char *const kLaterControls[] = {"btnAddClient", "btnEditClient"};
 // Controls this page works with.
 const char *const kPageControls[] = {"btnDelClient",      "lblSelectAll",         "lblSelectNo",
                                      "lblSelectReverse",  "cbbViewList",          "btnDisplayViewSet",
@@ -73,6 +73,7 @@ ContactPage::ContactPage(TFrmMain &window)
       m_grid(new ClientGrid(window, this))
 {
     setUpCommands();
+    new ContactTools(window, *this);
     LoadGroupTree();
     connect(&m_window, &TFrmMain::startupSequenceStarting, this, [this] { m_grid->LoadViewList(CurrentViewName); });
     connect(&m_window, &TFrmMain::windowShown, this, &ContactPage::showRootContacts);

@@ -25,6 +25,12 @@
 
 namespace {
 
+ContactPicker &contactPicker()
+{
+    static ContactPicker picker;
+    return picker;
+}
+
 const QString kTelsFormat = QStringLiteral("手机号码 共%1个 选择%2个");
 const QString kPhonesFormat = QStringLiteral("小灵通号码 共%1个 选择%2个");
 
@@ -67,6 +73,8 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
     connect(ui->mniCSVInsert, &QAction::triggered, this,
             [this] { ImportNumberFile(QStringLiteral("CSV(逗号分隔)(*.csv)|*.csv")); });
 
+    ui->bsSkinButton5->setEnabled(bool(contactPicker()));
+    connect(ui->bsSkinButton5, &QPushButton::clicked, this, &TfrmSendSms::bsSkinButton5Click);
     connect(ui->btnAddTelNo, &QPushButton::clicked, this, &TfrmSendSms::btnAddTelNoClick);
     // Enter adds the number and leaves the focus in the box for the next
     // one, instead of moving on as Enter does elsewhere in the window.
@@ -172,6 +180,17 @@ void TfrmSendSms::btnAddTelNoClick()
     }
     ui->edtAddTelNo->clear();
     ui->edtAddTelNo->setFocus();
+}
+
+void TfrmSendSms::bsSkinButton5Click()
+{
+    if (!contactPicker())
+        return;
+    QStringList mobiles, phones;
+    if (!contactPicker()(this, &mobiles, &phones))
+        return;
+    m_tels.assign(mobiles, true);
+    m_phones.assign(phones, true);
 }
 
 void TfrmSendSms::showListCounts()
@@ -334,4 +353,9 @@ bool ShowSendSms(const QString &mobiles, const QString &phones, const QString &c
     // own, must take its "取消" while a send runs.
     window->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     return window->exec() == QDialog::Accepted;
+}
+
+void SetContactPicker(ContactPicker picker)
+{
+    contactPicker() = std::move(picker);
 }

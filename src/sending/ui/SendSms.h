@@ -5,7 +5,9 @@
 #include "sending/ui/RecipientListModel.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -41,6 +43,8 @@ public:
     void btnSmsPreviewClick();
     // "Txt导入" and "CSV文件导入": the shared open dialog, then the import.
     bool ImportNumberFile(const QString &filter);
+    // "通讯录导入": the contact picker's lists replace both lists, all ticked.
+    void bsSkinButton5Click();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,3 +67,9 @@ private:
 // Creates the window with the three texts, shows it modally and frees it;
 // true when it closed after a completed send.
 bool ShowSendSms(const QString &mobiles, const QString &phones, const QString &content, QWidget *parent = nullptr);
+
+// What "通讯录导入" opens: the contact picker of the contact book's windows,
+// which build on these, so the program hands it in at start (the button is
+// disabled without one). It returns true with the chosen contacts' numbers.
+using ContactPicker = std::function<bool(QWidget *parent, QStringList *mobiles, QStringList *phones)>;
+void SetContactPicker(ContactPicker picker);
