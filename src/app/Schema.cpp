@@ -217,6 +217,18 @@ int UpgradeDataVersion(Database &db)
             });
     }
 
+    // The contacts are looked up by their group and, by the reminder checks,
+    // by the day of their dates: a file of an older version without these
+    // indexes gets them, or it would be read whole every time.
+    if (TableExists(db, kClientInfo)) {
+        static const QRegularExpression createIndex(QStringLiteral("^CREATE INDEX (\\w+) "));
+        for (const QString &statement : Schema::createStatements(kClientInfo)) {
+            const QRegularExpressionMatch match = createIndex.match(statement);
+            if (match.hasMatch() && !IndexExists(db, match.captured(1)))
+                runProtected(db, "creating a contact index", [&db, &statement] { db.exec(statement); });
+        }
+    }
+
     transaction.commit();
     return 1;
 }

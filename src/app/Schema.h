@@ -37,7 +37,8 @@ int ResetViceTable(Database &db);
 // Brings the file to data version 2: creates MYN_DataVersion when missing
 // (a file without it is at version 1), the phrase tables of version 2, the
 // two calendar columns of MYN_ClientInfo and MYN_WakeDefine when missing,
-// and the recipient table and the page states of sending when missing. The
+// the recipient table and the page states of sending, and the indexes of
+// the boxes and of the contacts (group, reminder days) when missing. The
 // steps whose failure would not stop the program are protected (their error
 // is ignored); a failure of the others throws DbError. Everything runs in one transaction, so a failed
 // upgrade leaves the file as it was. Returns 1.

@@ -155,6 +155,17 @@ QString LunarDateText(const QDate &date)
     return LunarMonthName(date) + LunarDayName(date);
 }
 
+QString LunarCodeText(int code)
+{
+    const int month = std::abs(code) / 100;
+    const int day = std::abs(code) % 100;
+    if (month < 1 || month > 12 || day < 1 || day > 30)
+        return {};
+    const QString monthText =
+        code > 0 ? QString(text(kMonthNames[month]) + u'月') : QString(u'闰' + text(kMonthNames[month]));
+    return monthText + text(kDayNames[day]);
+}
+
 QString LunarFestivalName(const QDate &date)
 {
     const int code = LunarDateCode(date);

@@ -23,6 +23,10 @@ QString LunarDayName(const QDate &date);
 // text stored with a lunar birthday and compared by the birthday reminder.
 QString LunarDateText(const QDate &date);
 
+// The same text for a lunar date code (1207 "腊月初七", -401 "闰四初一"); ""
+// for 0 or a code that names no month and day.
+QString LunarCodeText(int code);
+
 // The lunar festival of the date ("春节", "元宵节", ..., "除夕"), or "".
 QString LunarFestivalName(const QDate &date);
 

@@ -55,6 +55,32 @@ CREATE TABLE MYN_ClientInfo (
     CnCalendar TEXT COLLATE NOCASE CHECK (length(CnCalendar) <= 30)
 );
 CREATE INDEX MYN_ClientInfo_GroupID ON MYN_ClientInfo (GroupID);
+-- The reminder checks look contacts up by the month and day of a stored date
+-- (month * 100 + day of "yyyy-M-d" or "yyyy/M/d", zeros or not, a time
+-- allowed: app/DateParts.h) and by the lunar birthday text. Their statements
+-- repeat these expressions and conditions exactly, or the engine reads every
+-- contact instead.
+CREATE INDEX MYN_ClientInfo_BirthdayDay ON MYN_ClientInfo ((CASE WHEN substr("Birthday", 5, 1) IN ('-', '/') AND instr(substr("Birthday", 6), substr("Birthday", 5, 1)) > 0 THEN CAST(substr("Birthday", 6) AS INTEGER) * 100 + CAST(substr("Birthday", 6 + instr(substr("Birthday", 6), substr("Birthday", 5, 1))) AS INTEGER) END))
+    WHERE "Birthday" IS NOT NULL;
+CREATE INDEX MYN_ClientInfo_CnCalendar ON MYN_ClientInfo (trim(CnCalendar))
+    WHERE ifnull(IsCnCalendar, 0) <> 0;
+CREATE INDEX MYN_ClientInfo_CustomFieldDT0Day ON MYN_ClientInfo ((CASE WHEN substr("CustomFieldDT0", 5, 1) IN ('-', '/') AND instr(substr("CustomFieldDT0", 6), substr("CustomFieldDT0", 5, 1)) > 0 THEN CAST(substr("CustomFieldDT0", 6) AS INTEGER) * 100 + CAST(substr("CustomFieldDT0", 6 + instr(substr("CustomFieldDT0", 6), substr("CustomFieldDT0", 5, 1))) AS INTEGER) END))
+    WHERE "CustomFieldDT0" IS NOT NULL;
+CREATE INDEX MYN_ClientInfo_CustomFieldDT1Day ON MYN_ClientInfo ((CASE WHEN substr("CustomFieldDT1", 5, 1) IN ('-', '/') AND instr(substr("CustomFieldDT1", 6), substr("CustomFieldDT1", 5, 1)) > 0 THEN CAST(substr("CustomFieldDT1", 6) AS INTEGER) * 100 + CAST(substr("CustomFieldDT1", 6 + instr(substr("CustomFieldDT1", 6), substr("CustomFieldDT1", 5, 1))) AS INTEGER) END))
+    WHERE "CustomFieldDT1" IS NOT NULL;
+CREATE INDEX MYN_ClientInfo_CustomFieldDT2Day ON MYN_ClientInfo ((CASE WHEN substr("CustomFieldDT2", 5, 1) IN ('-', '/') AND instr(substr("CustomFieldDT2", 6), substr("CustomFieldDT2", 5, 1)) > 0 THEN CAST(substr("CustomFieldDT2", 6) AS INTEGER) * 100 + CAST(substr("CustomFieldDT2", 6 + instr(substr("CustomFieldDT2", 6), substr("CustomFieldDT2", 5, 1))) AS INTEGER) END))
+    WHERE "CustomFieldDT2" IS NOT NULL;
+CREATE INDEX MYN_ClientInfo_CustomFieldDT3Day ON MYN_ClientInfo ((CASE WHEN substr("CustomFieldDT3", 5, 1) IN ('-', '/') AND instr(substr("CustomFieldDT3", 6), substr("CustomFieldDT3", 5, 1)) > 0 THEN CAST(substr("CustomFieldDT3", 6) AS INTEGER) * 100 + CAST(substr("CustomFieldDT3", 6 + instr(substr("CustomFieldDT3", 6), substr("CustomFieldDT3", 5, 1))) AS INTEGER) END))
+    WHERE "CustomFieldDT3" IS NOT NULL;
+CREATE INDEX MYN_ClientInfo_CustomFieldDT4Day ON MYN_ClientInfo ((CASE WHEN substr("CustomFieldDT4", 5, 1) IN ('-', '/') AND instr(substr("CustomFieldDT4", 6), substr("CustomFieldDT4", 5, 1)) > 0 THEN CAST(substr("CustomFieldDT4", 6) AS INTEGER) * 100 + CAST(substr("CustomFieldDT4", 6 + instr(substr("CustomFieldDT4", 6), substr("CustomFieldDT4", 5, 1))) AS INTEGER) END))
+    WHERE "CustomFieldDT4" IS NOT NULL;
+CREATE INDEX MYN_ClientInfo_CustomFieldDT5Day ON MYN_ClientInfo ((CASE WHEN substr("CustomFieldDT5", 5, 1) IN ('-', '/') AND instr(substr("CustomFieldDT5", 6), substr("CustomFieldDT5", 5, 1)) > 0 THEN CAST(substr("CustomFieldDT5", 6) AS INTEGER) * 100 + CAST(substr("CustomFieldDT5", 6 + instr(substr("CustomFieldDT5", 6), substr("CustomFieldDT5", 5, 1))) AS INTEGER) END))
+    WHERE "CustomFieldDT5" IS NOT NULL;
+CREATE INDEX MYN_ClientInfo_CustomFieldDT6Day ON MYN_ClientInfo ((CASE WHEN substr("CustomFieldDT6", 5, 1) IN ('-', '/') AND instr(substr("CustomFieldDT6", 6), substr("CustomFieldDT6", 5, 1)) > 0 THEN CAST(substr("CustomFieldDT6", 6) AS INTEGER) * 100 + CAST(substr("CustomFieldDT6", 6 + instr(substr("CustomFieldDT6", 6), substr("CustomFieldDT6", 5, 1))) AS INTEGER) END))
+    WHERE "CustomFieldDT6" IS NOT NULL;
+CREATE INDEX MYN_ClientInfo_CustomFieldDT7Day ON MYN_ClientInfo ((CASE WHEN substr("CustomFieldDT7", 5, 1) IN ('-', '/') AND instr(substr("CustomFieldDT7", 6), substr("CustomFieldDT7", 5, 1)) > 0 THEN CAST(substr("CustomFieldDT7", 6) AS INTEGER) * 100 + CAST(substr("CustomFieldDT7", 6 + instr(substr("CustomFieldDT7", 6), substr("CustomFieldDT7", 5, 1))) AS INTEGER) END))
+    WHERE "CustomFieldDT7" IS NOT NULL;
+
 
 -- table: MYN_GroupInfo
 CREATE TABLE MYN_GroupInfo (
