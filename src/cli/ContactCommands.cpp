@@ -4,6 +4,7 @@
 //   contacts                    the contact grid of a group, as the window fills it
 //   contacts search|replace|dedupe   the quick search and the bulk edits (ContactToolCommands.cpp)
 //   contacts add|edit           the contact editor (ContactEditCommands.cpp)
+//   contacts import             the contact import (ImportCommands.cpp)
 // The group operations answer with one line of key=value pairs starting with
 // result=<code> (0 done, else the refusal's code; its message follows on a
 // line of its own when the window has one). Exit status: 0 when done, 1 when
@@ -231,6 +232,8 @@ int runContacts(CliContext &context, const QStringList &arguments)
         return action(context, arguments.mid(1));
     if (const CliHandler action = ContactEditAction(arguments.value(0)))
         return action(context, arguments.mid(1));
+    if (const CliHandler action = ContactImportAction(arguments.value(0)))
+        return action(context, arguments.mid(1));
     QStringList rest = arguments;
     QString groupText, view, sort;
     bool missing = false;
@@ -288,5 +291,7 @@ MOYUN_CLI_COMMAND("contacts",
                   "  contacts replace --field COLUMN --find TEXT --with TEXT\n"
                   "  contacts dedupe --field COLUMN --keep last|first [--yes]\n"
                   "  contacts add FIELD=VALUE ...  (e.g. ClientName=李明 MobilePhone=13800138000)\n"
-                  "  contacts edit ID FIELD=VALUE ...",
+                  "  contacts edit ID FIELD=VALUE ...\n"
+                  "  contacts import FILE [--sheet NAME] [--header yes|no] --map \"SOURCE=COLUMN,...\" --group ID "
+                  "[--skip-known]",
                   runContacts);

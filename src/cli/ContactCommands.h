@@ -23,3 +23,5 @@ CliHandler ContactToolAction(const QString &action);
 // The handler of "contacts ACTION ..." for the contact editor (add, edit;
 // ContactEditCommands.cpp); null for another word.
 CliHandler ContactEditAction(const QString &action);
+// The handler of "contacts import ..." (ImportCommands.cpp); null for another word.
+CliHandler ContactImportAction(const QString &action);

@@ -23,19 +23,6 @@ bool allDigits(QStringView text)
     return true;
 }
 
-bool attachFile(Database &db, SheetAttachment &source, const QString &path, QString *error)
-{
-    if (source.attach(db.handle(), path, QString(), false, error))
-        return true;
-    // The module is registered once per connection, on first use.
-    QString registerError;
-    if (!RegisterSheetModule(db.handle(), &registerError)) {
-        *error = registerError;
-        return false;
-    }
-    return source.attach(db.handle(), path, QString(), false, error);
-}
-
 } // namespace
 
 QStringView NormaliseImported(QStringView value)
@@ -76,7 +63,7 @@ NumberImportResult ImportNumberFile(Database &db, const QString &path)
 
     SheetAttachment source;
     QString error;
-    if (!attachFile(db, source, path, &error)) {
+    if (!source.attach(db.handle(), path, QString(), false, &error)) {
         result.error = error;
         return result;
     }

@@ -18,6 +18,7 @@ struct Source {
     QString sheet;
     bool header = false;
     QStringList columns;
+    std::shared_ptr<std::atomic<double>> progress; // written by the table's cursors
 };
 
 std::mutex registryMutex;
@@ -58,6 +59,7 @@ void removeSource(int id)
 struct SheetVTab : sqlite3_vtab {
     SheetVTab() : sqlite3_vtab{} {}
     std::shared_ptr<const SheetTable> table;
+    std::shared_ptr<std::atomic<double>> progress;
     int id = 0;
 };
 
@@ -114,6 +116,7 @@ int construct(sqlite3 *db, int argc, const char *const *argv, sqlite3_vtab **res
 
     auto *vtab = new SheetVTab;
     vtab->table = std::move(table);
+    vtab->progress = source.progress;
     vtab->id = int(id);
     *result = vtab;
     *idOut = int(id);
@@ -165,13 +168,22 @@ int xClose(sqlite3_vtab_cursor *cursor)
     return SQLITE_OK;
 }
 
+void reportProgress(SheetCursor *cursor)
+{
+    const auto *vtab = static_cast<const SheetVTab *>(cursor->pVtab);
+    if (vtab->progress)
+        vtab->progress->store(cursor->eof ? 1.0 : cursor->rows->fractionRead(), std::memory_order_relaxed);
+}
+
 int advance(SheetCursor *cursor)
 {
     if (cursor->rows->next(&cursor->row)) {
-        ++cursor->rowid;
+        if ((++cursor->rowid & 127) == 0)
+            reportProgress(cursor);
         return SQLITE_OK;
     }
     cursor->eof = true;
+    reportProgress(cursor);
     if (cursor->rows->failed()) {
         setError(cursor->pVtab, cursor->rows->error());
         return SQLITE_ERROR;
@@ -270,7 +282,8 @@ SheetAttachment::~SheetAttachment()
 }
 
 SheetAttachment::SheetAttachment(SheetAttachment &&other) noexcept
-    : m_db(other.m_db), m_id(other.m_id), m_table(std::move(other.m_table)), m_columns(std::move(other.m_columns))
+    : m_db(other.m_db), m_id(other.m_id), m_table(std::move(other.m_table)), m_columns(std::move(other.m_columns)),
+      m_progress(std::move(other.m_progress))
 {
     other.m_db = nullptr;
     other.m_id = 0;
@@ -284,6 +297,7 @@ SheetAttachment &SheetAttachment::operator=(SheetAttachment &&other) noexcept
         m_id = other.m_id;
         m_table = std::move(other.m_table);
         m_columns = std::move(other.m_columns);
+        m_progress = std::move(other.m_progress);
         other.m_db = nullptr;
         other.m_id = 0;
     }
@@ -292,8 +306,20 @@ SheetAttachment &SheetAttachment::operator=(SheetAttachment &&other) noexcept
 
 bool SheetAttachment::attach(sqlite3 *db, const QString &path, const QString &sheet, bool header, QString *error)
 {
+    if (attachTable(db, path, sheet, header, error))
+        return true;
+    // The module is registered on a connection's first attachment; when it
+    // was there already, registering fails and the first error stands.
+    if (!RegisterSheetModule(db, nullptr))
+        return false;
+    return attachTable(db, path, sheet, header, error);
+}
+
+bool SheetAttachment::attachTable(sqlite3 *db, const QString &path, const QString &sheet, bool header, QString *error)
+{
     detach();
-    const int id = addSource({path, sheet, header, {}});
+    auto progress = std::make_shared<std::atomic<double>>(0.0);
+    const int id = addSource({path, sheet, header, {}, progress});
     const QString name = QStringLiteral("sheet_%1").arg(id);
     const QByteArray sql = QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING sheet(%2)").arg(name).arg(id).toUtf8();
     char *message = nullptr;
@@ -310,7 +336,13 @@ bool SheetAttachment::attach(sqlite3 *db, const QString &path, const QString &sh
     m_id = id;
     m_table = QStringLiteral("temp.") + name;
     m_columns = source.columns;
+    m_progress = std::move(progress);
     return true;
+}
+
+double SheetAttachment::fractionRead() const
+{
+    return m_progress ? m_progress->load(std::memory_order_relaxed) : 0.0;
 }
 
 bool SheetAttachment::detach(QString *error)
@@ -328,5 +360,6 @@ bool SheetAttachment::detach(QString *error)
     m_id = 0;
     m_table.clear();
     m_columns.clear();
+    m_progress.reset();
     return ok;
 }

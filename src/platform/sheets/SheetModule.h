@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 // Worksheets and text files as tables of an SQLite (SQLCipher) connection,
 // so that an import is one INSERT ... SELECT that streams every row of the
 // file into the database without holding the file in memory.
@@ -36,7 +39,8 @@
 // sqlite3_limit(SQLITE_LIMIT_COLUMN) columns (2000 in this build) of a wider
 // sheet can be reached through a table; SheetTable itself reads them all.
 
-// Registers the module "sheet" on a connection. False and *error on failure.
+// Registers the module "sheet" on a connection (attach() does it on first
+// use). False and *error on failure, also when it is registered already.
 bool RegisterSheetModule(sqlite3 *db, QString *error);
 
 // One file (or worksheet) attached to a connection as a table of the temp schema.
@@ -52,7 +56,8 @@ public:
 
     // Opens worksheet `sheet` (empty: the first; a text file's one table is
     // named as TextWorkbook::tableName() says) of the file at `path`, with or
-    // without a header row.
+    // without a header row. Registers the module on the connection when it
+    // is not there yet.
     bool attach(sqlite3 *db, const QString &path, const QString &sheet, bool header, QString *error);
     // Drops the table. Statements reading it must be finalized first.
     bool detach(QString *error = nullptr);
@@ -63,12 +68,19 @@ public:
     // The table's columns in order, as declared.
     const QStringList &columnNames() const { return m_columns; }
 
+    // How much of the file the last statement reading the table has got
+    // through, 0 to 1: for a progress bar while that statement runs.
+    double fractionRead() const;
+
     // `name` as an SQL identifier in double quotes, for column names of a file.
     static QString quoteIdentifier(const QString &name);
 
 private:
+    bool attachTable(sqlite3 *db, const QString &path, const QString &sheet, bool header, QString *error);
+
     sqlite3 *m_db = nullptr;
     int m_id = 0;
     QString m_table;
     QStringList m_columns;
+    std::shared_ptr<std::atomic<double>> m_progress;
 };

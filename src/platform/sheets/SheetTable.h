@@ -57,6 +57,7 @@ public:
     const QString &error() const { return m_reader->error(); }
     bool failed() const { return m_reader->failed(); }
     qint64 rowNumber() const { return m_reader->rowNumber(); }
+    double fractionRead() const { return m_reader->fractionRead(); }
 
 private:
     std::unique_ptr<SheetRowReader> m_reader;

@@ -22,6 +22,9 @@ public:
     bool failed() const { return !m_error.isEmpty(); }
     // The file's own number of the row last read (1-based line or row), for messages.
     qint64 rowNumber() const { return m_rowNumber; }
+    // How much of the rows has been read, from 0 to 1, for progress bars:
+    // bytes of the file or of the worksheet's part, or rows of the worksheet.
+    virtual double fractionRead() const = 0;
 
 protected:
     QString m_error;

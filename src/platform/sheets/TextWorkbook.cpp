@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -154,6 +155,13 @@ bool TextRowReader::refill()
         return false;
     }
     return true;
+}
+
+double TextRowReader::fractionRead() const
+{
+    const qint64 size = m_device->size();
+    const qint64 consumed = m_device->pos() - (m_end - m_pos);
+    return size > 0 ? std::clamp(double(consumed) / double(size), 0.0, 1.0) : 0.0;
 }
 
 inline int TextRowReader::get()

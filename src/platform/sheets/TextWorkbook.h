@@ -44,6 +44,7 @@ public:
     TextRowReader(std::unique_ptr<QIODevice> device, const QString &name);
 
     bool next(SheetRow *row) override;
+    double fractionRead() const override;
 
 private:
     bool refill();

@@ -119,6 +119,8 @@ public:
         : m_handle(std::move(handle)), m_sheet(sheet), m_name(name)
     {}
 
+    double fractionRead() const override { return m_rows > 0 ? double(m_next) / double(m_rows) : 0.0; }
+
     bool next(SheetRow *row) override
     {
         row->clear();
@@ -132,6 +134,7 @@ public:
             m_error = SheetWorkbook::fileError(m_name, QStringLiteral("的第 %1 张工作表无法读取。").arg(m_sheet + 1));
             return false;
         }
+        m_rows = rows;
         if (m_next >= rows)
             return false;
         const unsigned int current = m_next++;
@@ -184,6 +187,7 @@ private:
     int m_sheet;
     QString m_name;
     unsigned int m_next = 0;
+    unsigned int m_rows = 0;
 };
 
 } // namespace

@@ -71,6 +71,7 @@ public:
     {}
 
     bool next(SheetRow *row) override;
+    double fractionRead() const override { return m_xml->fractionRead(); }
 
 private:
     bool fail(const QString &what)

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -108,6 +109,13 @@ bool XmlScanner::ensure(qsizetype count)
         if (!fill(0))
             return false;
     return true;
+}
+
+double XmlScanner::fractionRead() const
+{
+    const qint64 size = m_entry->size();
+    const qint64 consumed = m_entry->inflated() - (m_end - m_pos);
+    return size > 0 ? std::clamp(double(consumed) / double(size), 0.0, 1.0) : 0.0;
 }
 
 XmlScanner::Token XmlScanner::next()

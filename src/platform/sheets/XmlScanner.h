@@ -41,6 +41,8 @@ public:
     Token next();
     const QString &error() const { return m_error; }
     bool failed() const { return !m_error.isEmpty(); }
+    // The share of the part read so far, 0 to 1 (0 when its size is unknown).
+    double fractionRead() const;
 
     // The local name of the element of the last StartElement or EndElement.
     QByteArrayView name() const { return m_name; }

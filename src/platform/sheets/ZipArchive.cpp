@@ -108,6 +108,7 @@ std::unique_ptr<ZipArchive::Entry> ZipArchive::open(const QString &name, qint64 
     entry->m_archive = m_name;
     entry->m_name = name;
     entry->m_compressed = compressed;
+    entry->m_size = claimed;
     entry->m_limit = limit;
     return entry;
 }

@@ -36,6 +36,9 @@ public:
         // Up to `size` bytes; 0 at the end, -1 on an error (error() says what).
         qint64 read(char *buffer, qint64 size);
         const QString &error() const { return m_error; }
+        // Bytes inflated so far, and the size the archive gives for the entry (0 unknown).
+        qint64 inflated() const { return m_inflated; }
+        qint64 size() const { return m_size; }
 
     private:
         friend class ZipArchive;
@@ -46,6 +49,7 @@ public:
         qint64 m_compressed = 0;
         qint64 m_limit = 0;
         qint64 m_inflated = 0;
+        qint64 m_size = 0;
         QString m_error;
     };
 
