@@ -55,6 +55,11 @@ QString ShowBoxSql(Box box)
     return QStringLiteral("select * from ") + boxInfo(box).table + QStringLiteral(" order by SendTime DESC");
 }
 
+QString NoBoxSql()
+{
+    return QStringLiteral("select * from MYN_InBox where 0");
+}
+
 QString ExportBoxSql(Box box)
 {
     return QStringLiteral("select ArticleCount,MobilePhone,ClientName,SmsContent,SendTime from ") + boxInfo(box).table +

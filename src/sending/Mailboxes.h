@@ -44,6 +44,8 @@ qint64 BoxRowCount(Database &db, Box box);
 
 // The grid's statement for a box, newest first.
 QString ShowBoxSql(Box box);
+// The grid's statement when no box is chosen: a box's columns, no rows.
+QString NoBoxSql();
 // The statement of an export: the five columns the file holds.
 QString ExportBoxSql(Box box);
 

@@ -613,6 +613,8 @@ private slots:
                  QStringLiteral("Excel文件|*.xls|文本文件|*.txt"));
         QFile exported(chosen + QStringLiteral(".xls"));
         QVERIFY(exported.open(QIODevice::ReadOnly));
+        QCOMPARE(lastMessage(),
+                 QStringLiteral("导出完成，共导出 1 条记录到 ") + exported.fileName() + QStringLiteral("。"));
         const QString text = TextCodec::fromGbk(exported.readAll());
         QVERIFY(text.startsWith(QStringLiteral("条数\t手机\t姓名\t短信内容\t发送时间\r")));
         QVERIFY(text.contains(QStringLiteral("4\t\t\t已发出的通知\t2024-06-04 08:00:00\r\n")));
@@ -679,7 +681,7 @@ private slots:
         QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("s2"));
     }
 
-    void inboxIsClearedWithoutTouchingRecipients()
+    void inboxIsClearedWithoutTouchingRecipientsAndShownEmpty()
     {
         fileRow(Box::Sent, 2, QStringLiteral("s"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{S}"));
         db().exec(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent) VALUES('13800138000','收到')"));
@@ -691,7 +693,8 @@ private slots:
         window.command(QStringLiteral("mniClearInBox"))->trigger();
         QCOMPARE(rows(Box::In), 0);
         QCOMPARE(recipients(), 2);
-        QCOMPARE(page->model().rowCount(), 1); // the grid is not refreshed
+        QCOMPARE(page->model().rowCount(), 0); // the grid shows no row that is gone
+        QCOMPARE(boxNode(window, Box::In)->text(0), QStringLiteral("收信箱【0】"));
     }
 
     void receiveFillsTheInbox()
@@ -700,10 +703,13 @@ private slots:
             m_sim.addInboxMessage(
                 m_account, {QStringLiteral("回复"), QStringLiteral("20250301093000"), QStringLiteral("13800138000")});
         TFrmMain window;
-        CreateSmsManagePage(window);
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
         window.boxTree()->setCurrentItem(boxNode(window, Box::In));
         window.command(QStringLiteral("mniReceiveSms"))->trigger();
         QCOMPARE(rows(Box::In), 12);
+        // The grid shows what the tree counts.
+        QCOMPARE(page->model().rowCount(), 12);
+        QCOMPARE(boxNode(window, Box::In)->text(0), QStringLiteral("收信箱【12】"));
         QVERIFY(window.command(QStringLiteral("mniReceiveSms"))->isEnabled());
         auto *status = window.findChild<QLabel *>(QStringLiteral("pnlDisplay"));
         if (status)
@@ -734,6 +740,8 @@ private slots:
         }));
         QCOMPARE(rows(Box::Failed), 1);
         QCOMPARE(rows(Box::Sent), 1);
+        QCOMPARE(page->model().rowCount(), 1); // the resent row left the grid with its box
+        QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("补发"));
 
         // The whole box, without a question.
         DialogScript::clearShown();
@@ -745,6 +753,74 @@ private slots:
         }));
         QCOMPARE(rows(Box::Failed), 0);
         QCOMPARE(recipients(), 320);
+        QCOMPARE(page->model().rowCount(), 0);
+        QCOMPARE(boxNode(window, Box::Failed)->text(0), QStringLiteral("失败箱【0】"));
+        QCOMPARE(boxNode(window, Box::Sent)->text(0), QStringLiteral("已发送【2】"));
+    }
+
+    void treeAndGridShowTheSameBox()
+    {
+        fileRow(Box::Failed, 2, QStringLiteral("f"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{T1}"));
+        db().exec(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent) VALUES('13800138000','收到')"));
+        TFrmMain window;
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        auto *pages = window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        QTreeWidget *tree = window.boxTree();
+        // The page comes to the front with no box chosen: the tree marks the
+        // inbox the grid shows.
+        pages->setCurrentIndex(1);
+        QCOMPARE(tree->currentItem(), boxNode(window, Box::In));
+        QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("收到"));
+        // The root is no box: no rows, the box's columns stay.
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QCOMPARE(page->model().rowCount(), 0);
+        QCOMPARE(page->model().columnCount(), 5);
+        Box box;
+        QVERIFY(!page->selectedBox(&box));
+        // After an unlock (the window's showing steps) the chosen box stays
+        // chosen and shown.
+        tree->setCurrentItem(boxNode(window, Box::Failed));
+        emit window.windowShown();
+        QCOMPARE(tree->currentItem(), boxNode(window, Box::Failed));
+        QCOMPARE(page->model().rowCount(), 1);
+        QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("f"));
+    }
+
+    void initialiseAndRestoreAreShownAtOnce()
+    {
+        fileRow(Box::Failed, 2, QStringLiteral("一"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{I1}"));
+        fileRow(Box::Failed, 3, QStringLiteral("二"), QStringLiteral("2024-06-02 08:00:00"), QStringLiteral("{I2}"));
+        const QString folder = m_home->file(QStringLiteral("Backup"));
+        QVERIFY(m_dm->BackupDatabase(folder));
+        const QStringList backups = QDir(folder).entryList({QStringLiteral("*.myn")});
+        QCOMPARE(backups.size(), 1);
+        TFrmMain window;
+        window.setGateway(m_dm->BCS_API());
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Failed));
+        QCOMPARE(page->model().rowCount(), 2);
+
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        window.command(QStringLiteral("mniDataInitialize"))->trigger();
+        QCOMPARE(lastMessage(), QStringLiteral("数据库初始化完成，短信箱已清空。"));
+        QCOMPARE(page->model().rowCount(), 0);
+        QCOMPARE(boxNode(window, Box::Failed)->text(0), QStringLiteral("失败箱【0】"));
+
+        // 数据库还原 through its dialog: the restored rows are shown.
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit *>(QStringLiteral("edtResumeFile"))
+                ->setText(folder + QLatin1Char('/') + backups.first());
+            DialogScript::queueMsgBoxAnswer(mrOk);
+            DialogScript::queueMsgBoxAnswer(mrOk);
+            dialog->findChild<QPushButton *>(QStringLiteral("btnResume"))->click();
+        });
+        window.command(QStringLiteral("mniResume"))->trigger();
+        QCOMPARE(lastMessage(), QStringLiteral("数据库恢复成功！"));
+        QCOMPARE(page->model().rowCount(), 2);
+        QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("二"));
+        QCOMPARE(boxNode(window, Box::Failed)->text(0), QStringLiteral("失败箱【2】"));
     }
 
     void resendAsksBeforeRepeatingPagesThatMayHaveArrived_data()

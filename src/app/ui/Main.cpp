@@ -286,10 +286,13 @@ void TFrmMain::setUpCommands()
     connect(ui->N3, &QAction::triggered, this, [] { ShowSysSet(); });
     connect(ui->btnSysSet, &QAction::triggered, this, [] { ShowSysSet(); });
     connect(ui->mniBackup, &QAction::triggered, this, [] { ShowDatabaseBackup(0); });
-    connect(ui->mniResume, &QAction::triggered, this, [] { ShowDatabaseBackup(1); });
-    connect(ui->mniDataInitialize, &QAction::triggered, this, [] {
-        if (DMMYN)
-            DMMYN->InitialiseDatabase();
+    connect(ui->mniResume, &QAction::triggered, this, [this] {
+        if (ShowDatabaseBackup(1))
+            emit boxesChanged();
+    });
+    connect(ui->mniDataInitialize, &QAction::triggered, this, [this] {
+        if (DMMYN && DMMYN->InitialiseDatabase())
+            emit boxesChanged();
     });
     connect(ui->N9, &QAction::triggered, this, &TFrmMain::LockScreenClick);
     connect(ui->btnLockScreen, &QAction::triggered, this, &TFrmMain::LockScreenClick);

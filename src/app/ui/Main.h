@@ -99,6 +99,9 @@ signals:
     void startupSequenceStarting();
     // The exit command closed the window: the program ends.
     void closedForGood();
+    // "数据库初始化" or "数据库还原" changed the message boxes under the
+    // message page: it reads them again.
+    void boxesChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

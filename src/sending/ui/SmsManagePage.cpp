@@ -17,6 +17,7 @@
 #include "platform/ui/GridSelection.h"
 
 #include <QAction>
+#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -106,6 +107,7 @@ SmsManagePage::SmsManagePage(TFrmMain &window)
         if (messagePageCurrent())
             messagePageShown();
     });
+    connect(&m_window, &TFrmMain::boxesChanged, this, [this] { refreshAfter(kAllBoxes); });
 
     if (QMenu *menu = m_window.popupMenu(QStringLiteral("pmnSmsManage")))
         connect(menu, &QMenu::aboutToShow, this, &SmsManagePage::pmnSmsManagePopup);
@@ -158,6 +160,18 @@ void SmsManagePage::messagePageShown()
         showInbox();
 }
 
+void SmsManagePage::refreshAfter(BoxSet changed)
+{
+    if (m_shown && (changed & boxBit(*m_shown)) && m_model->isOpen()) {
+        try {
+            m_model->refresh();
+        } catch (const DbError &e) {
+            ReportError(e.message());
+        }
+    }
+    refreshCountsBut(m_shown && m_model->isOpen() ? &*m_shown : nullptr);
+}
+
 bool SmsManagePage::eventFilter(QObject *watched, QEvent *event)
 {
     // Events also come while the main window is being torn down, when its
@@ -200,8 +214,10 @@ void SmsManagePage::showQuery(const QString &sql)
 
 void SmsManagePage::showInbox()
 {
-    showQuery(ShowBoxSql(Box::In));
-    refreshCounts();
+    // The tree marks what the grid shows.
+    QTreeWidget *tree = m_window.boxTree();
+    if (tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() > int(Box::In))
+        tree->setCurrentItem(tree->topLevelItem(0)->child(int(Box::In)));
 }
 
 void SmsManagePage::refreshCounts()
@@ -233,12 +249,16 @@ void SmsManagePage::refreshCountsBut(const Box *shown)
 void SmsManagePage::ShowBox()
 {
     Box box;
-    if (!selectedBox(&box))
-        return;
-    showQuery(ShowBoxSql(box));
+    const bool isBox = selectedBox(&box);
+    // The root is no box: the grid keeps the columns and shows no rows, so
+    // it never shows a box the tree does not mark.
+    showQuery(isBox ? ShowBoxSql(box) : NoBoxSql());
+    m_shown.reset();
+    if (isBox)
+        m_shown = box;
     // The text shown belonged to a row of the box left behind.
     m_window.messageText()->clear();
-    refreshCountsBut(m_model->isOpen() ? &box : nullptr);
+    refreshCountsBut(isBox && m_model->isOpen() ? &box : nullptr);
 }
 
 void SmsManagePage::bsSkinDBGrid2CellClick()
@@ -339,7 +359,7 @@ void SmsManagePage::mniReceiveSmsClick()
         return;
     }
     m_window.setStatusText(ReceiveStatusText(result.stored, result.more));
-    refreshCounts();
+    refreshAfter(boxBit(Box::In));
     if (!result.writeError.isEmpty())
         ReportError(RecordFailureText(result.writeError, result.kept));
 }
@@ -352,6 +372,7 @@ void SmsManagePage::mniClearInBoxClick()
     QString error;
     if (!ClearBox(SharedDatabase(), Box::In, &error))
         ReportError(error);
+    refreshAfter(boxBit(Box::In));
 }
 
 void SmsManagePage::clearBoxClick(Box box)
@@ -394,8 +415,13 @@ void SmsManagePage::mniExportRecordClick()
             const QString file = ExportFileName(dialog.FileName, dialog.FilterIndex);
             WaitCursor wait;
             QString error;
-            if (ExportBox(SharedDatabase(), box, file, &error) < 0)
+            const int written = ExportBox(SharedDatabase(), box, file, &error);
+            if (written < 0)
                 ReportError(error);
+            else
+                Inform(QStringLiteral("导出完成，共导出 %1 条记录到 %2。")
+                           .arg(written)
+                           .arg(QDir::toNativeSeparators(file)));
         }
     }
     ShowBox();
@@ -425,6 +451,7 @@ void SmsManagePage::mniTurnSendClick()
         return;
     if (ShowSendSms(QString(), QString(), text.toString().trimmed(), &m_window))
         refreshBalance();
+    refreshAfter(kSendBoxes);
 }
 
 void SmsManagePage::mniReSendSmsClick()
@@ -479,7 +506,7 @@ void SmsManagePage::mniReSendSmsClick()
     if (!outcome.writeError.isEmpty())
         ReportError(RecordFailureText(outcome.writeError, outcome.kept ? 1 : 0));
     refreshBalance();
-    refreshCounts();
+    refreshAfter(ResendBoxes(box));
 }
 
 void SmsManagePage::mniReSendClick()
@@ -488,7 +515,7 @@ void SmsManagePage::mniReSendClick()
     if (!selectedBox(&box) || (box != Box::Out && box != Box::Failed) ||
         refusedWhileBusy(ResendBoxes(box), QStringLiteral("重新发送")))
         return;
-    showQuery(ShowBoxSql(box));
+    ShowBox();
     if (m_model->rowCount() == 0)
         return;
     bool includeUnknown = false;
@@ -531,14 +558,14 @@ void SmsManagePage::mniReSendClick()
     if (!totals.writeError.isEmpty())
         ReportError(RecordFailureText(totals.writeError, totals.kept));
     refreshBalance();
-    refreshCounts();
+    refreshAfter(ResendBoxes(box));
 }
 
 void SmsManagePage::btnSmsSendClick()
 {
     if (ShowSendSms(QString(), QString(), QString(), &m_window))
         refreshBalance();
-    refreshCounts();
+    refreshAfter(kSendBoxes);
 }
 
 QObject *CreateSmsManagePage(TFrmMain &window)

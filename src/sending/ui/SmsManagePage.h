@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QTreeWidgetItem;
 class WindowedTableModel;
@@ -30,12 +32,15 @@ public:
 
     // The handlers, also for tests.
     void ShowBox();
-    void showInbox(); // the grid's start: the inbox, when no box is chosen
+    void showInbox(); // the grid's start: the tree's current node becomes the inbox
     // The page came to the front (or the window came back with the page in
     // front): the chosen box, or the inbox, is read now.
     void messagePageShown();
     bool messagePageCurrent() const;
     void refreshCounts();
+    // A command changed these boxes: the grid reads the shown box again when
+    // it is one of them (keeping its sort), and the tree its counts.
+    void refreshAfter(BoxSet changed);
     void mniReceiveSmsClick();
     void mniClearInBoxClick();
     void clearBoxClick(Box box);
@@ -71,6 +76,7 @@ private:
     QPointer<QWidget> m_treeViewport;
     int m_shownAtPress = -1;
     class QStyledItemDelegate *m_fullText = nullptr;
+    std::optional<Box> m_shown; // the box the grid shows; none for the root
 };
 
 // The factory the program registers with the main window.
