@@ -22,6 +22,9 @@
 #include "contacts/ui/ContactPage.h"
 #include "sending/ui/SendSms.h"
 #endif
+#ifdef MOYUN_HAVE_TEMPLATES_UI
+#include "templates/ui/TemplatesUi.h"
+#endif
 
 #include <cstdio>
 
@@ -86,6 +89,10 @@ int main(int argc, char *argv[])
     RegisterMainWindowPart(CreateContactPage);
     // "通讯录导入" of the send window opens the contact picker.
     SetContactPicker(PickClientNumbers);
+#endif
+#ifdef MOYUN_HAVE_TEMPLATES_UI
+    RegisterMainWindowPart(CreatePhraseLibraryPart);
+    InstallPhraseLibraryAccess();
 #endif
 #ifdef MOYUN_HAVE_APP_UI
     return runStartupChain(app);

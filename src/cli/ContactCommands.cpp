@@ -51,6 +51,8 @@ const char *reasonOf(GroupResult result)
         return "has-subgroups";
     case GroupResult::HasMembers:
         return "has-members";
+    case GroupResult::NameTooLong:
+        return "name-too-long";
     }
     return "unknown";
 }

@@ -41,8 +41,9 @@ bool hasMembers(Database &db, GroupTable table, int groupId)
 
 QString GroupResultMessage(GroupTable table, GroupResult result, const QString &groupName)
 {
-    Q_UNUSED(table);
     switch (result) {
+    case GroupResult::NameTooLong:
+        return QStringLiteral("分组名称不能超过%1个字，请重新输入！").arg(groupTableInfo(table).maxNameLength);
     case GroupResult::SameName:
         return QStringLiteral("存在同名分组，请重新输入！");
     case GroupResult::HasSubgroups:
@@ -81,6 +82,9 @@ GroupResult CheckAddGroup(Database &db, GroupTable table, int parentId, const QS
         return GroupResult::NoSuchParent;
     if (name.isEmpty())
         return GroupResult::EmptyName;
+    const int maxLength = groupTableInfo(table).maxNameLength;
+    if (maxLength > 0 && name.toUcs4().size() > maxLength)
+        return GroupResult::NameTooLong;
     // Names are unique in the whole table, under any parent.
     if (!db.queryValue(QStringLiteral("SELECT 1 FROM ") + groupTable(table) +
                            QStringLiteral(" WHERE GroupName = ? LIMIT 1"),

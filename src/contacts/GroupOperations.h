@@ -20,6 +20,7 @@ enum class GroupResult {
     NoSuchGroup = 5,
     HasSubgroups = 6, // "【name】分组下有子分组，请先删除子分组！"
     HasMembers = 7,   // the members question must be answered first
+    NameTooLong = 8,  // longer than the table's groups may be named (phrase groups: 20 characters)
 };
 
 // The message the windows show for a refusal (empty for Done and for
@@ -35,7 +36,8 @@ QString DeleteMembersQuestion(GroupTable table, const QString &name);
 inline const QString kEmptyGroupDone = QStringLiteral("清空分组数据成功！");
 
 // The checks of adding before the confirmation: Done, NoSuchParent,
-// EmptyName (only an all-empty name; the name is used as typed) or SameName.
+// EmptyName (only an all-empty name; the name is used as typed), NameTooLong
+// or SameName.
 GroupResult CheckAddGroup(Database &db, GroupTable table, int parentId, const QString &name);
 // Checks again and inserts the group; *newId receives its ID.
 GroupResult AddGroup(Database &db, GroupTable table, int parentId, const QString &name, int *newId = nullptr);

@@ -8,8 +8,8 @@
 
 const GroupTableInfo &groupTableInfo(GroupTable table)
 {
-    static const GroupTableInfo contacts{"MYN_GroupInfo", "MYN_ClientInfo"};
-    static const GroupTableInfo phrases{"MYN_SmsGroup", "MYN_SmsLibrary"};
+    static const GroupTableInfo contacts{"MYN_GroupInfo", "MYN_ClientInfo", 0};
+    static const GroupTableInfo phrases{"MYN_SmsGroup", "MYN_SmsLibrary", 20};
     return table == GroupTable::Phrases ? phrases : contacts;
 }
 

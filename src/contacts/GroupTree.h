@@ -20,6 +20,7 @@ enum class GroupTable {
 struct GroupTableInfo {
     const char *groupTable;  // "MYN_GroupInfo"
     const char *memberTable; // "MYN_ClientInfo"
+    int maxNameLength;       // characters a group name may hold; 0 for no limit
 };
 const GroupTableInfo &groupTableInfo(GroupTable table);
 

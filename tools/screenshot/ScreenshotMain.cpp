@@ -42,6 +42,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#ifdef MOYUN_HAVE_TEMPLATES_UI
+#include "contacts/GroupOperations.h"
+#include "templates/PhraseLibrary.h"
+#include "templates/ui/SmsLibrary.h"
+#endif
+
 #include <cstdio>
 #include <vector>
 
@@ -205,6 +211,23 @@ int main(int argc, char *argv[])
     ok &= saveDialog<TfrmClientInfoReplace>(folder, QStringLiteral("replace"));
     ok &= saveDialog<TfrmClientInfoFiltrate>(folder, QStringLiteral("filter"));
     ok &= saveDialog<TfrmClientLst>(folder, QStringLiteral("picker"));
+#endif
+#ifdef MOYUN_HAVE_TEMPLATES_UI
+    {
+        // A few phrases in two groups, the library open to choose one.
+        Database &db = dataModule.ADOConnection();
+        int festivals = 0;
+        AddGroup(db, GroupTable::Phrases, kRootGroupId, QStringLiteral("节日祝福"), &festivals);
+        AddGroup(db, GroupTable::Phrases, kRootGroupId, QStringLiteral("会议通知"));
+        for (const char *text : {"新春快乐，万事如意！", "中秋佳节，阖家团圆。", "元旦快乐，感谢您一年来的支持。"})
+            AddPhrase(db, QString::fromUtf8(text), festivals);
+        TfrmSmsLibrary library(TfrmSmsLibrary::Choose, &window);
+        library.setAttribute(Qt::WA_DeleteOnClose, false);
+        library.selectNode(library.groups().indexOf(festivals));
+        library.bsSkinDBGrid1Click(1);
+        ok &= save(&library, folder, QStringLiteral("phrases"));
+        library.close();
+    }
 #endif
     {
         TAboutBox about(window.clientVersion(), &window);

@@ -1,4 +1,5 @@
 #include "sending/ui/SendSms.h"
+#include "sending/ui/PhraseLibraryAccess.h"
 
 #include "ui_SendSms.h"
 
@@ -49,6 +50,28 @@ private:
     QPointer<QWidget> m_widget;
 };
 
+// "打开短信库" replaces the text by a phrase chosen in the library;
+// "保存到短信库" files the trimmed text (when there is one) as a phrase.
+void wirePhraseLibrary(QWidget *window, QPushButton *open, QPushButton *save, QPlainTextEdit *memo)
+{
+    if (!phraseLibraryAccess().choose)
+        return;
+    for (QPushButton *button : {open, save}) {
+        button->setEnabled(true);
+        button->setToolTip(QString());
+    }
+    QObject::connect(open, &QPushButton::clicked, window, [window, memo] {
+        QString text;
+        if (phraseLibraryAccess().choose(window, &text))
+            memo->setPlainText(text);
+    });
+    QObject::connect(save, &QPushButton::clicked, window, [window, memo] {
+        const QString text = memo->toPlainText().trimmed();
+        if (!text.isEmpty())
+            phraseLibraryAccess().save(window, text);
+    });
+}
+
 } // namespace
 
 TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSendSms>())
@@ -94,6 +117,7 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
     connect(ui->btnSendSms, &QPushButton::clicked, this, &TfrmSendSms::btnSendSmsClick);
     connect(ui->btnSmsPreview, &QPushButton::clicked, this, &TfrmSendSms::btnSmsPreviewClick);
     connect(ui->bsSkinButton6, &QPushButton::clicked, this, &QDialog::reject);
+    wirePhraseLibrary(this, ui->btnOpenSmsLibrary, ui->btnSavetoLibrary, ui->mmoSmsContent);
 
     ui->edtSendDate->setDate(Clock::system().now().date());
     ui->edtSendTime->setTime(QTime(0, 0, 0));

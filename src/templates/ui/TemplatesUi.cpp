@@ -1,0 +1,51 @@
+#include "templates/ui/TemplatesUi.h"
+
+#include "app/ui/MYNDM.h"
+#include "app/ui/Main.h"
+#include "app/ui/SharedDialogs.h"
+#include "platform/db/Database.h"
+#include "sending/ui/PhraseLibraryAccess.h"
+#include "templates/PhraseLibrary.h"
+#include "templates/ui/AddSms.h"
+#include "templates/ui/SelectGroup.h"
+#include "templates/ui/SmsLibrary.h"
+
+namespace {
+
+// "保存到短信库": the group chooser, then the phrase.
+bool savePhrase(QWidget *parent, const QString &text)
+{
+    const int groupId = ShowSelectGroup(parent);
+    if (groupId == kRootGroupId)
+        return false;
+    try {
+        const PhraseResult result = AddPhrase(DMMYN->ADOConnection(), text, groupId);
+        if (result != PhraseResult::Done) {
+            ShowMsgBox(PhraseResultMessage(result, text), QStringLiteral("提示"), MsgKind::Warning, MsgButtons::OK);
+            return false;
+        }
+    } catch (const DbError &e) {
+        ShowMsgBox(e.message(), QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
+        return false;
+    }
+    ShowMsgBox(QStringLiteral("添加短语成功！"));
+    return true;
+}
+
+} // namespace
+
+QObject *CreatePhraseLibraryPart(TFrmMain &window)
+{
+    auto *part = new QObject(&window);
+    window.enableCommand(QStringLiteral("btnSmsLibraryManage"), part,
+                         [&window] { ShowSmsLibrary(TfrmSmsLibrary::Manage, nullptr, &window); });
+    window.enableCommand(QStringLiteral("N26"), part, [&window] { ShowAddSms(&window); });
+    return part;
+}
+
+void InstallPhraseLibraryAccess()
+{
+    SetPhraseLibraryAccess(
+        {[](QWidget *parent, QString *text) { return ShowSmsLibrary(TfrmSmsLibrary::Choose, text, parent); },
+         savePhrase});
+}

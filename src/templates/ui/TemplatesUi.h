@@ -1,0 +1,9 @@
+#pragma once
+
+class QObject;
+class TFrmMain;
+
+// Builds the phrase library into the program: the main window's "短语库管理"
+// and "添加短语" commands, and the send windows' "打开短信库" and "保存到短信库".
+QObject *CreatePhraseLibraryPart(TFrmMain &window);
+void InstallPhraseLibraryAccess();
