@@ -326,11 +326,11 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM MYN_GroupInfo")), 1);
     }
 
-    // A name the phrase table refuses (longer than 20 characters) leaves
-    // nothing behind.
+    // A name the phrase table cannot hold (longer than 20 characters) is
+    // refused before the insert and leaves nothing behind.
     void refusedInsertLeavesNothing()
     {
-        QVERIFY_THROWS_EXCEPTION(DbError, AddGroup(f.db, GroupTable::Phrases, 0, QString(21, QLatin1Char('x'))));
+        QCOMPARE(AddGroup(f.db, GroupTable::Phrases, 0, QString(21, QLatin1Char('x'))), GroupResult::NameTooLong);
         QVERIFY(!f.db.inTransaction());
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM MYN_SmsGroup")), 0);
     }
