@@ -1,6 +1,7 @@
 #include "contacts/ui/ContactPage.h"
 
 #include "app/Session.h"
+#include "app/ui/GuardedCommand.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
@@ -51,18 +52,6 @@ bool refused(GroupResult result, const QString &groupName, int kind)
     if (!message.isEmpty())
         warn(message, kind);
     return true;
-}
-
-// A database failure in a command is reported with the engine's message;
-// the window stays as it was.
-template<typename Work>
-void guarded(Work &&work)
-{
-    try {
-        work();
-    } catch (const DbError &e) {
-        ShowMsgBox(e.message(), QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
-    }
 }
 
 } // namespace
@@ -153,7 +142,7 @@ void ContactPage::showRootContacts()
 
 void ContactPage::mniAddGroupClick()
 {
-    guarded([&] {
+    GuardedCommand([&] {
         int parent = 0;
         if (!selectedGroup(&parent) || parent == kUngroupedGroupId)
             return;
@@ -173,7 +162,7 @@ void ContactPage::mniAddGroupClick()
 
 void ContactPage::mniDelGroupClick()
 {
-    guarded([&] {
+    GuardedCommand([&] {
         const int index = selectedNode();
         if (index < 0 || m_groups.node(index).kind != GroupNodeKind::Group)
             return;
@@ -204,7 +193,7 @@ void ContactPage::mniDelGroupClick()
 
 void ContactPage::mniDelClientsClick()
 {
-    guarded([&] {
+    GuardedCommand([&] {
         const int index = selectedNode();
         if (index < 0 || m_groups.node(index).kind == GroupNodeKind::Root)
             return;

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -38,4 +39,13 @@ int CurrentGroupNode(const QTreeWidget *widget, const GroupTree &tree)
         return -1;
     const int index = item->data(0, kNodeRole).toInt();
     return index >= 0 && index < tree.size() ? index : -1;
+}
+
+void SetCurrentGroupNode(QTreeWidget *widget, int nodeIndex)
+{
+    for (QTreeWidgetItemIterator it(widget); *it; ++it)
+        if ((*it)->data(0, kNodeRole).toInt() == nodeIndex) {
+            widget->setCurrentItem(*it);
+            return;
+        }
 }

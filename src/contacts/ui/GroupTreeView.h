@@ -13,3 +13,7 @@ void ShowGroupTree(QTreeWidget *widget, const GroupTree &tree);
 
 // The node of the widget's current item; -1 when none is current.
 int CurrentGroupNode(const QTreeWidget *widget, const GroupTree &tree);
+
+// Makes the item of a node the widget's current one (tests and windows that
+// preselect a group).
+void SetCurrentGroupNode(QTreeWidget *widget, int nodeIndex);

@@ -8,8 +8,6 @@
 #include "platform/db/Database.h"
 #include "templates/PhraseLibrary.h"
 
-#include <QTreeWidgetItemIterator>
-
 TfrmAddSms::TfrmAddSms(QWidget *parent) : TfrmBase(parent), ui(std::make_unique<Ui::TfrmAddSms>())
 {
     ui->setupUi(this);
@@ -26,10 +24,7 @@ TfrmAddSms::~TfrmAddSms() = default;
 
 void TfrmAddSms::selectNode(int nodeIndex)
 {
-    QTreeWidgetItemIterator it(ui->bsSkinTreeView1);
-    for (int index = 0; *it; ++it, ++index)
-        if (index == nodeIndex)
-            ui->bsSkinTreeView1->setCurrentItem(*it);
+    SetCurrentGroupNode(ui->bsSkinTreeView1, nodeIndex);
 }
 
 void TfrmAddSms::setText(const QString &text)

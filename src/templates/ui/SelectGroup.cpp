@@ -6,8 +6,6 @@
 #include "app/ui/SharedDialogs.h"
 #include "contacts/ui/GroupTreeView.h"
 
-#include <QTreeWidgetItemIterator>
-
 TfrmSelectGroup::TfrmSelectGroup(QWidget *parent) : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSelectGroup>())
 {
     ui->setupUi(this);
@@ -22,10 +20,7 @@ TfrmSelectGroup::~TfrmSelectGroup() = default;
 
 void TfrmSelectGroup::selectNode(int nodeIndex)
 {
-    QTreeWidgetItemIterator it(ui->bsSkinTreeView1);
-    for (int index = 0; *it; ++it, ++index)
-        if (index == nodeIndex)
-            ui->bsSkinTreeView1->setCurrentItem(*it);
+    SetCurrentGroupNode(ui->bsSkinTreeView1, nodeIndex);
 }
 
 void TfrmSelectGroup::btnOKClick()

@@ -2,6 +2,7 @@
 
 #include "ui_SmsLibrary.h"
 
+#include "app/ui/GuardedCommand.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/SharedDialogs.h"
 #include "contacts/GroupOperations.h"
@@ -17,18 +18,6 @@ namespace {
 Database &db()
 {
     return DMMYN->ADOConnection();
-}
-
-// A database failure of a command is reported with the engine's message; the
-// window stays as it was.
-template<typename Work>
-void guarded(Work &&work)
-{
-    try {
-        work();
-    } catch (const DbError &e) {
-        ShowMsgBox(e.message(), QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
-    }
 }
 
 } // namespace
@@ -77,18 +66,13 @@ int TfrmSmsLibrary::selectedNode() const
 
 void TfrmSmsLibrary::selectNode(int nodeIndex)
 {
-    QTreeWidgetItemIterator it(ui->tvGroup);
-    for (int index = 0; *it; ++it, ++index)
-        if (index == nodeIndex) {
-            ui->tvGroup->setCurrentItem(*it);
-            break;
-        }
+    SetCurrentGroupNode(ui->tvGroup, nodeIndex);
     tvGroupClick();
 }
 
 void TfrmSmsLibrary::showPhrases(int groupId)
 {
-    guarded([&] {
+    GuardedCommand([&] {
         m_phrases = PhrasesOfGroup(db(), groupId);
         m_shownGroup = groupId;
     });
@@ -136,7 +120,7 @@ void TfrmSmsLibrary::btnDeleteClick()
     if (ShowMsgBox(QStringLiteral("是否确定删除短语内容？"), QStringLiteral("确定"), MsgKind::Confirmation,
                    MsgButtons::OkCancel) != mrOk)
         return;
-    guarded([&] { DeletePhrase(db(), m_phrases.at(size_t(row)).id); });
+    GuardedCommand([&] { DeletePhrase(db(), m_phrases.at(size_t(row)).id); });
     showPhrases(m_shownGroup);
 }
 
@@ -167,7 +151,7 @@ void TfrmSmsLibrary::mniAddGroupClick()
     QString name;
     if (!DMMYN->InputDialog().Execute(QStringLiteral("提示"), QStringLiteral("请输入分组！"), name) || name.isEmpty())
         return;
-    guarded([&] {
+    GuardedCommand([&] {
         GroupResult result = CheckAddGroup(db(), GroupTable::Phrases, parent, name);
         if (result == GroupResult::Done) {
             if (ShowMsgBox(AddGroupQuestion(name), QStringLiteral("提示"), MsgKind::Confirmation,
@@ -193,7 +177,7 @@ void TfrmSmsLibrary::mniDelGroupClick()
     if (ShowMsgBox(DeleteGroupQuestion(name), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) ==
         mrCancel)
         return;
-    guarded([&] {
+    GuardedCommand([&] {
         MemberAction members = MemberAction::Refuse;
         const GroupResult check = CheckDeleteGroup(db(), GroupTable::Phrases, groupId);
         if (check == GroupResult::HasMembers) {
