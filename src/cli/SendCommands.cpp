@@ -282,7 +282,7 @@ int runResend(CliContext &context, const QStringList &arguments)
     ResendTotals totals;
     try {
         totals = ResendBox(database.connection(), account.api, values.name, values.password, box, {}, nullptr,
-                           includeUnknown);
+                           includeUnknown, values.limits.longSmsFeeChars);
     } catch (const DbError &e) {
         return fail(context, "resend", e.message());
     }

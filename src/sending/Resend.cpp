@@ -11,9 +11,30 @@
 
 #include <QDebug>
 
+void ResendTotals::add(const ResendOutcome &outcome)
+{
+    if (!outcome.submitted)
+        return;
+    (outcome.accepted ? accepted : refused) += outcome.numbers;
+    unknown += outcome.unknown ? outcome.numbers : 0;
+    if (outcome.accepted)
+        charged += qint64(outcome.numbers) * outcome.charge;
+    else
+        refusedBy[outcome.result] += outcome.numbers;
+    ++rows;
+}
+
 QString ResendTotals::summary() const
 {
-    QString text = SendSummary(accepted + refused, accepted, refused, unknown);
+    // Every row is one page: its numbers are its pages.
+    SendTally tally;
+    tally.numbers = accepted + refused;
+    tally.sent = accepted;
+    tally.failed = refused;
+    tally.unknown = unknown;
+    tally.charged = charged;
+    tally.refusedBy = refusedBy;
+    QString text = SendSummary(tally, false);
     if (skippedUnknown > 0)
         text += QStringLiteral("另有结果未知的短信 ") + QString::number(skippedUnknown) +
                 QStringLiteral(" 条（可能已送达）未重新发送。");
@@ -39,7 +60,7 @@ const QString kResendCommand = QStringLiteral("重新发送");
 
 // ResendRow with the boxes claimed.
 ResendOutcome resendClaimedRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                               qint64 id, ExchangeWaiter *waiter)
+                               qint64 id, ExchangeWaiter *waiter, int longSmsFeeChars)
 {
     ResendOutcome outcome;
     QString sign, phone, content, sendTime;
@@ -102,6 +123,8 @@ ResendOutcome resendClaimedRow(Database &db, TBCS_API &api, const QString &accou
         }
     });
     outcome.submitted = true;
+    outcome.result = response.Result;
+    outcome.charge = ChargedMessages(content, asLong, longSmsFeeChars);
     outcome.accepted = response.Result == 0;
     outcome.unknown = unknown || IsUnreadableResult(response.Result);
 
@@ -126,7 +149,7 @@ ResendOutcome resendClaimedRow(Database &db, TBCS_API &api, const QString &accou
 } // namespace
 
 ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                        qint64 id, ExchangeWaiter *waiter)
+                        qint64 id, ExchangeWaiter *waiter, int longSmsFeeChars)
 {
     const BoxClaim claim = BoxClaim::take(db.fileName(), ResendBoxes(box), kResendCommand);
     if (!claim.held()) {
@@ -134,11 +157,12 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
         refused.busy = claim.refusal();
         return refused;
     }
-    return resendClaimedRow(db, api, account, password, box, id, waiter);
+    return resendClaimedRow(db, api, account, password, box, id, waiter, longSmsFeeChars);
 }
 
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                       const std::function<bool(int, int)> &progress, ExchangeWaiter *waiter, bool includeUnknown)
+                       const std::function<bool(int, int)> &progress, ExchangeWaiter *waiter, bool includeUnknown,
+                       int longSmsFeeChars)
 {
     QList<qint64> ids;
     ResendTotals totals;
@@ -162,12 +186,9 @@ ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, cons
     for (int i = 0; i < ids.size(); ++i) {
         if (progress && !progress(i + 1, int(ids.size())))
             break;
-        const ResendOutcome outcome = resendClaimedRow(db, api, account, password, box, ids.at(i), waiter);
-        if (outcome.submitted) {
-            (outcome.accepted ? totals.accepted : totals.refused) += outcome.numbers;
-            totals.unknown += outcome.unknown ? outcome.numbers : 0;
-            ++totals.rows;
-        }
+        const ResendOutcome outcome =
+            resendClaimedRow(db, api, account, password, box, ids.at(i), waiter, longSmsFeeChars);
+        totals.add(outcome);
         totals.kept += outcome.kept ? 1 : 0;
         if (!outcome.writeError.isEmpty()) {
             totals.writeError = outcome.writeError;

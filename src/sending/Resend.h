@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class TBCS_API;
 
@@ -13,6 +14,8 @@ struct ResendOutcome {
     bool submitted = false; // false when the row is gone or its state could not be written
     bool accepted = false;
     bool unknown = false; // the request went out without a readable answer
+    int result = 1;       // the gateway's Result (1: no answer)
+    int charge = 1;       // messages charged each number when accepted
     int numbers = 0;      // recipients of the row: its list with a sign, else 1
     QString writeError;   // the database refused a write of the row
     bool kept = false;    // its answer went to the journal file instead
@@ -20,14 +23,17 @@ struct ResendOutcome {
 };
 
 struct ResendTotals {
-    int accepted = 0;       // numbers
-    int refused = 0;        // numbers, with the unknown ones
-    int unknown = 0;        // numbers whose request went out without a readable answer
-    int rows = 0;           // rows submitted again
-    int skippedUnknown = 0; // numbers of rows with an unknown result left alone
-    QString writeError;     // the resend stopped: the database refused a write
-    int kept = 0;           // answers that went to the journal file
-    QString busy;           // nothing was submitted: another command is changing the boxes
+    int accepted = 0;             // numbers
+    int refused = 0;              // numbers, with the unknown ones
+    int unknown = 0;              // numbers whose request went out without a readable answer
+    int rows = 0;                 // rows submitted again
+    int skippedUnknown = 0;       // numbers of rows with an unknown result left alone
+    QString writeError;           // the resend stopped: the database refused a write
+    int kept = 0;                 // answers that went to the journal file
+    QString busy;                 // nothing was submitted: another command is changing the boxes
+    qint64 charged = 0;           // messages charged, as the gateway counts them
+    std::map<int, int> refusedBy; // refused numbers by result code
+    void add(const ResendOutcome &outcome);
     QString summary() const;
 };
 
@@ -50,8 +56,10 @@ bool FitsShortContent(const QString &text);
 // recipient rows stay with the sign. The row's box, the sent box and the
 // failed box are claimed for the resend (BoxGuard.h): while another command
 // changes one of them nothing is submitted, and busy says why.
+// longSmsFeeChars: the characters the gateway charges as one message of a
+// long message.
 ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                        qint64 id, ExchangeWaiter *waiter = nullptr);
+                        qint64 id, ExchangeWaiter *waiter = nullptr, int longSmsFeeChars = 0);
 
 // Every row of the outbox or the failed box, newest first; rows whose result
 // is unknown (they may have arrived) only with includeUnknown. progress gets
@@ -61,4 +69,4 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
 // claimed as for ResendRow, for the whole resend.
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
                        const std::function<bool(int, int)> &progress = {}, ExchangeWaiter *waiter = nullptr,
-                       bool includeUnknown = false);
+                       bool includeUnknown = false, int longSmsFeeChars = 0);

@@ -3,6 +3,8 @@
 #include "sending/RecipientList.h"
 #include "sending/SplitPages.h"
 
+#include "gateway/ResultCodes.h"
+
 namespace {
 
 int pagesFor(qsizetype length, int pageChars)
@@ -138,13 +140,59 @@ std::vector<Batch> PlanBatches(const RecipientList &list, int size)
     return batches;
 }
 
-QString SendSummary(int numbers, int sent, int failed, int unknown)
+int ChargedMessages(const QString &page, bool longMessage, int longSmsFeeChars)
 {
-    QString text = QStringLiteral("本次共发送短信 ") + QString::number(numbers) + QStringLiteral(" 条，成功 ") +
-                   QString::number(sent) + QStringLiteral(" 条，失败 ") + QString::number(failed) +
-                   QStringLiteral(" 条。扣费") + QString::number(sent) + QStringLiteral("条。");
-    if (unknown > 0)
-        text += QStringLiteral("其中 ") + QString::number(unknown) +
+    if (!longMessage || longSmsFeeChars < 1)
+        return 1;
+    return qMax(1, pagesFor(page.size(), longSmsFeeChars));
+}
+
+void SendTally::add(int result, int count, int chargePerNumber, bool noAnswer)
+{
+    if (result == 0) {
+        sent += count;
+        charged += qint64(count) * chargePerNumber;
+        return;
+    }
+    failed += count;
+    refusedBy[result] += count;
+    if (noAnswer)
+        unknown += count;
+}
+
+namespace {
+
+QString refusalText(int code)
+{
+    const std::optional<ResultMessage> message = ResultMessageFor(code);
+    if (message)
+        return message->text + QStringLiteral("（代码 ") + QString::number(code) + QStringLiteral("）");
+    return QStringLiteral("网关答复无法识别（代码 ") + QString::number(code) + QStringLiteral("）");
+}
+
+} // namespace
+
+QString SendSummary(const SendTally &tally, bool pagesApart)
+{
+    QString text = QStringLiteral("本次共发送短信 ") + QString::number(tally.numbers) + QStringLiteral(" 条，成功 ") +
+                   QString::number(tally.sent) + QStringLiteral(" 条，失败 ") + QString::number(tally.failed) +
+                   QStringLiteral(" 条。扣费") + QString::number(tally.charged) + QStringLiteral("条。");
+    if (pagesApart)
+        text += QStringLiteral("\n发送号码 ") + QString::number(tally.numbers) + QStringLiteral(" 个，短信 ") +
+                QString::number(tally.sent + tally.failed) + QStringLiteral(" 页：成功 ") +
+                QString::number(tally.sent) + QStringLiteral(" 页，失败 ") + QString::number(tally.failed) +
+                QStringLiteral(" 页。");
+    if (tally.charged != tally.sent)
+        text += QStringLiteral("\n长短信按字数计费：成功的 ") + QString::number(tally.sent) +
+                QStringLiteral(" 页共扣费 ") + QString::number(tally.charged) + QStringLiteral(" 条。");
+    if (!tally.refusedBy.empty()) {
+        QStringList reasons;
+        for (const auto &[code, count] : tally.refusedBy)
+            reasons << refusalText(code) + QLatin1Char(' ') + QString::number(count) + QStringLiteral(" 页");
+        text += QStringLiteral("\n失败原因：") + reasons.join(QStringLiteral("；")) + QStringLiteral("。");
+    }
+    if (tally.unknown > 0)
+        text += QStringLiteral("\n其中 ") + QString::number(tally.unknown) +
                 QStringLiteral(" 条结果未知（网关未作答，可能已送达并扣费），留在失败箱中，重新发送前会先询问。");
     return text;
 }

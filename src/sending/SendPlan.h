@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 class RecipientList;
@@ -107,7 +108,28 @@ struct Batch {
 // list order.
 std::vector<Batch> PlanBatches(const RecipientList &list, int size = kBatchSize);
 
-// The closing message of a send and of a resend. unknown counts the failed
-// ones whose request went out without a readable answer: they may have
-// arrived, and the message says so.
-QString SendSummary(int numbers, int sent, int failed, int unknown = 0);
+// Messages the gateway charges one number for an accepted page: one for a
+// plain page; a long message one for every longSmsFeeChars characters begun
+// (one when the gateway gave no such length).
+int ChargedMessages(const QString &page, bool longMessage, int longSmsFeeChars);
+
+// What the gateway made of the pages of a send or a resend, counted in
+// numbers x pages (one number receiving one page counts 1).
+struct SendTally {
+    int numbers = 0;              // recipients reached (ticked numbers; after a stop, those reached)
+    int sent = 0;                 // numbers x pages accepted by the gateway
+    int failed = 0;               // numbers x pages refused or not answered
+    int unknown = 0;              // of failed: requests that went out without a readable answer ("结果未知")
+    qint64 charged = 0;           // messages charged, as the gateway counts them
+    std::map<int, int> refusedBy; // failed numbers x pages by result code (1: no answer)
+    // One answered page to count numbers: result 0 accepted, charging
+    // chargePerNumber messages each.
+    void add(int result, int count, int chargePerNumber, bool noAnswer);
+};
+
+// The closing message of a send and of a resend: the sentence of the boxes
+// ("本次共发送短信 N 条，成功 S 条，失败 F 条。扣费C条。", the charge as the
+// gateway counts it), then, with pagesApart, the numbers and the pages
+// apart, and for failed pages each result code with its text and how many
+// it refused. The unknown ones may have arrived, and the message says so.
+QString SendSummary(const SendTally &tally, bool pagesApart = true);

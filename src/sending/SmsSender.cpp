@@ -206,6 +206,7 @@ bool SmsSender::sendList(const ListPlan &plan, const MessageOptions &options, co
             inFlight.plan = &plan;
             inFlight.batch = b;
             inFlight.page = p;
+            inFlight.charge = ChargedMessages(plan.pages.at(p), options.longMode, account.limits.longSmsFeeChars);
             run.batchesReached[plan.which] = b + 1;
             startExchange(run, batch.numbers, plan.pages.at(p), options, account);
             ++result.requests;
@@ -435,9 +436,7 @@ void SmsSender::finishExchange(Run &run, SendResult &result)
         inFlight.aborted = true;
         return;
     }
-    (inFlight.result == 0 ? result.sent : result.failed) += inFlight.size;
-    if (inFlight.unknown)
-        result.unknown += inFlight.size;
+    result.add(inFlight.result, inFlight.size, inFlight.charge, inFlight.unknown);
 }
 
 bool SmsSender::fileToOutBox(const QStringList &numbers, const QString &sign, const QString &page,
@@ -465,6 +464,7 @@ bool SmsSender::submitBatch(const QStringList &numbers, const QString &sign, con
     run.inFlight.sign = sign;
     run.inFlight.size = int(numbers.size());
     run.inFlight.active = true;
+    run.inFlight.charge = ChargedMessages(page, options.longMode, account.limits.longSmsFeeChars);
     startExchange(run, numbers, page, options, account);
     settleInFlight(run, result);
     return result.sent > 0;
@@ -472,19 +472,19 @@ bool SmsSender::submitBatch(const QStringList &numbers, const QString &sign, con
 
 QString SendResult::summary() const
 {
-    QString text = SendSummary(numbers, sent, failed, unknown);
+    QString text = SendSummary(*this);
     if (cancelled) {
         text = QStringLiteral("发送已取消。") + text;
         if (notReached > 0)
-            text += QStringLiteral("其余 ") + QString::number(notReached) + QStringLiteral(" 个号码没有发送。");
+            text += QStringLiteral("\n其余 ") + QString::number(notReached) + QStringLiteral(" 个号码没有发送。");
         if (abortedUnknown > 0)
-            text += QStringLiteral("取消时正在提交的 ") + QString::number(abortedUnknown) +
+            text += QStringLiteral("\n取消时正在提交的 ") + QString::number(abortedUnknown) +
                     QStringLiteral(" 条结果未知（可能已送达），留在发信箱中，重新发送前会先询问。");
     }
     if (gatewayUnreachable)
         text = QStringLiteral("无法连接短信网关，发送已停止。") + text;
     if (leftInOutbox > 0)
-        text += QStringLiteral("未发送的 ") + QString::number(leftInOutbox) +
+        text += QStringLiteral("\n未发送的 ") + QString::number(leftInOutbox) +
                 QStringLiteral(" 条留在发信箱中，可在发信箱用“重新发送”发出。");
     return text;
 }

@@ -35,13 +35,11 @@ struct SendProgress {
 };
 
 // The outcome of one send.
-struct SendResult {
+// The tally's numbers are the ticked numbers of both lists; after a cancel,
+// those reached.
+struct SendResult : SendTally {
     CheckOutcome refusal; // passed() when the checks passed and the send ran
-    int numbers = 0;      // ticked numbers of both lists; after a stop, those reached
     int reached = 0;      // ticked numbers whose batches were submitted
-    int sent = 0;         // numbers x pages accepted by the gateway
-    int failed = 0;       // numbers x pages refused or not answered
-    int unknown = 0;      // of failed: requests that went out without a readable answer ("结果未知")
     int requests = 0;
     bool cancelled = false;
     // The gateway could not be reached and the send was not to go on
@@ -155,6 +153,7 @@ private:
         bool exchangeFailed = false; // no answer at all: the gateway was not reached, or the cancel cut it off
         bool mayHaveArrived = true;  // of a failed exchange
         bool aborted = false;        // cut off by the cancel
+        int charge = 1;              // messages charged each number when accepted
         const ListPlan *plan = nullptr;
         size_t batch = 0;
         int page = 0;

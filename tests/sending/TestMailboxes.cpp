@@ -295,7 +295,7 @@ private slots:
         QVERIFY(outcome.accepted);
         QCOMPARE(outcome.numbers, 300);
         ResendTotals totals;
-        totals.accepted = outcome.numbers;
+        totals.add(outcome);
         QCOMPARE(totals.summary(), QStringLiteral("本次共发送短信 300 条，成功 300 条，失败 0 条。扣费300条。"));
         QCOMPARE(f.rows(Box::Failed), 0);
         QCOMPARE(f.rows(Box::Sent), 1);

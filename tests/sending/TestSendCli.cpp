@@ -98,7 +98,8 @@ private slots:
                               QStringLiteral("(N)")},
                              &out, &err);
         QCOMPARE(code, 0);
-        QCOMPARE(out.trimmed(), QStringLiteral("本次共发送短信 3 条，成功 6 条，失败 0 条。扣费6条。"));
+        QCOMPARE(out.trimmed(), QStringLiteral("本次共发送短信 3 条，成功 6 条，失败 0 条。扣费6条。\n"
+                                               "发送号码 3 个，短信 6 页：成功 6 页，失败 0 页。"));
         QVERIFY(err.contains(QLatin1String("1 entries")));
         // The account queries ran before the send.
         QStringList commands;
@@ -159,7 +160,8 @@ private slots:
         QString out;
         f.sim.setBalancePoints(f.account, 10000); // covers the first row only
         QCOMPARE(run({QStringLiteral("resend"), QStringLiteral("failed")}, &out), 2);
-        QCOMPARE(out.trimmed(), QStringLiteral("本次共发送短信 1500 条，成功 1000 条，失败 500 条。扣费1000条。"));
+        QCOMPARE(out.trimmed(), QStringLiteral("本次共发送短信 1500 条，成功 1000 条，失败 500 条。扣费1000条。\n"
+                                               "失败原因：提交短信余额不足（代码 103） 500 页。"));
         QCOMPARE(f.rows(Box::Failed), 1); // refused: it stays
         QCOMPARE(f.rows(Box::Sent), 1);
 
@@ -330,8 +332,10 @@ private slots:
         QString out1, out2, err2;
         QCOMPARE(finish(second, &out2, &err2), 0);
         QCOMPARE(finish(first, &out1), 0);
-        QCOMPARE(out1.trimmed(), QStringLiteral("本次共发送短信 2000 条，成功 2000 条，失败 0 条。扣费2000条。"));
-        QCOMPARE(out2.trimmed(), QStringLiteral("本次共发送短信 2 条，成功 2 条，失败 0 条。扣费2条。"));
+        QCOMPARE(out1.section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("本次共发送短信 2000 条，成功 2000 条，失败 0 条。扣费2000条。"));
+        QCOMPARE(out2.section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("本次共发送短信 2 条，成功 2 条，失败 0 条。扣费2条。"));
         QVERIFY2(!err2.contains(QLatin1String("locked")), qPrintable(err2));
         QCOMPARE(f.articleCounts(Box::Sent).size(), 3);
         QCOMPARE(f.recipients(), 2002);

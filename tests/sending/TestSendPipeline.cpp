@@ -123,7 +123,8 @@ private slots:
         const SendResult result = send(mobiles, {}, options);
         QCOMPARE(result.sent, 20);
         QCOMPARE(result.failed, 0);
-        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 10 条，成功 20 条，失败 0 条。扣费20条。"));
+        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 10 条，成功 20 条，失败 0 条。扣费20条。\n"
+                                                  "发送号码 10 个，短信 20 页：成功 20 页，失败 0 页。"));
         QCOMPARE(f.column(Box::Sent, QStringLiteral("SmsContent")),
                  QStringList({QStringLiteral("第1页") + QString(67, QLatin1Char('a')),
                               QStringLiteral("第2页") + QString(8, QLatin1Char('a'))}));
@@ -140,7 +141,8 @@ private slots:
         QCOMPARE(result.requests, 2);
         QCOMPARE(f.submits().at(0).command, QStringLiteral("SendLongSms"));
         QCOMPARE(f.submits().at(0).fields.value(QStringLiteral("content")).toString().size(), 58);
-        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 2 条，成功 4 条，失败 0 条。扣费4条。"));
+        QCOMPARE(result.summary(), QStringLiteral("本次共发送短信 2 条，成功 4 条，失败 0 条。扣费4条。\n"
+                                                  "发送号码 2 个，短信 4 页：成功 4 页，失败 0 页。"));
     }
 
     void refusalsAndFaultsAreFiledAsFailed_data()
@@ -150,12 +152,17 @@ private slots:
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<bool>("refuse");
         QTest::addColumn<bool>("unknown"); // the request went out without a readable answer
-        QTest::newRow("103 no balance") << 103 << false << 0 << false << false;
-        QTest::newRow("102 bad login") << 102 << false << 0 << false << false;
-        QTest::newRow("closes without answer") << -1 << true << 0 << false << true;
-        QTest::newRow("answers too slowly") << -1 << false << 1500 << false << true;
-        QTest::newRow("connection refused") << -1 << false << 0 << true << false;
-        QTest::newRow("garbled: a code no answer has") << 4242 << false << 0 << false << true;
+        QTest::addColumn<QString>("reason");
+        const QString noAnswer = QStringLiteral("通讯失败（代码 1）");
+        QTest::newRow("103 no balance") << 103 << false << 0 << false << false
+                                        << QStringLiteral("提交短信余额不足（代码 103）");
+        QTest::newRow("102 bad login") << 102 << false << 0 << false << false
+                                       << QStringLiteral("用户名或密码错误（代码 102）");
+        QTest::newRow("closes without answer") << -1 << true << 0 << false << true << noAnswer;
+        QTest::newRow("answers too slowly") << -1 << false << 1500 << false << true << noAnswer;
+        QTest::newRow("connection refused") << -1 << false << 0 << true << false << noAnswer;
+        QTest::newRow("garbled: a code no answer has")
+            << 4242 << false << 0 << false << true << QStringLiteral("网关答复无法识别（代码 4242）");
     }
     void refusalsAndFaultsAreFiledAsFailed()
     {
@@ -164,6 +171,7 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(bool, refuse);
         QFETCH(bool, unknown);
+        QFETCH(QString, reason);
         SimFaults faults;
         if (forceResult >= 0)
             faults.forceResult = forceResult;
@@ -198,10 +206,14 @@ private slots:
         QCOMPARE(CountUnknown(f.db, Box::Failed).rows, unknown ? 4 : 0);
         QCOMPARE(CountUnknown(f.db, Box::Failed).numbers, unknown ? 2400 : 0);
         QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState")).toInt(), unknown ? 4 : 0);
-        const QString summary = QStringLiteral("本次共发送短信 1200 条，成功 0 条，失败 2400 条。扣费0条。");
+        const QString summary = QStringLiteral("本次共发送短信 1200 条，成功 0 条，失败 2400 条。扣费0条。\n"
+                                               "发送号码 1200 个，短信 2400 页：成功 0 页，失败 2400 页。\n"
+                                               "失败原因：") +
+                                reason + QStringLiteral(" 2400 页。");
         if (unknown)
-            QCOMPARE(result.summary(), summary + QStringLiteral("其中 2400 条结果未知（网关未作答，可能已送达并扣费），"
-                                                                "留在失败箱中，重新发送前会先询问。"));
+            QCOMPARE(result.summary(),
+                     summary + QStringLiteral("\n其中 2400 条结果未知（网关未作答，可能已送达并扣费），"
+                                              "留在失败箱中，重新发送前会先询问。"));
         else
             QCOMPARE(result.summary(), summary);
     }
@@ -344,11 +356,13 @@ private slots:
         QCOMPARE(result.notReached, mobiles + phones - reached);
         QCOMPARE(result.reachedThrough[SendProgress::Mobiles], reached);
         QCOMPARE(result.reachedThrough[SendProgress::Phones], 0);
-        QCOMPARE(result.summary(), QStringLiteral("发送已取消。本次共发送短信 %1 条，成功 %2 条，失败 0 条。扣费%2条。"
-                                                  "其余 %3 个号码没有发送。")
-                                       .arg(reached)
-                                       .arg(reached * 2)
-                                       .arg(mobiles + phones - reached));
+        QCOMPARE(result.summary(),
+                 QStringLiteral("发送已取消。本次共发送短信 %1 条，成功 %2 条，失败 0 条。扣费%2条。\n"
+                                "发送号码 %1 个，短信 %2 页：成功 %2 页，失败 0 页。\n"
+                                "其余 %3 个号码没有发送。")
+                     .arg(reached)
+                     .arg(reached * 2)
+                     .arg(mobiles + phones - reached));
     }
 
     void cancelCutsOffTheRequestInFlight()
@@ -387,10 +401,11 @@ private slots:
         QCOMPARE(result.notReached, 500);
         QCOMPARE(result.reachedThrough[SendProgress::Mobiles], 1000);
         QCOMPARE(result.summary(),
-                 QStringLiteral(
-                     "发送已取消。本次共发送短信 1000 条，成功 0 条，失败 0 条。扣费0条。其余 500 个号码没有发送。"
-                     "取消时正在提交的 1000 条结果未知（可能已送达），留在发信箱中，重新发送前会先询问。"
-                     "未发送的 1000 条留在发信箱中，可在发信箱用“重新发送”发出。"));
+                 QStringLiteral("发送已取消。本次共发送短信 1000 条，成功 0 条，失败 0 条。扣费0条。\n"
+                                "发送号码 1000 个，短信 0 页：成功 0 页，失败 0 页。\n"
+                                "其余 500 个号码没有发送。\n"
+                                "取消时正在提交的 1000 条结果未知（可能已送达），留在发信箱中，重新发送前会先询问。\n"
+                                "未发送的 1000 条留在发信箱中，可在发信箱用“重新发送”发出。"));
     }
 
     void progressWalksTheList()

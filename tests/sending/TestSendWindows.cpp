@@ -334,7 +334,8 @@ private slots:
         window.InitialContent = QString(150, QChar(0x4f60));
         window.show();
         window.btnSendSmsClick();
-        QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 2500 条，成功 7500 条，失败 0 条。扣费7500条。"));
+        QCOMPARE(lastMessage(), QStringLiteral("本次共发送短信 2500 条，成功 7500 条，失败 0 条。扣费7500条。\n"
+                                               "发送号码 2500 个，短信 7500 页：成功 7500 页，失败 0 页。"));
         QCOMPARE(messages().last().kind, 2);
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(submits(), 9);
@@ -344,6 +345,54 @@ private slots:
         const QList<ShownDialog> progress = DialogScript::shown(ShownDialog::Progress);
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().result, 2500);
+    }
+
+    void summaryTellsNumbersPagesChargeAndRefusals_data()
+    {
+        QTest::addColumn<int>("numbers");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("longMode");
+        QTest::addColumn<int>("forceResult"); // -1: the gateway's own answer
+        QTest::addColumn<qint64>("pointsCharged");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("36 numbers, 3 pages")
+            << 36 << 150 << false << -1 << qint64(1080)
+            << QStringLiteral("本次共发送短信 36 条，成功 108 条，失败 0 条。扣费108条。\n"
+                              "发送号码 36 个，短信 108 页：成功 108 页，失败 0 页。");
+        QTest::newRow("long message charged by 67 characters")
+            << 10 << 150 << true << -1 << qint64(300)
+            << QStringLiteral("本次共发送短信 10 条，成功 10 条，失败 0 条。扣费30条。\n"
+                              "发送号码 10 个，短信 10 页：成功 10 页，失败 0 页。\n"
+                              "长短信按字数计费：成功的 10 页共扣费 30 条。");
+        QTest::newRow("refused for want of balance")
+            << 5 << 20 << false << 103 << qint64(0)
+            << QStringLiteral("本次共发送短信 5 条，成功 0 条，失败 5 条。扣费0条。\n"
+                              "发送号码 5 个，短信 5 页：成功 0 页，失败 5 页。\n"
+                              "失败原因：提交短信余额不足（代码 103） 5 页。");
+    }
+    void summaryTellsNumbersPagesChargeAndRefusals()
+    {
+        QFETCH(int, numbers);
+        QFETCH(int, length);
+        QFETCH(bool, longMode);
+        QFETCH(int, forceResult);
+        QFETCH(qint64, pointsCharged);
+        QFETCH(QString, summary);
+        if (forceResult >= 0) {
+            SimFaults faults;
+            faults.forceResult = forceResult;
+            m_sim.setAccountFaults(m_account, faults);
+        }
+        const qint64 before = m_sim.account(m_account)->balancePoints;
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(numbers).join(QLatin1Char(','));
+        window.InitialContent = QString(length, QChar(0x4f60));
+        window.show();
+        child<QCheckBox>(&window, "checkBox_longsms")->setChecked(longMode);
+        window.btnSendSmsClick();
+        QCOMPARE(lastMessage(), summary);
+        // The charge the summary names is the gateway's: 10 points a message.
+        QCOMPARE(before - m_sim.account(m_account)->balancePoints, pointsCharged);
     }
 
     void checksShowTheirMessages_data()

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <tuple>
+
 #include <phonenumbers/phonenumberutil.h>
 
 Q_DECLARE_METATYPE(NumberPlan)
@@ -500,10 +502,78 @@ private slots:
         QVERIFY(PlanBatches(list).empty());
     }
 
+    void chargedMessages_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("longMessage");
+        QTest::addColumn<int>("feeChars");
+        QTest::addColumn<int>("charged");
+        QTest::newRow("plain page") << 70 << false << 67 << 1;
+        QTest::newRow("long, 67 characters") << 67 << true << 67 << 1;
+        QTest::newRow("long, 68 characters") << 68 << true << 67 << 2;
+        QTest::newRow("long, 201 characters") << 201 << true << 67 << 3;
+        QTest::newRow("long, 202 characters") << 202 << true << 67 << 4;
+        QTest::newRow("long, no fee length from the gateway") << 300 << true << 0 << 1;
+    }
+    void chargedMessages()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, longMessage);
+        QFETCH(int, feeChars);
+        QFETCH(int, charged);
+        QCOMPARE(ChargedMessages(QString(length, QChar(0x77ED)), longMessage, feeChars), charged);
+    }
+
+    void summaryText_data()
+    {
+        // Each answered page: result, numbers, messages charged each, no answer.
+        using Page = std::tuple<int, int, int, bool>;
+        QTest::addColumn<int>("numbers");
+        QTest::addColumn<QList<Page>>("pages");
+        QTest::addColumn<bool>("pagesApart");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("10 numbers, 2 pages")
+            << 10 << QList<Page>{{0, 10, 1, false}, {0, 10, 1, false}} << true
+            << QStringLiteral("本次共发送短信 10 条，成功 20 条，失败 0 条。扣费20条。\n"
+                              "发送号码 10 个，短信 20 页：成功 20 页，失败 0 页。");
+        QTest::newRow("long message of 3 fee lengths")
+            << 10 << QList<Page>{{0, 10, 3, false}} << true
+            << QStringLiteral("本次共发送短信 10 条，成功 10 条，失败 0 条。扣费30条。\n"
+                              "发送号码 10 个，短信 10 页：成功 10 页，失败 0 页。\n"
+                              "长短信按字数计费：成功的 10 页共扣费 30 条。");
+        QTest::newRow("refusals by code")
+            << 1200 << QList<Page>{{103, 1000, 1, false}, {0, 200, 1, false}, {103, 200, 1, false}, {1, 1000, 1, true}}
+            << true
+            << QStringLiteral(
+                   "本次共发送短信 1200 条，成功 200 条，失败 2200 条。扣费200条。\n"
+                   "发送号码 1200 个，短信 2400 页：成功 200 页，失败 2200 页。\n"
+                   "失败原因：通讯失败（代码 1） 1000 页；提交短信余额不足（代码 103） 1200 页。\n"
+                   "其中 1000 条结果未知（网关未作答，可能已送达并扣费），留在失败箱中，重新发送前会先询问。");
+        QTest::newRow("a code without a text")
+            << 3 << QList<Page>{{7, 3, 1, true}} << true
+            << QStringLiteral("本次共发送短信 3 条，成功 0 条，失败 3 条。扣费0条。\n"
+                              "发送号码 3 个，短信 3 页：成功 0 页，失败 3 页。\n"
+                              "失败原因：网关答复无法识别（代码 7） 3 页。\n"
+                              "其中 3 条结果未知（网关未作答，可能已送达并扣费），"
+                              "留在失败箱中，重新发送前会先询问。");
+        QTest::newRow("resend: rows are pages")
+            << 5 << QList<Page>{{0, 3, 2, false}, {110, 2, 1, false}} << false
+            << QStringLiteral("本次共发送短信 5 条，成功 3 条，失败 2 条。扣费6条。\n"
+                              "长短信按字数计费：成功的 3 页共扣费 6 条。\n"
+                              "失败原因：帐户状态异常（代码 110） 2 页。");
+    }
     void summaryText()
     {
-        QCOMPARE(SendSummary(10, 20, 0), QStringLiteral("本次共发送短信 10 条，成功 20 条，失败 0 条。扣费20条。"));
-        QCOMPARE(SendSummary(3, 1, 2), QStringLiteral("本次共发送短信 3 条，成功 1 条，失败 2 条。扣费1条。"));
+        using Page = std::tuple<int, int, int, bool>;
+        QFETCH(int, numbers);
+        QFETCH(QList<Page>, pages);
+        QFETCH(bool, pagesApart);
+        QFETCH(QString, text);
+        SendTally tally;
+        tally.numbers = numbers;
+        for (const auto &[result, count, charge, noAnswer] : pages)
+            tally.add(result, count, charge, noAnswer);
+        QCOMPARE(SendSummary(tally, pagesApart), text);
     }
 };
 

@@ -483,8 +483,8 @@ void SmsManagePage::mniReSendSmsClick()
     ResendOutcome outcome;
     EventLoopWaiter waiter;
     try {
-        outcome =
-            ResendRow(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box, id, &waiter);
+        outcome = ResendRow(SharedDatabase(), SharedGateway(), Session::LoginName, Session::LoginPassword, box, id,
+                            &waiter, Session::LongSmsFeeChars);
     } catch (const DbError &e) {
         progress.Close();
         ReportError(e.message());
@@ -498,10 +498,7 @@ void SmsManagePage::mniReSendSmsClick()
         return;
     }
     ResendTotals totals;
-    if (outcome.submitted) {
-        (outcome.accepted ? totals.accepted : totals.refused) = outcome.numbers;
-        totals.unknown = outcome.unknown ? outcome.numbers : 0;
-    }
+    totals.add(outcome);
     Inform(totals.summary());
     if (!outcome.writeError.isEmpty())
         ReportError(RecordFailureText(outcome.writeError, outcome.kept ? 1 : 0));
@@ -543,7 +540,7 @@ void SmsManagePage::mniReSendClick()
                 progress.setPosition(row);
                 return !progress.isCancelled();
             },
-            &waiter, includeUnknown);
+            &waiter, includeUnknown, Session::LongSmsFeeChars);
     } catch (const DbError &e) {
         progress.Close();
         ReportError(e.message());
