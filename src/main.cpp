@@ -26,6 +26,10 @@
 #include "templates/ui/TemplatesUi.h"
 #endif
 
+#ifdef MOYUN_HAVE_CALENDAR_UI
+#include "calendar/ui/ReminderPart.h"
+#endif
+
 #include <cstdio>
 
 namespace {
@@ -93,6 +97,9 @@ int main(int argc, char *argv[])
 #ifdef MOYUN_HAVE_TEMPLATES_UI
     RegisterMainWindowPart(CreatePhraseLibraryPart);
     InstallPhraseLibraryAccess();
+#endif
+#ifdef MOYUN_HAVE_CALENDAR_UI
+    RegisterMainWindowPart(CreateReminderPart);
 #endif
 #ifdef MOYUN_HAVE_APP_UI
     return runStartupChain(app);

@@ -64,6 +64,33 @@ QString CheckStatement::withValues() const
     return out;
 }
 
+QString ReminderLinkTarget(const ReminderNotice &notice)
+{
+    if (!notice.withLink)
+        return QString();
+    return QStringLiteral("Tels:=") + JoinNumbers(notice.mobiles) + QStringLiteral(";Phones:=") +
+           JoinNumbers(notice.phones);
+}
+
+PopupLink ParsePopupLink(const QString &target)
+{
+    PopupLink link;
+    if (target == QLatin1String("sendsms")) {
+        link.opensSendWindow = true;
+        return link;
+    }
+    const QLatin1String tels("Tels:=");
+    const QLatin1String phones(";Phones:=");
+    const qsizetype split = target.indexOf(phones);
+    if (!target.startsWith(tels) || split < 0)
+        return link;
+    link.closesPopups = true;
+    link.mobiles = target.mid(tels.size(), split - tels.size());
+    link.phones = target.mid(split + phones.size());
+    link.opensSendWindow = !link.mobiles.isEmpty() || !link.phones.isEmpty();
+    return link;
+}
+
 QString BirthdayNoticeText(int contacts)
 {
     return QStringLiteral("通讯录中有%1个人过生日，需要发送生日祝福吗？").arg(contacts);

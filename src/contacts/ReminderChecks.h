@@ -31,6 +31,21 @@ struct ReminderNotice {
     int definitionId = 0;  // the custom definition; 0 for the birthday check
 };
 
+// The link target of a popup: "Tels:=" + mobiles + ";Phones:=" + PHS
+// numbers, each list comma-joined; empty for a popup without a link.
+QString ReminderLinkTarget(const ReminderNotice &notice);
+
+// What a click on a popup's link asks for. "sendsms" (a festival popup)
+// opens the send window empty; a target of ReminderLinkTarget's form opens
+// it with its lists (both empty: nothing); anything else asks for nothing.
+struct PopupLink {
+    bool opensSendWindow = false;
+    bool closesPopups = false; // the reminder links close every open popup
+    QString mobiles;
+    QString phones;
+};
+PopupLink ParsePopupLink(const QString &target);
+
 // A statement with its values in the order of its '?' placeholders.
 struct CheckStatement {
     QString sql;

@@ -444,6 +444,18 @@ void TFrmMain::onTipPageFinished(QNetworkReply *reply)
 void TFrmMain::tmrNowTimeTimer()
 {
     ui->pnlNowTime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    checkDate();
+}
+
+// The program runs for weeks in the notification area: every tick of the
+// clock looks whether the day has changed since the date line was built.
+void TFrmMain::checkDate()
+{
+    const QDate today = m_clock->now().date();
+    if (!m_shownDay.isValid() || today == m_shownDay)
+        return;
+    showDateLine();
+    emit dayChanged(today);
 }
 
 void TFrmMain::N11Click()
@@ -662,15 +674,22 @@ static void ShowHolidayPopup(PopupNotifier &notifier, const QString &title, cons
         notifier.showPopup(popup.title, popup.text, popup.size, popup.linkTarget);
 }
 
-// When the window becomes visible after its creation, and again when it
-// comes back from the lock screen.
-void TFrmMain::FormShow()
+// The date line of today, with the popups of today's festivals.
+void TFrmMain::showDateLine()
 {
-    const DateLine line = BuildDateLine(m_clock->now().date());
+    m_shownDay = m_clock->now().date();
+    const DateLine line = BuildDateLine(m_shownDay);
     for (const QString &festival : line.festivals)
         ShowHolidayPopup(*m_popups, QString::fromUtf8(kHolidayPopupTitle), festival);
     ui->pnlDate->setText(line.text);
     ui->pnlDate->setToolTip(line.text);
+}
+
+// When the window becomes visible after its creation, and again when it
+// comes back from the lock screen.
+void TFrmMain::FormShow()
+{
+    showDateLine();
     RunStartupSequence();
     emit windowShown();
 }

@@ -3,6 +3,7 @@
 #include "gateway/ExchangeThread.h"
 
 #include <QAction>
+#include <QDate>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -72,6 +73,7 @@ public:
     // The clock the date line is built from; the system's by default. It must
     // outlive the window.
     void setClock(const Clock *clock);
+    const Clock &clock() const { return *m_clock; }
 
     // The gateway client the window's queries go through (the data module's).
     void setGateway(TBCS_API *api) { m_api = api; }
@@ -102,6 +104,10 @@ signals:
     // "数据库初始化" or "数据库还原" changed the message boxes under the
     // message page: it reads them again.
     void boxesChanged();
+    // The clock reached another day while the window ran (midnight, or a
+    // wake from suspend on a later day): the date line and the festival
+    // popups are those of the new day now.
+    void dayChanged(const QDate &day);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -117,6 +123,8 @@ private:
     void onTipPageFinished(QNetworkReply *reply);
     void FormShow();
     void tmrNowTimeTimer();
+    void showDateLine();
+    void checkDate();
     void N11Click();
     void N8Click();
     void N35Click();
@@ -139,6 +147,8 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QTimer tmrNowTime;
     QString m_clientVersion;
+    // The day of the date line; invalid until the window is first shown.
+    QDate m_shownDay;
     bool m_exitConfirmed = false;
     // The next showing runs the showing steps: the first one, and the one
     // after an unlock. The notification area only hides and shows the window.
