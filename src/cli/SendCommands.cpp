@@ -153,6 +153,7 @@ int runSend(CliContext &context, const QStringList &arguments)
     const bool numbering = CliArgs::take(rest, QStringLiteral("--page-pattern"), &pattern, &missing);
     const bool scheduled = CliArgs::take(rest, QStringLiteral("--at"), &at, &missing);
     const bool longMode = CliArgs::takeFlag(rest, QStringLiteral("--long"));
+    const bool allowLossy = CliArgs::takeFlag(rest, QStringLiteral("--allow-lossy"));
     if (missing)
         return usage(context, "send", QStringLiteral("an option is missing its value"));
     if (!rest.isEmpty())
@@ -211,12 +212,21 @@ int runSend(CliContext &context, const QStringList &arguments)
         return kExitFailure;
 
     SmsSender sender(database.connection(), account.api);
+    if (allowLossy)
+        sender.setOnLossyText([&context](const QStringList &characters) {
+            context.err << "moyun-cli send: sending although " << characters.join(QLatin1Char(' '))
+                        << " will arrive as \"?\"\n";
+            context.err.flush();
+            return true;
+        });
     const SendResult result =
         sender.send(mobiles, phones, options, values.limits, ForbiddenWords::load(ForbiddenWords::defaultFile()),
                     [&](SendAccount &online) {
                         online = values;
                         return true;
                     });
+    if (result.refusal.check == SendCheck::LossyText)
+        return fail(context, "send", result.refusal.message + QStringLiteral(" (--allow-lossy sends it all the same)"));
     if (!result.ran())
         return fail(context, "send", result.refusal.message);
     if (result.filingFailed)
@@ -323,10 +333,12 @@ int RunReceiveStore(CliContext &context, const QStringList &arguments)
     return kExitOk;
 }
 
-MOYUN_CLI_COMMAND("send",
-                  "(--to N1,N2,... | --to-file FILE) --text TEXT [--page-pattern P] [--long] "
-                  "[--at \"yyyy-mm-dd hh:mm:ss\"]  send through the outbox of --home, as the send window does",
-                  runSend);
+MOYUN_CLI_COMMAND(
+    "send",
+    "(--to N1,N2,... | --to-file FILE) --text TEXT [--page-pattern P] [--long] "
+    "[--at \"yyyy-mm-dd hh:mm:ss\"] [--allow-lossy]  send through the outbox of --home, as the send window "
+    "does (a text with characters GBK cannot carry only with --allow-lossy)",
+    runSend);
 MOYUN_CLI_COMMAND("boxes", " the row count of each box of --home", runBoxes);
 MOYUN_CLI_COMMAND("resend",
                   "[--include-unknown] outbox|failed  submit every row of the box again (rows whose result is "

@@ -103,6 +103,30 @@ QByteArray cutGbk(const QByteArray &gbk, int width)
     return gbk.left(end);
 }
 
+QStringList charactersGbkLacks(const QString &text)
+{
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        return {};
+    // Every character GBK lacks becomes one "?": as many as the text has
+    // itself means there is none.
+    const QByteArray whole = encoder.encode(text);
+    if (whole.count('?') == text.count(QLatin1Char('?')))
+        return {};
+    QStringList lacking;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(at, length);
+        at += length;
+        if (character.at(0).unicode() < 0x80 || lacking.contains(character))
+            continue;
+        const QByteArray bytes = encoder.encode(character);
+        if (bytes == "?")
+            lacking << character;
+    }
+    return lacking;
+}
+
 int gbkLength(const QString &text)
 {
     return int(toGbk(text).size());

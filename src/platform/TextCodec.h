@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Conversions between the program's texts and the GBK bytes of its files and
 // of the gateway's wire format. A character GBK cannot hold becomes '?'.
@@ -23,6 +24,10 @@ bool isUtf8Text(const QByteArray &bytes);
 // The longest prefix of GBK bytes that fits in width bytes without splitting
 // a double-byte character.
 QByteArray cutGbk(const QByteArray &gbk, int width);
+
+// The characters of a text GBK cannot hold (each would arrive as "?": emoji,
+// some rare names), each once, in the order they first appear.
+QStringList charactersGbkLacks(const QString &text);
 
 // Length of a text in GBK bytes (a Chinese character counts two).
 int gbkLength(const QString &text);

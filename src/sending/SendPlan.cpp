@@ -111,6 +111,24 @@ CheckOutcome CheckBeforeOnline(const ListCounts &lists, const MessageOptions &op
     return {};
 }
 
+namespace {
+QString lossyTextStatement(const QStringList &characters)
+{
+    return QStringLiteral("短信内容中的字符【") + characters.join(QStringLiteral("】【")) +
+           QStringLiteral("】无法通过短信发送，手机上会显示为“?”。");
+}
+} // namespace
+
+QString LossyTextQuestion(const QStringList &characters)
+{
+    return lossyTextStatement(characters) + QStringLiteral("是否仍然发送？");
+}
+
+QString LossyTextRefusal(const QStringList &characters)
+{
+    return lossyTextStatement(characters) + QStringLiteral("请修改内容后再发送。");
+}
+
 CheckOutcome CheckBalance(const ListCounts &lists, const MessageOptions &options, const AccountLimits &limits)
 {
     const PageCounts pages = CountPages(options.text, true, limits.mobilePageChars);

@@ -64,6 +64,7 @@ enum class SendCheck {
     Offline, // still offline after the login offer (no message)
     Balance,
     BoxesBusy, // another command is changing the outbox, the sent or the failed box
+    LossyText, // characters GBK cannot carry, and the user (or the caller) did not allow them
 };
 
 // What the user is told when a check fails: the message, and the message
@@ -86,6 +87,12 @@ struct ListCounts {
 // limit, schedule window, forbidden words).
 CheckOutcome CheckBeforeOnline(const ListCounts &lists, const MessageOptions &options, const AccountLimits &limits,
                                const ForbiddenWords &words, const QDateTime &now);
+// Characters the gateway's GBK cannot carry arrive as "?" on the phone: the
+// question the windows ask before such a text is sent, and the refusal when
+// nobody was asked.
+QString LossyTextQuestion(const QStringList &characters);
+QString LossyTextRefusal(const QStringList &characters);
+
 // The balance check, with the page counts of the online state.
 CheckOutcome CheckBalance(const ListCounts &lists, const MessageOptions &options, const AccountLimits &limits);
 

@@ -1,5 +1,7 @@
 #include "sending/SmsSender.h"
 
+#include "platform/TextCodec.h"
+
 #include "sending/Mailboxes.h"
 #include "sending/PageStates.h"
 #include "sending/PendingWrites.h"
@@ -35,6 +37,12 @@ SendResult SmsSender::send(const RecipientList &mobiles, const RecipientList &ph
     result.refusal = CheckBeforeOnline(counts, options, current, words, clock().now());
     if (!result.refusal.passed())
         return result;
+    const QStringList lossy = TextCodec::charactersGbkLacks(options.text.trimmed());
+    if (!lossy.isEmpty() && !(m_lossyText && m_lossyText(lossy))) {
+        // A user who answered No needs no further message.
+        result.refusal = {SendCheck::LossyText, m_lossyText ? QString() : LossyTextRefusal(lossy), 0};
+        return result;
+    }
     // No resend or clearing moves the pages of this send meanwhile; other
     // sends may run beside it.
     const BoxClaim claim =

@@ -99,11 +99,16 @@ public:
     // again, false stops and leaves the rest in the outbox. Without one the
     // send goes on.
     using GatewayDownFn = std::function<bool()>;
+    // Asked after the checks when the text holds characters GBK cannot
+    // carry (they would arrive as "?"): true sends it all the same. Without
+    // one such a text is refused (SendCheck::LossyText).
+    using LossyTextFn = std::function<bool(const QStringList &characters)>;
 
     SmsSender(Database &db, TBCS_API &api);
 
     void setProgress(ProgressFn progress) { m_progress = std::move(progress); }
     void setOnGatewayDown(GatewayDownFn ask) { m_gatewayDown = std::move(ask); }
+    void setOnLossyText(LossyTextFn ask) { m_lossyText = std::move(ask); }
     // How the sending thread waits for the exchange in flight and lets
     // events through during the filing (the windows keep painting); without
     // one it blocks.
@@ -214,6 +219,7 @@ private:
     const Clock *m_clock = nullptr;
     ProgressFn m_progress;
     GatewayDownFn m_gatewayDown;
+    LossyTextFn m_lossyText;
     ExchangeWaiter *m_waiter = nullptr;
     QString m_sendSign; // groups the page states of the send running
     std::atomic<bool> m_cancelled{false};

@@ -153,6 +153,23 @@ private slots:
                  64);
     }
 
+    void lossyTextNeedsAllowLossy()
+    {
+        const QStringList send{QStringLiteral("send"), QStringLiteral("--to"), QStringLiteral("13800138000"),
+                               QStringLiteral("--text"), QStringLiteral("新店开张🎉")};
+        QString out, err;
+        QCOMPARE(run(send, &out, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("【🎉】")) && err.contains(QLatin1String("--allow-lossy")),
+                 qPrintable(err));
+        QCOMPARE(accepted(), 0);
+        QCOMPARE(f.rows(Box::Out) + f.rows(Box::Sent), 0);
+
+        QCOMPARE(run(send + QStringList{QStringLiteral("--allow-lossy")}, &out, &err), 0);
+        QCOMPARE(accepted(), 1);
+        QVERIFY(err.contains(QStringLiteral("🎉 will arrive as \"?\"")));
+        QCOMPARE(f.sim.submissions(f.account).last().content, QStringLiteral("新店开张?"));
+    }
+
     void resendFromTheFailedBox()
     {
         fileRow(Box::Failed, 1000, QStringLiteral("{A}"), QStringLiteral("2024-06-02 10:00:00")); // newest first

@@ -309,6 +309,51 @@ private slots:
         QCOMPARE(f.recipients(), 0);
     }
 
+    // A text with characters GBK cannot carry is asked about after the
+    // checks and before going online; refused unless the caller allows it.
+    void lossyTextIsAskedAboutFirst_data()
+    {
+        QTest::addColumn<int>("answer"); // -1 nobody to ask, 0 No, 1 Yes
+        QTest::newRow("nobody asked") << -1;
+        QTest::newRow("no") << 0;
+        QTest::newRow("yes") << 1;
+    }
+    void lossyTextIsAskedAboutFirst()
+    {
+        QFETCH(int, answer);
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(2), true);
+        MessageOptions options;
+        options.text = QStringLiteral("生日快乐🎂，张𠮷！🎂");
+        SmsSender sender(f.db, f.api);
+        QStringList asked;
+        if (answer >= 0)
+            sender.setOnLossyText([&](const QStringList &characters) {
+                asked = characters;
+                return answer == 1;
+            });
+        bool wentOnline = false;
+        const SendResult result = sender.send(mobiles, {}, options, limits(), {}, [&](SendAccount &account) {
+            wentOnline = true;
+            return online()(account);
+        });
+        if (answer >= 0)
+            QCOMPARE(asked, (QStringList{QStringLiteral("🎂"), QStringLiteral("𠮷")}));
+        QCOMPARE(wentOnline, answer == 1);
+        if (answer != 1) {
+            QCOMPARE(result.refusal.check, SendCheck::LossyText);
+            // Told when nobody was asked; a user who said No is not told again.
+            QCOMPARE(result.refusal.message.contains(QStringLiteral("【🎂】【𠮷】")), answer == -1);
+            QCOMPARE(f.submits().size(), 0);
+            QCOMPARE(f.rows(Box::Out) + f.rows(Box::Sent) + f.rows(Box::Failed), 0);
+            return;
+        }
+        QVERIFY(result.ran());
+        QCOMPARE(result.sent, 2);
+        QCOMPARE(f.submits().value(0).fields.value(QStringLiteral("content")).toString(),
+                 QStringLiteral("生日快乐?，张?！?"));
+    }
+
     void cancelStopsBeforeTheNextRequest_data()
     {
         QTest::addColumn<int>("mobiles");

@@ -432,6 +432,23 @@ private slots:
         QVERIFY(child<QPushButton>(&window, "btnSendSms")->isEnabled());
     }
 
+    void lossyTextIsAskedAboutBeforeSending()
+    {
+        TfrmSendSms window;
+        window.InitialTels = QStringLiteral("13800138000,13900139000");
+        window.InitialContent = QStringLiteral("周末愉快😀");
+        window.show();
+        DialogScript::queueMsgBoxAnswer(mrNo);
+        window.btnSendSmsClick();
+        QCOMPARE(messages().size(), 1); // the question only
+        QCOMPARE(messages().first().text,
+                 QStringLiteral("短信内容中的字符【😀】无法通过短信发送，手机上会显示为“?”。是否仍然发送？"));
+        QCOMPARE(messages().first().buttons, MsgButtons::YesNo);
+        QCOMPARE(submits(), 0);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.tels().list().tickedCount(), 2);
+    }
+
     void offlineStopsWithoutAMessage()
     {
         // The online check offers the login dialog; cancelled, the send stops
@@ -598,6 +615,9 @@ private slots:
         QCOMPARE(filled.rowCount(), 200); // the first 100 numbers, two pages each
         QCOMPARE(filled.pageText(0), QStringLiteral("(1)价格?") + QString(64, QLatin1Char('x')));
         QCOMPARE(filled.pageText(1), QStringLiteral("(2)") + QString(6, QLatin1Char('x')));
+        // The page that loses a character is marked, the other is not.
+        QCOMPARE(filled.lostCharacters(0), QStringList{QStringLiteral("\u0e01")});
+        QVERIFY(filled.lostCharacters(1).isEmpty());
         filled.show();
         screenshot(&filled, QStringLiteral("SmsPreview"));
 
@@ -606,7 +626,9 @@ private slots:
             if (auto *dialog = qobject_cast<TfrmSmsPreview *>(QApplication::activeModalWidget()))
                 dialog->findChild<QPushButton *>(QStringLiteral("btnSend"))->click();
         });
+        DialogScript::queueMsgBoxAnswer(mrYes); // send it although the letter arrives as "?"
         window.btnSmsPreviewClick();
+        QCOMPARE(messages().value(0).text, LossyTextQuestion({QStringLiteral("\u0e01")}));
         QCOMPARE(submits(), 2); // 150 numbers are one batch; the text is two pages
         QVERIFY(lastMessage().startsWith(QStringLiteral("本次共发送短信 150 条")));
     }

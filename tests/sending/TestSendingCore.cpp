@@ -462,6 +462,26 @@ private slots:
         QVERIFY(ForbiddenWords::load(ForbiddenWords::defaultFile()).words().isEmpty());
     }
 
+    void findsCharactersGbkLacks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lacking");
+        QTest::newRow("Chinese and ASCII") << QStringLiteral("您好，明天10:00开会? OK") << QStringList();
+        QTest::newRow("full-width and symbols") << QStringLiteral("ＡＢＣ①№￥…—") << QStringList();
+        QTest::newRow("emoji once each, in order")
+            << QStringLiteral("🎉新年😀快乐🎉") << QStringList{QStringLiteral("🎉"), QStringLiteral("😀")};
+        QTest::newRow("a rare name beyond GBK") << QStringLiteral("吉𠮷") << QStringList{QStringLiteral("𠮷")};
+        QTest::newRow("question marks of the text itself")
+            << QStringLiteral("??😀?") << QStringList{QStringLiteral("😀")};
+        QTest::newRow("empty") << QString() << QStringList();
+    }
+    void findsCharactersGbkLacks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lacking);
+        QCOMPARE(TextCodec::charactersGbkLacks(text), lacking);
+    }
+
     void batchesOf2500()
     {
         RecipientList list;

@@ -273,6 +273,10 @@ void TfrmSendSms::btnSendSmsClick()
     SmsSender sender(SharedDatabase(), SharedGateway());
     EventLoopWaiter waiter;
     sender.setWaiter(&waiter);
+    sender.setOnLossyText([](const QStringList &characters) {
+        return ShowMsgBox(LossyTextQuestion(characters), QStringLiteral("提示"), MsgKind::Confirmation,
+                          MsgButtons::YesNo) == mrYes;
+    });
     TProgressDialog &progress = SharedProgress();
     SendProgress::List current = SendProgress::Mobiles;
     bool started = false;

@@ -6,7 +6,28 @@
 
 #include "platform/TextCodec.h"
 
+#include "sending/SendPlan.h"
+
+#include <QColor>
 #include <QHeaderView>
+
+namespace {
+
+constexpr int kLostCharactersRole = Qt::UserRole + 1;
+
+// A page with characters GBK cannot carry is shown as it arrives (with "?")
+// in red, and its tip names what is lost.
+void markLostCharacters(QTreeWidgetItem *item, const QString &page)
+{
+    const QStringList lost = TextCodec::charactersGbkLacks(page);
+    if (lost.isEmpty())
+        return;
+    item->setForeground(2, QColor(Qt::red));
+    item->setToolTip(2, LossyTextRefusal(lost));
+    item->setData(2, kLostCharactersRole, lost);
+}
+
+} // namespace
 
 TfrmSmsPreview::TfrmSmsPreview(QWidget *parent) : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSmsPreview>())
 {
@@ -31,6 +52,7 @@ void TfrmSmsPreview::fill(const RecipientList &mobiles, const QStringList &pages
             const QString sent = TextCodec::fromGbk(TextCodec::toGbk(page));
             auto *item = new QTreeWidgetItem(QStringList{QStringLiteral("1"), mobiles.number(row), sent, sendTime});
             item->setData(2, Qt::UserRole, sent);
+            markLostCharacters(item, page);
             items.append(item);
         }
     }
@@ -42,6 +64,12 @@ void TfrmSmsPreview::fill(const RecipientList &mobiles, const QStringList &pages
 int TfrmSmsPreview::rowCount() const
 {
     return ui->lvSms->topLevelItemCount();
+}
+
+QStringList TfrmSmsPreview::lostCharacters(int row) const
+{
+    const QTreeWidgetItem *item = ui->lvSms->topLevelItem(row);
+    return item ? item->data(2, kLostCharactersRole).toStringList() : QStringList();
 }
 
 QString TfrmSmsPreview::pageText(int row) const

@@ -31,6 +31,8 @@ public:
     void fill(const RecipientList &mobiles, const QStringList &pages, const QString &sendTime);
     int rowCount() const;
     QString pageText(int row) const;
+    // The characters of a row's page that GBK cannot carry (the row is shown in red).
+    QStringList lostCharacters(int row) const;
 
 private:
     void lvSmsClick();
