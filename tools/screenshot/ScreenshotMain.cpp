@@ -26,13 +26,16 @@
 #include "contacts/ui/ContactPage.h"
 #include "contacts/ui/CustomFieldsSet.h"
 #include "contacts/ui/DisplayViewSet.h"
+#include "contacts/ui/ExcelImport.h"
 #include "platform/db/Database.h"
 #endif
 #include "platform/ui/PopupNotifier.h"
 #include "platform/ui/SkinChooser.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
@@ -211,6 +214,23 @@ int main(int argc, char *argv[])
     ok &= saveDialog<TfrmClientInfoReplace>(folder, QStringLiteral("replace"));
     ok &= saveDialog<TfrmClientInfoFiltrate>(folder, QStringLiteral("filter"));
     ok &= saveDialog<TfrmClientLst>(folder, QStringLiteral("picker"));
+    {
+        // The import window with a small contact list opened.
+        const QString csv =
+            QDir(qEnvironmentVariable("MOYUN_HOME", QDir::tempPath())).filePath(QStringLiteral("客户.csv"));
+        QFile file(csv);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("姓名,手机,生日,公司\n张三,13800138000,1990/3/7,墨云科技\n李四,13912345678,1985年12月1日,\n");
+        file.close();
+        QPointer<TfrmExcelImport> import = new TfrmExcelImport(-1);
+        import->openSource(csv);
+        import->findChild<QCheckBox *>(QStringLiteral("chkIsTitle"))->setChecked(true);
+        ok &= save(import, folder, QStringLiteral("import"));
+        import->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete import.data();
+        QFile::remove(csv);
+    }
 #endif
 #ifdef MOYUN_HAVE_TEMPLATES_UI
     {

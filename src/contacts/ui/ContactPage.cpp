@@ -11,6 +11,7 @@
 #include "contacts/ui/ClientGrid.h"
 #include "contacts/ui/ContactTools.h"
 #include "contacts/ui/CustomFieldsSet.h"
+#include "contacts/ui/ExcelImport.h"
 #include "contacts/ui/GroupTreeView.h"
 #include "platform/db/Database.h"
 
@@ -63,6 +64,7 @@ ContactPage::ContactPage(TFrmMain &window)
 {
     setUpCommands();
     new ContactTools(window, *this);
+    ConnectImportCommands(window, *this);
     LoadGroupTree();
     connect(&m_window, &TFrmMain::startupSequenceStarting, this, [this] { m_grid->LoadViewList(CurrentViewName); });
     connect(&m_window, &TFrmMain::windowShown, this, &ContactPage::showRootContacts);
