@@ -5,7 +5,12 @@
 #include "platform/db/Database.h"
 #include "sending/Numbers.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
+
+// The statements of the checks go to the debug output when
+// QT_LOGGING_RULES="moyun.reminders=true" asks for them (moyun-cli's stderr
+// stays clean otherwise).
+Q_LOGGING_CATEGORY(lcReminders, "moyun.reminders", QtInfoMsg)
 
 namespace {
 
@@ -31,7 +36,7 @@ const QString kSelect = QStringLiteral("SELECT MobilePhone FROM MYN_ClientInfo W
 // number is usable.
 std::optional<ReminderNotice> gather(Database &db, const CheckStatement &check, ReminderNotice notice)
 {
-    qDebug().noquote() << "reminder check:" << check.withValues();
+    qCDebug(lcReminders).noquote() << "reminder check:" << check.withValues();
     Statement statement = db.prepare(check.sql);
     for (int i = 0; i < check.values.size(); ++i)
         statement.bind(i + 1, check.values.at(i));

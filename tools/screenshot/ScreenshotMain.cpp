@@ -51,6 +51,12 @@
 #include "templates/ui/SmsLibrary.h"
 #endif
 
+#ifdef MOYUN_HAVE_CALENDAR_UI
+#include "calendar/ui/ReminderPart.h"
+#include "calendar/ui/WakeDefine.h"
+#include "contacts/WakeDefinitions.h"
+#endif
+
 #include <cstdio>
 #include <vector>
 
@@ -247,6 +253,31 @@ int main(int argc, char *argv[])
         library.bsSkinDBGrid1Click(1);
         ok &= save(&library, folder, QStringLiteral("phrases"));
         library.close();
+    }
+#endif
+#ifdef MOYUN_HAVE_CALENDAR_UI
+    {
+        // A custom date reminder on a switched-on date field, and a birthday popup.
+        Database &db = dataModule.ADOConnection();
+        db.exec(QStringLiteral("UPDATE MYN_ViewInfo SET Display = 1 WHERE FieldID IN (SELECT ID FROM "
+                               "MYN_CustomFields WHERE AFieldName IN ('CustomFieldDT0', 'CustomFieldDT1'))"));
+        WakeDefinition contract;
+        contract.caption = QStringLiteral("自定义日期1");
+        contract.fieldName = QStringLiteral("CustomFieldDT0");
+        contract.content = QStringLiteral("合同今天到期，请联系客户续约。");
+        contract.ignoreYear = true;
+        contract.showSendSms = true;
+        AddWakeDefinition(db, contract);
+        ok &= saveDialog<TfrmWakeDefine>(folder, QStringLiteral("wakedefine"));
+        auto *part = static_cast<ReminderPart *>(CreateReminderPart(window));
+        ReminderNotice birthdays;
+        birthdays.title = QString::fromUtf8(kBirthdayNoticeTitle);
+        birthdays.text = BirthdayNoticeText(3);
+        birthdays.withLink = true;
+        birthdays.mobiles = {QStringLiteral("13800138000")};
+        part->ShowReminderPopup(birthdays);
+        ok &= save(window.popupNotifier()->popups().constLast(), folder, QStringLiteral("reminder-popup"));
+        window.popupNotifier()->closeAll();
     }
 #endif
     {

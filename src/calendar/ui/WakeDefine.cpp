@@ -26,8 +26,10 @@ TfrmWakeDefine::TfrmWakeDefine(QWidget *parent) : TfrmBase(parent), ui(std::make
     ui->setupUi(this);
     removeBorderIcons();
     ui->cbbAFieldName->hide();
-    ui->GrdInfo->setColumnWidth(ColCaption, 120);
-    ui->GrdInfo->setColumnWidth(ColContent, 200);
+    ui->GrdInfo->setColumnWidth(ColCaption, 110);
+    ui->GrdInfo->setColumnWidth(ColContent, 180);
+    for (int column : {ColIgnoreYear, ColIgnoreMonth})
+        ui->GrdInfo->setColumnWidth(column, 70);
     ui->GrdInfo->horizontalHeader()->setHighlightSections(false);
 
     // The two lists run side by side: a caption and its field name.
@@ -84,8 +86,11 @@ void TfrmWakeDefine::LoadDefinitions()
         const WakeDefinition &definition = m_definitions.at(row);
         const QString cells[] = {definition.caption, definition.content, yesNo(definition.ignoreYear),
                                  yesNo(definition.ignoreMonth), yesNo(definition.showSendSms)};
-        for (int column = ColCaption; column <= ColShowSendSms; ++column)
-            grid->setItem(row, column, new QTableWidgetItem(cells[column]));
+        for (int column = ColCaption; column <= ColShowSendSms; ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            item->setToolTip(cells[column]); // a long text is cut off in its cell
+            grid->setItem(row, column, item);
+        }
     }
     grid->resizeRowsToContents();
     if (!m_definitions.isEmpty())
