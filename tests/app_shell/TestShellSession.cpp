@@ -14,6 +14,7 @@
 #include "platform/ui/DesktopIntegration.h"
 #include "platform/ui/SkinChooser.h"
 #include "support/ScratchHome.h"
+#include "support/UpdateServer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -285,6 +286,29 @@ private slots:
         // The account line is already drawn when the version notice is open.
         QVERIFY(accountLine(window).startsWith(QStringLiteral("账户：zhang   余额：100000点")));
         QCOMPARE(label(window, "pnlDisplay")->text(), QString());
+    }
+
+    void upgradeStateRunsTheUpdaterOnTheSessionAddress()
+    {
+        UpdateServer server;
+        QVERIFY(server.start());
+        QVERIFY(server.put(QStringLiteral("help.html"), "new help"));
+        QVERIFY(server.put(QStringLiteral("UpdateConfig.ini"),
+                           ManifestSection(QStringLiteral("help"), QStringLiteral("help.html"),
+                                           QStringLiteral("2024-05-02"), server.url(QStringLiteral("help.html")))));
+        SimAccount a = account();
+        a.versionState = 2;
+        a.updateUrl = server.url(QStringLiteral("UpdateConfig.ini"));
+        m_sim.addAccount(a);
+        loggedIn();
+        TFrmMain window;
+        showAndSettle(window);
+        QTRY_VERIFY(messageTexts().contains(QStringLiteral("下载升级文件完成！")));
+        QFile help(m_home->file(QStringLiteral("help.html")));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        QCOMPARE(help.readAll(), QByteArray("new help"));
+        QVERIFY(!QFile::exists(m_home->file(QStringLiteral("UpdateConfig.ini"))));
+        QCOMPARE(Session::UpdateUrl, a.updateUrl);
     }
 
     void balanceCommandOnline_data()

@@ -16,6 +16,7 @@
 #include "app/ui/MYNDM.h"
 #include "app/ui/SkinEngine.h"
 #include "app/ui/SysSet.h"
+#include "app/ui/UpdateUnit.h"
 #include "app/ui/WaitCursor.h"
 #include "gateway/BCS_API.h"
 #include "platform/AppPath.h"
@@ -120,10 +121,9 @@ public:
     void manualUpgradeNotice(const QString &text) override { m_warn(text, QStringLiteral("系统提示")); }
     bool runUpdater(const QString &updateUrl) override
     {
-        // The updater is not part of this program yet: nothing is downloaded.
-        qDebug() << "update available at" << updateUrl << "- no updater in this build";
         QCoreApplication::processEvents();
-        return false;
+        Session::SetUpdateUrl(updateUrl);
+        return ShowUpdater(TfrmUpdateUnit::FullMode);
     }
 
 private:
