@@ -4,6 +4,7 @@
 // downloads, and the script that swaps the main program once it has ended.
 
 #include "support/ScratchHome.h"
+#include "support/UpdateFixture.h"
 #include "support/UpdateServer.h"
 
 #include "gateway/CliRunner.h"
@@ -83,13 +84,8 @@ private slots:
         m_home = new ScratchHome(false);
         m_server = new UpdateServer;
         QVERIFY(m_server->start());
-        m_context = UpdateContext();
-        m_context.programFolder = m_home->path();
-        m_context.mainProgramName = QStringLiteral("moyun");
-        m_context.mainProgramFile = m_home->file(QStringLiteral("moyun"));
-        m_context.publisherKey = m_publisher.publicKey();
-        m_context.stallTimeoutMs = 500;
-        QVERIFY(writeFile(m_context.mainProgramFile, "old program", PrivateProgramMode()));
+        m_context = ScratchUpdateContext(m_home->path(), m_publisher.publicKey(), 500);
+        QVERIFY(!m_context.programFolder.isEmpty());
     }
 
     void cleanup()

@@ -4,6 +4,7 @@
 // dialogs are scripted, so no message box waits.
 
 #include "support/ScratchHome.h"
+#include "support/UpdateFixture.h"
 #include "support/UpdateServer.h"
 
 #include "app/UpdateManifest.h"
@@ -78,17 +79,8 @@ private slots:
         m_home = new ScratchHome(false);
         m_server = new UpdateServer;
         QVERIFY(m_server->start());
-        m_context = UpdateContext();
-        m_context.programFolder = m_home->path();
-        m_context.mainProgramName = QStringLiteral("moyun");
-        m_context.mainProgramFile = m_home->file(QStringLiteral("moyun"));
-        m_context.publisherKey = m_publisher.publicKey();
-        m_context.stallTimeoutMs = 2000;
-        QFile program(m_context.mainProgramFile);
-        QVERIFY(program.open(QIODevice::WriteOnly));
-        program.write("old program");
-        program.close();
-        QVERIFY(program.setPermissions(PrivateProgramMode()));
+        m_context = ScratchUpdateContext(m_home->path(), m_publisher.publicKey(), 2000);
+        QVERIFY(!m_context.programFolder.isEmpty());
     }
 
     void cleanup()
