@@ -17,6 +17,8 @@
 #include "contacts/WakeDefinitions.h"
 #include "platform/db/Database.h"
 
+#include "../common/BenchContacts.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,12 +31,10 @@
 #include <cstdio>
 #include <random>
 
-namespace {
+using bench::seconds;
+using bench::Shell;
 
-double seconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+namespace {
 
 QString dateText(const QDate &date, bool olderForm)
 {
@@ -70,39 +70,6 @@ void fillContacts(Database &db, int rows)
     transaction.commit();
 }
 
-// The shell running statements on the file, their rows written to
-// /dev/null; the time of a run that only opens the file is taken off.
-struct Shell {
-    QString program;
-    QString file;
-
-    double run(const QString &sql) const
-    {
-        QProcess process;
-        process.setProgram(program);
-        process.setArguments({file});
-        QElapsedTimer timer;
-        timer.start();
-        process.start();
-        const QString key = QString::fromUtf8(AppDatabase::key());
-        process.write((QStringLiteral("PRAGMA key = %1;\n.output /dev/null\n").arg(Database::quoteLiteral(key)) + sql +
-                       QStringLiteral(";\n"))
-                          .toUtf8());
-        process.closeWriteChannel();
-        process.waitForFinished(-1);
-        const double elapsed = seconds(timer);
-        const QByteArray errors = process.readAllStandardError();
-        if (!errors.isEmpty())
-            std::fprintf(stderr, "sqlcipher: %s\n", errors.constData());
-        return elapsed;
-    }
-    double net(const QString &sql) const
-    {
-        const double open = run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        return std::max(run(sql) - open, 0.0);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,7 +80,9 @@ int main(int argc, char **argv)
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP"));
     std::printf("%s\n", qPrintable(dir.path()));
     const QString file = dir.filePath(QStringLiteral("MoYun.mdb"));
-    const Shell shell{QStandardPaths::findExecutable(QStringLiteral("sqlcipher")), file};
+    const Shell shell{
+        QStandardPaths::findExecutable(QStringLiteral("sqlcipher")), file,
+        QStringLiteral("PRAGMA key = %1;\n").arg(Database::quoteLiteral(QString::fromUtf8(AppDatabase::key())))};
     if (shell.program.isEmpty()) {
         std::fprintf(stderr, "bench_reminders: the sqlcipher shell is not installed\n");
         return 1;

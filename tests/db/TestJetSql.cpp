@@ -132,6 +132,16 @@ void TestJetSql::like_data()
                                          << "[a-]" << true;
     QTest::newRow("[] is nothing") << "ab"
                                    << "a[]b" << true;
+    QTest::newRow("full-width letters and digits") << "ＡＢＣ１２３"
+                                                   << "%bc12%" << true;
+    QTest::newRow("ideographic space is a space") << "张　三"
+                                                  << "张 三" << true;
+    QTest::newRow("case beyond Latin") << "ΣΟΦΙΑ Петров"
+                                       << "%σοφια п%" << true;
+    QTest::newRow("a character beyond 16 bits is one") << "😀x"
+                                                       << "_x" << true;
+    QTest::newRow("two-byte and three-byte characters") << "é中ß"
+                                                        << "É_ß" << true;
 }
 
 void TestJetSql::like()

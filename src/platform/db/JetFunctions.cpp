@@ -6,6 +6,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,51 @@ void resultText(sqlite3_context *context, const QString &text)
     sqlite3_result_text(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
 }
 
-void deletePattern(void *pattern)
+// The text of a value, folded as the patterns are, into a buffer that is
+// reused from call to call: a search compares every text column of every
+// row, so this runs millions of times and allocates nothing once the buffer
+// has grown. Malformed UTF-8 reads as U+FFFD, as QString::fromUtf8 reads it.
+void foldUtf8(const unsigned char *text, int bytes, std::u32string &out)
 {
-    delete static_cast<Pattern *>(pattern);
+    out.clear();
+    for (int i = 0; i < bytes;) {
+        const unsigned char lead = text[i];
+        if (lead < 0x80) {
+            out.push_back(lead >= 'A' && lead <= 'Z' ? char32_t(lead + ('a' - 'A')) : char32_t(lead));
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, c = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, c = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, c = lead & 0x07, least = 0x10000;
+        }
+        int taken = 1;
+        while (length > 0 && taken < length && i + taken < bytes && (text[i + taken] & 0xC0) == 0x80)
+            c = (c << 6) | (text[i + taken++] & 0x3F);
+        if (length == 0 || taken < length || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            i += taken;
+            continue;
+        }
+        out.push_back(fold(c));
+        i += length;
+    }
+}
+
+struct CompiledLike {
+    Pattern pattern;
+    QByteArray escape; // the ESCAPE argument the pattern was compiled with
+};
+
+void deleteCompiled(void *compiled)
+{
+    delete static_cast<CompiledLike *>(compiled);
 }
 
 void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
@@ -165,29 +208,37 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     // SQLite calls like(pattern, text[, escape]) for "text LIKE pattern".
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
         return sqlite3_result_null(context);
-    char32_t escape = 0;
-    if (argc == 3) {
-        const QList<uint> e = valueText(argv[2]).toUcs4();
-        if (e.size() != 1)
-            return sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-        escape = fold(char32_t(e.first()));
-    }
-    auto *pattern = static_cast<Pattern *>(sqlite3_get_auxdata(context, 0));
-    if (!pattern) {
-        pattern = new Pattern(compile(valueText(argv[0]), escape));
-        sqlite3_set_auxdata(context, 0, pattern, deletePattern);
-        // set_auxdata may free the pattern at once when it cannot keep it.
-        pattern = static_cast<Pattern *>(sqlite3_get_auxdata(context, 0));
-        if (!pattern) {
-            const Pattern once = compile(valueText(argv[0]), escape);
-            if (!once.valid)
-                return sqlite3_result_error(context, "Invalid pattern string", -1);
-            return sqlite3_result_int(context, match(once, toFolded(valueText(argv[1]))) ? 1 : 0);
+    const auto *escapeText = argc == 3 ? sqlite3_value_text(argv[2]) : nullptr;
+    const QByteArray escapeBytes =
+        escapeText ? QByteArray::fromRawData(reinterpret_cast<const char *>(escapeText), sqlite3_value_bytes(argv[2]))
+                   : QByteArray();
+    // The compiled pattern is kept with the statement while the pattern
+    // (and the escape) stay the same, as they do for a bound value.
+    auto *compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(context, 0));
+    std::optional<CompiledLike> local;
+    if (!compiled || compiled->escape != escapeBytes) {
+        char32_t escape = 0;
+        if (argc == 3) {
+            const QList<uint> e = valueText(argv[2]).toUcs4();
+            if (e.size() != 1)
+                return sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            escape = fold(char32_t(e.first()));
         }
+        const auto make = [&] {
+            return CompiledLike{compile(valueText(argv[0]), escape),
+                                QByteArray(escapeBytes.constData(), escapeBytes.size())};
+        };
+        sqlite3_set_auxdata(context, 0, new CompiledLike(make()), deleteCompiled);
+        // set_auxdata frees the pattern at once when it cannot keep it.
+        compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(context, 0));
+        if (!compiled)
+            compiled = &local.emplace(make());
     }
-    if (!pattern->valid)
+    if (!compiled->pattern.valid)
         return sqlite3_result_error(context, "Invalid pattern string", -1);
-    sqlite3_result_int(context, match(*pattern, toFolded(valueText(argv[1]))) ? 1 : 0);
+    thread_local std::u32string text;
+    foldUtf8(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), text);
+    sqlite3_result_int(context, match(compiled->pattern, text) ? 1 : 0);
 }
 
 // ---- dates -------------------------------------------------------------------
