@@ -3,7 +3,9 @@
 //     the shipped database (every column mapped, dates converted, numbers
 //     classified), against the sqlcipher shell's .import of the same file
 //     into an encrypted table of the same 8 columns (goal: at most 1.3 times
-//     its time; peak memory of the import under 100 MB);
+//     its time; peak memory of the import under 100 MB), and against the
+//     shell doing the whole job: that .import into a copy of the shipped
+//     database followed by INSERT ... SELECT into MYN_ClientInfo;
 //  2. a 100 000-row, 8-column .xlsx imported the same way (time and peak memory).
 // Each import runs in a child process of its own, so that its peak memory
 // (getrusage ru_maxrss) is its own.
@@ -153,23 +155,36 @@ ChildFigures runImport(const QString &self, const QString &source, const QString
     return result;
 }
 
-double shellImport(const QString &csv, const QString &database)
+// The shell's .import of the CSV into an 8-column table of a new database;
+// with intoContacts into such a table of a copy of the shipped database,
+// followed by INSERT ... SELECT of its rows into MYN_ClientInfo: the shell
+// doing the whole job of the import.
+double shellImport(const QString &csv, const QString &database, bool intoContacts)
 {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
     if (shell.isEmpty())
         return -1;
     QFile::remove(database);
+    if (intoContacts)
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb"), database);
+    QString columns;
+    QString names;
+    for (int c = 0; c < 8; ++c) {
+        columns += (c ? QStringLiteral(", ") : QString()) + QLatin1String(kFields[c]) + QStringLiteral(" TEXT");
+        names += QStringLiteral(", ") + QLatin1String(kFields[c]);
+    }
+    QString key = intoContacts ? QString::fromUtf8(AppDatabase::key()) : QStringLiteral("bench key");
+    key.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString script =
+        QStringLiteral("PRAGMA key = '%1';\nCREATE TABLE t(%2);\n.mode csv\n.import %3 t\n").arg(key, columns, csv);
+    if (intoContacts)
+        script += QStringLiteral("INSERT INTO MYN_ClientInfo (GroupID%1) SELECT 0%1 FROM t;\n").arg(names);
     QElapsedTimer timer;
     timer.start();
     QProcess process;
     process.start(shell, {database});
     if (!process.waitForStarted())
         return -1;
-    QString columns;
-    for (int c = 0; c < 8; ++c)
-        columns += (c ? QStringLiteral(", ") : QString()) + QLatin1String(kFields[c]) + QStringLiteral(" TEXT");
-    const QString script =
-        QStringLiteral("PRAGMA key = 'bench key';\nCREATE TABLE t(%1);\n.mode csv\n.import %2 t\n").arg(columns, csv);
     process.write(script.toUtf8());
     process.closeWriteChannel();
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
@@ -216,13 +231,16 @@ int main(int argc, char *argv[])
     }
 
     const ChildFigures ours = runImport(app.applicationFilePath(), csv, dir + QStringLiteral("/csv.mdb"));
-    const double shell = shellImport(csv, dir + QStringLiteral("/shell.db"));
-    if (ours.seconds < 0 || shell < 0)
+    const double shell = shellImport(csv, dir + QStringLiteral("/shell.db"), false);
+    const double shellContacts = shellImport(csv, dir + QStringLiteral("/shell.mdb"), true);
+    if (ours.seconds < 0 || shell < 0 || shellContacts < 0)
         return 1;
     std::printf("CSV, %lld contacts, %.1f MB, into MYN_ClientInfo:\n", ours.imported, QFile(csv).size() / 1e6);
     std::printf("  contact import                   %7.2f s (%lld progress calls)\n", ours.seconds, ours.ticks);
     std::printf("  sqlcipher shell .import          %7.2f s\n", shell);
     std::printf("  ratio import / shell             %7.2f   (goal <= 1.30)\n", ours.seconds / shell);
+    std::printf("  shell .import + INSERT ... SELECT into MYN_ClientInfo %5.2f s (ratio import / that %.2f)\n",
+                shellContacts, ours.seconds / shellContacts);
     std::printf("  peak memory of the import        %7.1f MB (goal <= 100)\n", ours.peak / 1024.0);
 
     const ChildFigures book = runImport(app.applicationFilePath(), xlsx, dir + QStringLiteral("/xlsx.mdb"));

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using Rows = QList<QStringList>;
 
 namespace {
@@ -39,6 +41,8 @@ private slots:
     void wideSheetKeepsTheFirstColumns();
     void twoScansAtOnce_data();
     void twoScansAtOnce();
+    void progressFollowsTheRows_data();
+    void progressFollowsTheRows();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -277,6 +281,48 @@ void TestSheetModule::twoScansAtOnce()
     QCOMPARE(m_db->column(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" a, ") + table +
                           QStringLiteral(" b WHERE a.F1 = b.F1")),
              QStringList{QString::number(rows)});
+}
+
+void TestSheetModule::progressFollowsTheRows_data()
+{
+    QTest::addColumn<QString>("path");
+    QByteArray csv;
+    for (int i = 0; i < 5000; ++i)
+        csv += "row" + QByteArray::number(i) + ",13800138000,2024-01-01\n";
+    const QString text = write(QStringLiteral("progress.csv"), csv);
+    const QString xlsx = m_dir.filePath(QStringLiteral("progress.xlsx"));
+    QVERIFY(XlsxWriterFixtures::writeGrid(xlsx, 5000, 3));
+    QString error;
+    const QStringList xls = ConvertWithLibreOffice({text}, QStringLiteral("xls:MS Excel 97"),
+                                                   m_dir.filePath(QStringLiteral("progress-xls")), &error);
+    QVERIFY2(xls.size() == 1, qPrintable(error));
+    QTest::newRow("text") << text;
+    QTest::newRow("xlsx") << xlsx;
+    QTest::newRow("xls") << xls.first();
+}
+
+void TestSheetModule::progressFollowsTheRows()
+{
+    // How far a statement has read the file rises with the rows, from 0 to 1.
+    QFETCH(QString, path);
+    QString error;
+    SheetAttachment source;
+    QVERIFY2(source.attach(m_db->handle(), path, {}, false, &error), qPrintable(error));
+    QCOMPARE(source.fractionRead(), 0.0);
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + source.tableName()).toUtf8();
+    QCOMPARE(sqlite3_prepare_v2(m_db->handle(), sql.constData(), -1, &statement, nullptr), SQLITE_OK);
+    QList<double> seen;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        seen << source.fractionRead();
+    sqlite3_finalize(statement);
+    QCOMPARE(rc, SQLITE_DONE);
+    QVERIFY(seen.size() >= 5000); // the grid has a header row besides
+    QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+    const double half = seen.at(seen.size() / 2);
+    QVERIFY2(half > 0.3 && half < 0.7, qPrintable(QString::number(half)));
+    QCOMPARE(source.fractionRead(), 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestSheetModule)

@@ -86,6 +86,8 @@ int runMessageBox(const QString &text, const QString &caption, int kind, MsgButt
     QMessageBox box(dialogParent());
     box.setWindowTitle(caption);
     box.setText(text);
+    // The text can be selected and copied (an import report, an error to pass on).
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     switch (kind) {
     case MsgKind::Warning:
         box.setIcon(QMessageBox::Warning);
