@@ -75,11 +75,8 @@ int printNotices(CliContext &context, Database &db, QStringList rest)
     if (missing || !rest.isEmpty() || !day.isValid())
         return usage(context, "reminders", QStringLiteral("usage: reminders [--date yyyy-MM-dd]"));
 
-    QList<WakeDefinition> skipped;
-    const QList<ReminderNotice> notices = RunReminderChecks(db, day, Config::flag(ConfigKey::BirthdayRemind), &skipped);
-    for (const WakeDefinition &definition : skipped)
-        context.err << "moyun-cli reminders: definition " << definition.id << " skipped: " << definition.fieldName
-                    << " is no custom date field\n";
+    // A definition left out is said on stderr by the check itself.
+    const QList<ReminderNotice> notices = RunReminderChecks(db, day, Config::flag(ConfigKey::BirthdayRemind));
     for (qsizetype i = 0; i < notices.size(); ++i) {
         const ReminderNotice &notice = notices.at(i);
         if (i > 0)

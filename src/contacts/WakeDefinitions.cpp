@@ -43,8 +43,8 @@ QList<WakeDefinition> LoadWakeDefinitions(Database &db, QList<WakeDefinition> *s
         definition.ignoreMonth = statement.boolean(5);
         definition.showSendSms = statement.boolean(6);
         if (definition.fieldName.isEmpty()) {
-            qCDebug(lcReminders) << "reminder definition" << definition.id
-                                 << "skipped: its field is no custom date field:" << statement.text(2);
+            qCInfo(lcReminders) << "reminder definition" << definition.id
+                                << "skipped: its field is no custom date field:" << statement.text(2);
             definition.fieldName = statement.text(2).trimmed();
             if (skipped)
                 skipped->append(definition);

@@ -29,7 +29,8 @@ struct WakeDefinition {
 QString CustomDateSlot(const QString &name);
 
 // The definitions in ID order. A row whose AFieldName is no custom date slot
-// is written to the debug output and left out (and added to *skipped).
+// is left out, said on the debug output (category moyun.reminders, info) and
+// added to *skipped.
 // Throws DbError.
 QList<WakeDefinition> LoadWakeDefinitions(Database &db, QList<WakeDefinition> *skipped = nullptr);
 

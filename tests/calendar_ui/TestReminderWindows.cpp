@@ -110,7 +110,11 @@ class TestReminderWindows : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(f.setUp()); }
+    void initTestCase()
+    {
+        qputenv("MOYUN_TIP_PAGE_URL", ""); // the main window fetches no page
+        QVERIFY(f.setUp());
+    }
     void cleanupTestCase() { f.tearDown(); }
     void init()
     {
@@ -156,6 +160,24 @@ private slots:
         w.part->tmrBirthdayRemindTimer();
         w.part->tmrWakeDefineTimer();
         QCOMPARE(w.popups().size(), popups.size());
+    }
+
+    // A popup fits its text: one line when short, wrapped at a popup's width when long.
+    void popupsFitTheirText()
+    {
+        ReminderWindow w(QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
+        ReminderNotice notice;
+        notice.title = QStringLiteral("纪念日");
+        notice.text = QStringLiteral("短");
+        w.part->ShowReminderPopup(notice);
+        notice.text = QString(255, QChar(u'长'));
+        w.part->ShowReminderPopup(notice);
+        notice.text.clear();
+        w.part->ShowReminderPopup(notice);
+        const QList<QWidget *> popups = w.window.popupNotifier()->popups();
+        QCOMPARE(popups.size(), 2);
+        QVERIFY(popups.at(1)->width() <= 500);
+        QVERIFY(popups.at(1)->height() > popups.at(0)->height() + 50);
     }
 
     void linkOpensTheSendWindow_data()

@@ -100,8 +100,12 @@ private slots:
                                  QStringLiteral("mobiles=13900139000"), QStringLiteral("phones=03712345678"),
                                  QStringLiteral("contacts=2"),          QStringLiteral("link=yes"),
                                  QStringLiteral("definition=1")};
+        // A definition naming another column is left out, and said on stderr.
+        f.db.exec(QStringLiteral("INSERT INTO MYN_WakeDefine (AFieldCaption, AFieldName, RemindContent, IgnoreYear) "
+                                 "VALUES ('x', 'Birthday', 'y', 1)"));
         const CliRun run = cli({QStringLiteral("--date"), QStringLiteral("2026-06-01")});
         QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("reminder definition 2 skipped")), qPrintable(run.err));
         QCOMPARE(run.out.split(QStringLiteral("\n\n")).size(), 2);
         QCOMPARE(run.lines(), birthdays + custom);
         QCOMPARE(cli({QStringLiteral("--date"), QStringLiteral("2026-06-02")}).out, QString());

@@ -17,6 +17,7 @@ namespace {
 
 // Room around the text for the popup's frame, title and close button.
 constexpr int kPopupMargin = 80;
+constexpr int kPopupMaxTextWidth = 420;
 
 } // namespace
 
@@ -89,8 +90,12 @@ void ReminderPart::ShowReminderPopup(const ReminderNotice &notice)
 {
     if (notice.text.isEmpty())
         return;
+    // Sized to the text as one line, as far as a popup can reasonably be
+    // wide; a longer text (up to 255 characters) wraps.
     const QFontMetrics metrics(QApplication::font());
-    const QSize text = metrics.boundingRect(QRect(), Qt::TextExpandTabs, notice.text).size();
+    const QSize text =
+        metrics.boundingRect(QRect(0, 0, kPopupMaxTextWidth, 0), Qt::TextWordWrap | Qt::TextWrapAnywhere, notice.text)
+            .size();
     m_window.popupNotifier()->showPopup(notice.title + QStringLiteral("  "), notice.text,
                                         QSize(text.width() + kPopupMargin, text.height() + kPopupMargin),
                                         ReminderLinkTarget(notice));
