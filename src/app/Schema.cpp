@@ -77,6 +77,7 @@ const QString kDataVersion = QStringLiteral("MYN_DataVersion");
 const QString kClientInfo = QStringLiteral("MYN_ClientInfo");
 const QString kViceTable = QStringLiteral("MYN_ViceTableRecord");
 const QString kPageState = QStringLiteral("MYN_PageState");
+const QString kOptOut = QStringLiteral("MYN_OptOut");
 
 } // namespace
 
@@ -204,6 +205,9 @@ int UpgradeDataVersion(Database &db)
     // one whose result is unknown; sending cannot file a page without it.
     if (!TableExists(db, kPageState))
         createTable(db, kPageState);
+    // The numbers that opted out of messages; every send looks them up.
+    if (!TableExists(db, kOptOut))
+        runProtected(db, "creating MYN_OptOut", [&db] { createTable(db, kOptOut); });
 
     // The boxes are shown newest first: without an index on the send time a
     // box of a million pages is sorted whole each time it is shown.

@@ -1,4 +1,5 @@
 #include "sending/Inbox.h"
+#include "sending/OptOut.h"
 
 #include "sending/PendingWrites.h"
 
@@ -78,6 +79,19 @@ private:
     bool m_closed = false;
 };
 
+// A reply that opts out (or in) changes the opt-out list in the same
+// transaction; a failure there never costs the message its place in the inbox.
+void NoteReply(Database &db, const TReceivedSms &message)
+{
+    try {
+        ApplyReply(db, message.MobilePhone, message.Content, message.SendTime);
+    } catch (const DbError &e) {
+        if (e.isBusy())
+            throw; // the whole transaction again
+        qWarning() << "a reply was not applied to the opt-out list:" << e.message();
+    }
+}
+
 // Files the messages in one transaction, waiting for a busy database;
 // returns how many were stored, or -1 (nothing stored) when the database
 // stayed busy or refused the transaction.
@@ -95,6 +109,7 @@ int fileInInbox(Database &db, const QList<TReceivedSms> &messages, ExchangeWaite
                 try {
                     insert.exec();
                     ++stored;
+                    NoteReply(db, message);
                 } catch (const DbError &e) {
                     if (e.isBusy())
                         throw; // the whole transaction again

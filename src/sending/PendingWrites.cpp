@@ -1,4 +1,5 @@
 #include "sending/PendingWrites.h"
+#include "sending/OptOut.h"
 
 #include "sending/PageStates.h"
 
@@ -85,9 +86,12 @@ bool fileRecord(Database &db, const QJsonObject &record)
         return true;
     }
     if (kind == QLatin1String("inbox")) {
-        db.execute(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent,SendTime) VALUES(?,?,?)"),
-                   record.value(QStringLiteral("from")).toString(), record.value(QStringLiteral("content")).toString(),
-                   record.value(QStringLiteral("time")).toString());
+        const QString from = record.value(QStringLiteral("from")).toString();
+        const QString content = record.value(QStringLiteral("content")).toString();
+        const QString time = record.value(QStringLiteral("time")).toString();
+        db.execute(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent,SendTime) VALUES(?,?,?)"), from,
+                   content, time);
+        ApplyReply(db, from, content, time);
         return true;
     }
     return false;

@@ -91,6 +91,11 @@ CheckOutcome CheckBeforeOnline(const ListCounts &lists, const MessageOptions &op
 {
     if (lists.mobileTotal == 0 && lists.phsTotal == 0)
         return refuse(SendCheck::NoNumbers, QStringLiteral("请导入手机号！"), kConfirmation);
+    if (lists.mobileTicked == 0 && lists.phsTicked == 0 && lists.optedOut > 0)
+        return refuse(SendCheck::AllOptedOut,
+                      QStringLiteral("所选的 ") + QString::number(lists.optedOut) +
+                          QStringLiteral(" 个号码都已退订，没有可发送的号码。"),
+                      kInformation);
     if (lists.mobileTicked == 0 && lists.phsTicked == 0)
         return refuse(SendCheck::NoneTicked, QStringLiteral("请选择要发送的手机号！"), kConfirmation);
     const QString text = options.text.trimmed();

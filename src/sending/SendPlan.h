@@ -63,8 +63,10 @@ enum class SendCheck {
     ForbiddenWord,
     Offline, // still offline after the login offer (no message)
     Balance,
-    BoxesBusy, // another command is changing the outbox, the sent or the failed box
-    LossyText, // characters GBK cannot carry, and the user (or the caller) did not allow them
+    BoxesBusy,        // another command is changing the outbox, the sent or the failed box
+    LossyText,        // characters GBK cannot carry, and the user (or the caller) did not allow them
+    AllOptedOut,      // every ticked number is on the opt-out list
+    OptOutUnreadable, // the opt-out list could not be read: nothing is sent
 };
 
 // What the user is told when a check fails: the message, and the message
@@ -81,6 +83,7 @@ struct ListCounts {
     int mobileTicked = 0;
     int phsTotal = 0;
     int phsTicked = 0;
+    int optedOut = 0; // ticked entries left out (unticked) because they opted out
 };
 
 // The checks that come before going online (numbers, text, long-message

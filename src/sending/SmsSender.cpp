@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 
 #include "sending/Mailboxes.h"
+#include "sending/OptOut.h"
 #include "sending/PageStates.h"
 #include "sending/PendingWrites.h"
 #include "sending/RecipientList.h"
@@ -30,8 +31,35 @@ QString SmsSender::newSign()
 SendResult SmsSender::send(const RecipientList &mobiles, const RecipientList &phones, const MessageOptions &options,
                            const AccountLimits &current, const ForbiddenWords &words, const GoOnline &goOnline)
 {
+    // Numbers that opted out are left out before anything else: they are
+    // neither sent, charged nor filed. The copies keep every entry in its
+    // place (only unticked), so positions reached still match the window's.
+    NumberSet optedOut;
+    try {
+        optedOut = LoadOptOutNumbers(m_db);
+    } catch (const DbError &e) {
+        SendResult result;
+        result.refusal = {SendCheck::OptOutUnreadable,
+                          QStringLiteral("无法读取退订名单（") + e.message() +
+                              QStringLiteral("），没有发送任何短信，请稍后再试。"),
+                          0};
+        return result;
+    }
+    if (optedOut.size() == 0)
+        return sendTicked(mobiles, phones, options, current, words, goOnline, 0);
+    RecipientList keptMobiles = mobiles;
+    RecipientList keptPhones = phones;
+    const int left = LeaveOutOptedOut(keptMobiles, optedOut) + LeaveOutOptedOut(keptPhones, optedOut);
+    return sendTicked(keptMobiles, keptPhones, options, current, words, goOnline, left);
+}
+
+SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientList &phones,
+                                 const MessageOptions &options, const AccountLimits &current,
+                                 const ForbiddenWords &words, const GoOnline &goOnline, int optedOut)
+{
     SendResult result;
-    const ListCounts counts{mobiles.size(), mobiles.tickedCount(), phones.size(), phones.tickedCount()};
+    result.optedOut = optedOut;
+    const ListCounts counts{mobiles.size(), mobiles.tickedCount(), phones.size(), phones.tickedCount(), optedOut};
     result.numbers = counts.mobileTicked + counts.phsTicked;
 
     result.refusal = CheckBeforeOnline(counts, options, current, words, clock().now());
@@ -491,6 +519,8 @@ QString SendResult::summary() const
     }
     if (gatewayUnreachable)
         text = QStringLiteral("无法连接短信网关，发送已停止。") + text;
+    if (optedOut > 0)
+        text += QStringLiteral("\n已退订的 ") + QString::number(optedOut) + QStringLiteral(" 个号码没有发送。");
     if (leftInOutbox > 0)
         text += QStringLiteral("\n未发送的 ") + QString::number(leftInOutbox) +
                 QStringLiteral(" 条留在发信箱中，可在发信箱用“重新发送”发出。");

@@ -56,6 +56,7 @@ struct SendResult : SendTally {
     QString writeError;
     bool filingFailed = false; // the filing itself failed: nothing was submitted
     int keptPending = 0;       // answered pages whose record went to the journal file
+    int optedOut = 0;          // ticked numbers left out because they are on the opt-out list
     bool ran() const { return refusal.passed(); }
     bool stopped() const { return cancelled || gatewayUnreachable || !writeError.isEmpty(); }
     // The closing message; a stopped send also says why and where the rest is.
@@ -138,6 +139,10 @@ public:
     static QString newSign();
 
 private:
+    // The send of the lists' ticked entries, once the opted-out ones are unticked.
+    SendResult sendTicked(const RecipientList &mobiles, const RecipientList &phones, const MessageOptions &options,
+                          const AccountLimits &current, const ForbiddenWords &words, const GoOnline &goOnline,
+                          int optedOut);
     // One list's batches, and the sign of each batch and page (batch-major).
     struct ListPlan {
         SendProgress::List which = SendProgress::Mobiles;

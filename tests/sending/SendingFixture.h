@@ -56,6 +56,7 @@ public:
             db.exec(QStringLiteral("DELETE FROM ") + boxInfo(Box(i)).table);
         db.exec(QStringLiteral("DELETE FROM MYN_ViceTableRecord"));
         db.exec(QStringLiteral("DELETE FROM MYN_PageState"));
+        db.exec(QStringLiteral("DELETE FROM MYN_OptOut"));
         QFile::remove(PendingWritesFile());
         SimAccount alice;
         alice.name = account;

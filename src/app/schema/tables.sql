@@ -214,3 +214,13 @@ CREATE TABLE MYN_PageState (
     SendSign TEXT COLLATE NOCASE
 );
 CREATE INDEX MYN_PageState_SendSign ON MYN_PageState (SendSign);
+
+-- table: MYN_OptOut
+-- Numbers that asked not to be messaged any more (a reply "TD", "退订" ...,
+-- or entered by hand): every send leaves them out. A reply "订阅" or "恢复"
+-- takes a number off again.
+CREATE TABLE MYN_OptOut (
+    MobilePhone TEXT COLLATE NOCASE PRIMARY KEY CHECK (length(MobilePhone) <= 20),
+    OptOutTime TEXT COLLATE NOCASE,
+    SmsContent TEXT COLLATE NOCASE
+);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "sending/NumberSet.h"
+
+#include <QString>
+
+#include <vector>
+
+class Database;
+class RecipientList;
+
+// The opt-out list: numbers that replied "TD", "T", "退订" or "取消订阅"
+// (or were entered by hand) are left out of every send until they reply
+// "订阅" or "恢复". Kept in MYN_OptOut. Database failures throw DbError.
+
+enum class ReplyIntent { None, OptOut, OptIn };
+
+// What a received message asks for. Only a reply that is nothing but one of
+// the words counts: case, full-width letters, blanks and punctuation around
+// it do not matter ("td。", "ＴＤ", " 退订！"), anything more does ("T恤到货了").
+ReplyIntent ClassifyReply(const QString &text);
+
+// The number a reply or an entry stands for: trimmed, with a country prefix
+// (+86, 0086, 86) in front of an 11-digit mobile number taken off.
+QString OptOutNumber(const QString &number);
+
+// Acts on a received message inside the caller's transaction: an opt-out
+// word lists its sender (with the time and the message), an opt-in word
+// from a listed number takes it off. Returns what it did (None when the
+// message was neither, or asked for what already held).
+ReplyIntent ApplyReply(Database &db, const QString &from, const QString &text, const QString &time);
+
+struct OptOutEntry {
+    QString number;
+    QString time;    // "yyyy-MM-dd hh:mm:ss" or the received message's own time
+    QString message; // the reply, or "手工添加" / "文件导入"
+};
+std::vector<OptOutEntry> OptOutEntries(Database &db); // newest first
+NumberSet LoadOptOutNumbers(Database &db);
+
+// Adds a number by hand; false when it is no number or listed already.
+bool AddOptOut(Database &db, const QString &number, const QString &time,
+               const QString &message = QStringLiteral("手工添加"));
+bool RemoveOptOut(Database &db, const QString &number);
+
+struct OptOutImportResult {
+    bool ok = false;
+    QString error;
+    int added = 0;
+    int listed = 0;     // lines whose number was listed already (or came earlier in the file)
+    int notNumbers = 0; // non-empty lines that hold no number
+};
+// One number a line (the first field of a line with ';', ',' or tabs), GBK
+// or UTF-8; all in one transaction.
+OptOutImportResult ImportOptOutFile(Database &db, const QString &file, const QString &time);
+// One "number;time;message" line each, GBK, CR LF; -1 on failure.
+int ExportOptOutFile(Database &db, const QString &file, QString *error = nullptr);
+
+// Unticks the listed numbers of a send's list; returns how many ticked
+// entries it unticked.
+int LeaveOutOptedOut(RecipientList &list, const NumberSet &optedOut);
