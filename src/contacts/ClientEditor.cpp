@@ -1,6 +1,7 @@
 #include "contacts/ClientEditor.h"
 
 #include "calendar/LunarCalendar.h"
+#include "contacts/CustomFields.h"
 #include "contacts/GroupTree.h"
 #include "contacts/NationalId.h"
 #include "platform/IniFile.h"
@@ -99,6 +100,25 @@ QStringList CustomSlotNames()
         if (column.name.startsWith(QLatin1String("CustomField")))
             names << column.name;
     return names;
+}
+
+QList<CustomSlot> EditorCustomSlots(Database &db)
+{
+    Statement statement = db.prepare(
+        QStringLiteral("SELECT f.ID, f.AFieldName, f.AFieldCaption, f.AFieldType, f.BasicField, f.ADisplayWidth "
+                       "FROM MYN_ViewInfo v INNER JOIN MYN_CustomFields f ON v.FieldID = f.ID "
+                       "WHERE v.Display <> 0 AND f.BasicField = 0 ORDER BY v.DisplayOrder, v.ID"));
+    QList<CustomSlot> shown;
+    QStringList placed;
+    for (const FieldDef &field : ReadFieldRows(db, statement)) {
+        // The slot's family decides its control, whatever the row's kind says.
+        const EditorColumn *column = FindEditorColumn(field.name);
+        if (!column || !field.name.startsWith(QLatin1String("CustomField")) || placed.contains(column->name))
+            continue;
+        placed << column->name;
+        shown.append({column->name, field.caption, column->input});
+    }
+    return shown;
 }
 
 const QStringList &SexChoices()

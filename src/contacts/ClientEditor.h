@@ -42,6 +42,16 @@ const EditorColumn *FindEditorColumn(const QString &name);
 // The 32 custom slots, CustomFieldStr0 ... CustomFieldBL7.
 QStringList CustomSlotNames();
 
+// The custom slots the "自定义信息" page shows: those switched on in any
+// view, in DisplayOrder (then view row order), each slot once, at the place
+// of its first shown row. Throws DbError.
+struct CustomSlot {
+    QString name;      // a slot name of CustomSlotNames()
+    QString caption;   // trimmed
+    EditorInput input; // by the slot's family: Text, Number, Date or YesNo
+};
+QList<CustomSlot> EditorCustomSlots(Database &db);
+
 // The sex box's entries: "", "男", "女".
 const QStringList &SexChoices();
 

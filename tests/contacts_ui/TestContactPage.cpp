@@ -157,16 +157,14 @@ private slots:
     void laterWindowsArePresentAndDisabled()
     {
         ContactWindow w;
-        for (const char *name : {"btnAddClient", "btnEditClient"})
-            QVERIFY2(!w.control<QWidget>(name)->isEnabled(), name);
-        for (const char *name : {"mniAdd", "mniEdit", "mniSendSelfhoodSms", "mniGroupSelfhoodSms", "mniSelfhood"})
+        for (const char *name : {"mniSendSelfhoodSms", "mniGroupSelfhoodSms", "mniSelfhood"})
             QVERIFY2(!w.window.command(QString::fromLatin1(name))->isEnabled(), name);
-        for (const char *name :
-             {"btnDelClient", "btnDisplayViewSet", "cbbViewList", "lblSelectAll", "chkDisplayChildGroup",
-              "bsSkinMenuSpeedButton1", "btnClientInfoReplace", "bsSkinSpeedButton5", "edtSelectCon", "btnFastSelect"})
+        for (const char *name : {"btnAddClient", "btnEditClient", "btnDelClient", "btnDisplayViewSet", "cbbViewList",
+                                 "lblSelectAll", "chkDisplayChildGroup", "bsSkinMenuSpeedButton1",
+                                 "btnClientInfoReplace", "bsSkinSpeedButton5", "edtSelectCon", "btnFastSelect"})
             QVERIFY2(w.control<QWidget>(name)->isEnabled(), name);
         for (const char *name : {"mniAddGroup", "mniDelGroup", "mniGroupSendSms", "mniDelClients", "mniDelete",
-                                 "mniSendSms", "mniSms", "N25", "N22", "mniInsertClientInfo"})
+                                 "mniSendSms", "mniSms", "N25", "N22", "mniInsertClientInfo", "mniAdd", "mniEdit"})
             QVERIFY2(w.window.command(QString::fromLatin1(name))->isEnabled(), name);
     }
 

@@ -26,6 +26,7 @@
 #include "contacts/ui/ContactPage.h"
 #include "contacts/ui/CustomFieldsSet.h"
 #include "contacts/ui/DisplayViewSet.h"
+#include "contacts/ui/EditClientInfo.h"
 #include "contacts/ui/ExcelImport.h"
 #include "platform/db/Database.h"
 #endif
@@ -123,6 +124,26 @@ void fillDemoContacts(Database &db)
                    ids.at(size_t(contact.group)), QString::fromUtf8(contact.name), QString::fromUtf8(contact.sex),
                    QString::fromUtf8(contact.mobile), QString::fromUtf8(contact.phone),
                    QString::fromUtf8(contact.company), QString::fromUtf8(contact.birthday));
+}
+
+// The contact editor on the first demo contact, both pages, with a few
+// custom slots switched on.
+bool saveClientEditor(Database &db, const QString &folder)
+{
+    db.exec(QStringLiteral("UPDATE MYN_ViewInfo SET Display = 1 WHERE FieldID IN (SELECT ID FROM MYN_CustomFields "
+                           "WHERE AFieldName IN ('CustomFieldStr0', 'CustomFieldInt0', 'CustomFieldDT0', "
+                           "'CustomFieldBL0', 'CustomFieldStr1'))"));
+    QPointer<TfrmClientInfo> editor = new TfrmClientInfo;
+    editor->ClientID = db.queryValue(QStringLiteral("SELECT min(ID) FROM MYN_ClientInfo")).toLongLong();
+    editor->Mode = ClientEditMode::Edit;
+    editor->FormShow();
+    bool ok = save(editor, folder, QStringLiteral("clientinfo"));
+    editor->findChild<QTabWidget *>(QStringLiteral("pgcClientInfo"))->setCurrentIndex(1);
+    ok &= save(editor, folder, QStringLiteral("clientinfo-custom"));
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete editor.data();
+    return ok;
 }
 
 // The contact page listing every contact, as after a click on the root with
@@ -237,6 +258,7 @@ int main(int argc, char *argv[])
         delete import.data();
         QFile::remove(csv);
     }
+    ok &= saveClientEditor(dataModule.ADOConnection(), folder);
 #endif
 #ifdef MOYUN_HAVE_TEMPLATES_UI
     {

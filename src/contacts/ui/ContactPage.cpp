@@ -8,6 +8,7 @@
 #include "app/ui/WaitCursor.h"
 #include "contacts/ClientQuery.h"
 #include "contacts/GroupOperations.h"
+#include "contacts/ui/ClientEditorCommands.h"
 #include "contacts/ui/ClientGrid.h"
 #include "contacts/ui/ContactTools.h"
 #include "contacts/ui/CustomFieldsSet.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-// Controls of windows still to come (the contact editor, import,
-// personalised messages): present and disabled.
-const char *const kLaterControls[] = {"btnAddClient", "btnEditClient"};
 // Controls this page works with.
 const char *const kPageControls[] = {"btnDelClient",      "lblSelectAll",         "lblSelectNo",
                                      "lblSelectReverse",  "cbbViewList",          "btnDisplayViewSet",
@@ -65,6 +63,7 @@ ContactPage::ContactPage(TFrmMain &window)
     setUpCommands();
     new ContactTools(window, *this);
     ConnectImportCommands(window, *this);
+    new ClientEditorCommands(window, *this);
     LoadGroupTree();
     connect(&m_window, &TFrmMain::startupSequenceStarting, this, [this] { m_grid->LoadViewList(CurrentViewName); });
     connect(&m_window, &TFrmMain::windowShown, this, &ContactPage::showRootContacts);
@@ -72,9 +71,6 @@ ContactPage::ContactPage(TFrmMain &window)
 
 void ContactPage::setUpCommands()
 {
-    for (const char *name : kLaterControls)
-        if (auto *control = m_window.findChild<QWidget *>(QString::fromLatin1(name)))
-            control->setEnabled(false);
     for (const char *name : kPageControls)
         if (auto *control = m_window.findChild<QWidget *>(QString::fromLatin1(name)))
             control->setEnabled(true);
