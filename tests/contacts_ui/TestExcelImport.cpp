@@ -185,6 +185,29 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo WHERE GroupID = 0")), 2);
     }
 
+    // Another file replaces the columns and mappings: a workbook after a text
+    // file is read as a workbook, and each tab shows its own worksheet.
+    void workbookAfterTextFileAndTabs()
+    {
+        const QString csv = writeFile(QStringLiteral("numbers.csv"), "13800138000\n");
+        ImportWindow w(0);
+        DialogScript::queueOpenFileName(csv);
+        w.window->btnOpenClick();
+        w.map(0, QStringLiteral("手机号码"));
+        DialogScript::queueOpenFileName(fixture("contacts-openpyxl.xlsx"));
+        w.window->btnOpenClick();
+        QVERIFY(!w.window->isTextSource());
+        QVERIFY(w.control<QCheckBox>("chkIsTitle")->isChecked());
+        QCOMPARE(w.column(3).join(QString()), QString());
+        QTabBar *tabs = w.control<QTabBar>("bsSkinTabControl1");
+        tabs->setCurrentIndex(1);
+        QCOMPARE(w.column(1), S({"号码"}));
+        QCOMPARE(w.column(2), S({"13700137000"}));
+        w.map(0, QStringLiteral("手机号码"));
+        w.window->btnImportClick();
+        QCOMPARE(namesOf(QStringLiteral("SELECT MobilePhone FROM MYN_ClientInfo")), S({"13700137000"}));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<int>("group");

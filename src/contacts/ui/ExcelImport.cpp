@@ -369,19 +369,26 @@ void TfrmExcelImport::btnImportClick()
         cbbFieldExit();
     if (!checkBeforeImport())
         return;
-    ui->btnImport->setEnabled(false);
-    ui->btnExit->setEnabled(false);
     ui->GaugeRate->setValue(0);
     runImport();
-    ui->btnImport->setEnabled(true);
-    ui->btnExit->setEnabled(true);
+}
+
+void TfrmExcelImport::reject()
+{
+    // The window stays while rows stream in: "取消" of the progress window ends the import.
+    if (!m_importing)
+        QDialog::reject();
 }
 
 void TfrmExcelImport::runImport()
 {
     ImportResult result;
     {
-        WaitCursor wait;
+        // The window's messages are pumped while the rows stream in; nothing
+        // in it may change the import meanwhile.
+        ExchangeBusy busy({ui->btnOpen, ui->btnImport, ui->btnExit, ui->bsSkinTabControl1, ui->lvExcel, ui->lvGroup,
+                           ui->chkIsTitle, ui->chkSkipKnown, ui->chkContinue});
+        m_importing = true;
         TProgressDialog &progress = DMMYN->ProgressDialog();
         progress.setLabel(QStringLiteral("正在导入数据..."));
         progress.setRange(0, 100);
@@ -394,6 +401,7 @@ void TfrmExcelImport::runImport()
             return !progress.isCancelled();
         });
         progress.Close();
+        m_importing = false;
     }
     switch (result.outcome) {
     case ImportOutcome::Refused:

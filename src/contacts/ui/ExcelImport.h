@@ -45,6 +45,8 @@ public:
     void lvGroupMouseUp(int row);
     void btnImportClick();
 
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -69,6 +71,7 @@ private:
     int MappingClicks = 0;
     QStringList TargetFieldNames; // parallel to the entries of cbbField
     bool m_filling = false;       // the lists are being filled: their change signals are ours
+    bool m_importing = false;
 };
 
 // Creates the window, shows it modally and frees it; true when it closed
