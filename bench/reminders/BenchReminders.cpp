@@ -121,7 +121,9 @@ int main(int argc, char **argv)
     QElapsedTimer upgrade;
     upgrade.start();
     UpgradeDataVersion(db);
-    std::printf("the indexes of the checks made at the first opening of this book: %.2f s\n", seconds(upgrade));
+    std::printf("the indexes of the checks (birthday, lunar text, the one slot with a reminder) made at the first "
+                "opening of this book: %.2f s\n",
+                seconds(upgrade));
 
     // 2 February 2002 is lunar 腊月廿一; 28 February 2025 takes in 29 February too.
     for (const QDate &day : {QDate(2002, 2, 2), QDate(2025, 2, 28)}) {

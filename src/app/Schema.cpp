@@ -99,6 +99,18 @@ QStringList tables()
     return names;
 }
 
+QStringList contactIndexes()
+{
+    static const QRegularExpression createIndex(QStringLiteral("^CREATE INDEX (\\w+) "));
+    QStringList names;
+    for (const QString &statement : createStatements(kClientInfo)) {
+        const QRegularExpressionMatch match = createIndex.match(statement);
+        if (match.hasMatch())
+            names << match.captured(1);
+    }
+    return names;
+}
+
 QStringList createStatements(const QString &table)
 {
     for (const TableSql &entry : parsedTables())
@@ -108,6 +120,20 @@ QStringList createStatements(const QString &table)
 }
 
 } // namespace Schema
+
+bool EnsureContactIndex(Database &db, const QString &index)
+{
+    if (IndexExists(db, index))
+        return false;
+    const QString start = QStringLiteral("CREATE INDEX ") + index + QLatin1Char(' ');
+    for (const QString &statement : Schema::createStatements(kClientInfo)) {
+        if (statement.startsWith(start)) {
+            db.exec(statement);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool TableExists(Database &db, const QString &table)
 {
@@ -223,13 +249,21 @@ int UpgradeDataVersion(Database &db)
 
     // The contacts are looked up by their group and, by the reminder checks,
     // by the day of their dates: a file of an older version without these
-    // indexes gets them, or it would be read whole every time.
+    // indexes gets them, or it would be read whole every time. Each costs a
+    // pass over the contacts, so a custom date slot's index is made only once
+    // a reminder uses the slot (here, or when the reminder is defined).
     if (TableExists(db, kClientInfo)) {
-        static const QRegularExpression createIndex(QStringLiteral("^CREATE INDEX (\\w+) "));
-        for (const QString &statement : Schema::createStatements(kClientInfo)) {
-            const QRegularExpressionMatch match = createIndex.match(statement);
-            if (match.hasMatch() && !IndexExists(db, match.captured(1)))
-                runProtected(db, "creating a contact index", [&db, &statement] { db.exec(statement); });
+        static const QRegularExpression slotIndex(QStringLiteral("^MYN_ClientInfo_(CustomFieldDT\\d)Day$"));
+        const bool hasReminders = TableExists(db, QStringLiteral("MYN_WakeDefine"));
+        for (const QString &index : Schema::contactIndexes()) {
+            const QRegularExpressionMatch slot = slotIndex.match(index);
+            if (slot.hasMatch() &&
+                (!hasReminders ||
+                 db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_WakeDefine WHERE trim(AFieldName) = ?"),
+                               slot.captured(1))
+                         .toInt() == 0))
+                continue;
+            runProtected(db, "creating a contact index", [&db, &index] { EnsureContactIndex(db, index); });
         }
     }
 

@@ -17,10 +17,16 @@ QStringList createStatements(const QString &table);
 QStringList tables();
 // The whole of schema/tables.sql.
 QString tablesSql();
+// The names of the indexes the schema gives MYN_ClientInfo.
+QStringList contactIndexes();
 
 inline constexpr int CurrentDataVersion = 2;
 
 } // namespace Schema
+
+// Creates the index of MYN_ClientInfo of that name as the schema defines it,
+// unless the file has it; true when it was made. Throws DbError.
+bool EnsureContactIndex(Database &db, const QString &index);
 
 // The user tables of the connection contain the name (without regard to case).
 bool TableExists(Database &db, const QString &table);
@@ -38,7 +44,8 @@ int ResetViceTable(Database &db);
 // (a file without it is at version 1), the phrase tables of version 2, the
 // two calendar columns of MYN_ClientInfo and MYN_WakeDefine when missing,
 // the recipient table and the page states of sending, and the indexes of
-// the boxes and of the contacts (group, reminder days) when missing. The
+// the boxes and of the contacts (group, reminder days; a custom date slot's
+// only once a reminder uses it) when missing. The
 // steps whose failure would not stop the program are protected (their error
 // is ignored); a failure of the others throws DbError. Everything runs in one transaction, so a failed
 // upgrade leaves the file as it was. Returns 1.

@@ -1,5 +1,6 @@
 #include "contacts/WakeDefinitions.h"
 
+#include "app/Schema.h"
 #include "platform/db/Database.h"
 
 #include <QLoggingCategory>
@@ -104,11 +105,15 @@ WakeDefineResult AddWakeDefinition(Database &db, const WakeDefinition &definitio
         return WakeDefineResult::SameField;
     if (content.size() > kRemindContentMaxChars)
         return WakeDefineResult::ContentTooLong;
+    Transaction transaction(db);
     db.execute(QStringLiteral("INSERT INTO MYN_WakeDefine (AFieldCaption, AFieldName, IgnoreYear, IgnoreMonth, "
                               "ShowSendSms, RemindContent) VALUES (?, ?, ?, ?, ?, ?)"),
                caption, field, definition.ignoreYear, definition.ignoreMonth, definition.showSendSms, content);
     if (id)
         *id = int(db.lastInsertId());
+    // The check finds the slot's dates through this index.
+    EnsureContactIndex(db, QStringLiteral("MYN_ClientInfo_") + field + QStringLiteral("Day"));
+    transaction.commit();
     return WakeDefineResult::Done;
 }
 

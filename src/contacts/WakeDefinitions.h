@@ -53,6 +53,8 @@ QString WakeDefineMessage(WakeDefineResult result);
 // Adds a definition: caption, field name and content are trimmed; the field
 // must be an offered date field (the caption is taken as given, as the
 // dialog shows it) and have no definition yet. *id receives the new row's ID.
+// The slot's day index is made when the file lacks it (a pass over the
+// contacts).
 // Throws DbError when the database fails.
 WakeDefineResult AddWakeDefinition(Database &db, const WakeDefinition &definition, int *id = nullptr);
 

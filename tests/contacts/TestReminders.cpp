@@ -349,6 +349,39 @@ private slots:
         QVERIFY2(!custom.contains(QStringLiteral("SCAN")), qPrintable(custom));
     }
 
+    // An older file gets a custom date slot's index only once a reminder
+    // uses the slot: each index costs a pass over the contacts.
+    void slotIndexesFollowTheReminders()
+    {
+        const auto hasIndex = [this](int slot) {
+            return f.count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                                          "'MYN_ClientInfo_CustomFieldDT%1Day'")
+                               .arg(slot)) == 1;
+        };
+        for (int slot = 0; slot < 8; ++slot)
+            f.db.exec(QStringLiteral("DROP INDEX MYN_ClientInfo_CustomFieldDT%1Day").arg(slot));
+        f.db.exec(QStringLiteral("DROP INDEX MYN_ClientInfo_BirthdayDay"));
+        f.db.exec(QStringLiteral("INSERT INTO MYN_WakeDefine (AFieldCaption, AFieldName, RemindContent) "
+                                 "VALUES ('a', ' CustomFieldDT5 ', 'x')"));
+        UpgradeDataVersion(f.db);
+        QList<int> indexed;
+        for (int slot = 0; slot < 8; ++slot)
+            if (hasIndex(slot))
+                indexed << slot;
+        QCOMPARE(indexed, QList<int>{5});
+        QCOMPARE(
+            f.count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MYN_ClientInfo_BirthdayDay'")), 1);
+        switchOn(QStringLiteral("CustomFieldDT2"));
+        QCOMPARE(AddWakeDefinition(f.db, definition(QStringLiteral("CustomFieldDT2"), QStringLiteral("x"))),
+                 WakeDefineResult::Done);
+        QVERIFY(hasIndex(2));
+        // Back to the shipped state for the other cases.
+        UpgradeDataVersion(f.db);
+        for (int slot = 0; slot < 8; ++slot)
+            EnsureContactIndex(f.db, QStringLiteral("MYN_ClientInfo_CustomFieldDT%1Day").arg(slot));
+        QVERIFY(hasIndex(7));
+    }
+
     // Each switched-on date slot is offered once, whatever the number of views.
     void offeredFields()
     {

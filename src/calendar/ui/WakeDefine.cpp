@@ -3,6 +3,7 @@
 #include "ui_WakeDefine.h"
 
 #include "app/ui/MYNDM.h"
+#include "app/ui/WaitCursor.h"
 #include "platform/db/Database.h"
 
 #include <QDebug>
@@ -113,6 +114,7 @@ void TfrmWakeDefine::btnAddClick()
     definition.showSendSms = ui->CRboxShowSendSms->isChecked();
     WakeDefineResult result = WakeDefineResult::Done;
     try {
+        const WaitCursor wait; // a large book's first reminder on a field indexes its dates
         result = AddWakeDefinition(DMMYN->ADOConnection(), definition);
     } catch (const DbError &e) {
         showWarning(e.message());
