@@ -190,6 +190,12 @@ private slots:
         QTest::newRow("a statement as column") << "CompanyName = '' --"
                                                << "华信"
                                                << "恒达" << ReplaceResult::NoSuchField << 0 << before;
+        QTest::newRow("quotes and wildcards stored as typed")
+            << "CompanyName"
+            << "华信"
+            << "O'Brien \"100%_[x]\"; DROP TABLE MYN_ClientInfo --" << ReplaceResult::Done << 2
+            << "|O'Brien \"100%_[x]\"; DROP TABLE MYN_ClientInfo --|<null>|O'Brien \"100%_[x]\"; DROP TABLE "
+               "MYN_ClientInfo --";
         QTest::newRow("a statement as value") << "CompanyName"
                                               << "x' OR '1'='1"
                                               << "恒达" << ReplaceResult::Done << 0 << before;

@@ -29,6 +29,7 @@
 #include "contacts/ui/EditClientInfo.h"
 #include "contacts/ui/ExcelImport.h"
 #include "platform/db/Database.h"
+#include "sending/ui/SendSms.h"
 #endif
 #include "platform/ui/PopupNotifier.h"
 #include "platform/ui/SkinChooser.h"
@@ -181,6 +182,7 @@ int main(int argc, char *argv[])
 #endif
 #ifdef MOYUN_HAVE_CONTACTS_UI
     RegisterMainWindowPart(CreateContactPage);
+    SetContactPicker(PickClientNumbers);
 #endif
     TDMMYN dataModule;
     if (!dataModule.OpenDatabase())

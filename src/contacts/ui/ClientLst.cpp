@@ -53,7 +53,6 @@ TfrmClientLst::TfrmClientLst(QWidget *parent)
     connect(ui->tvGroup, &QTreeWidget::itemClicked, this, &TfrmClientLst::tvGroupClick);
     connect(ui->tvGroup, &QTreeWidget::itemActivated, this, &TfrmClientLst::tvGroupClick);
     connect(ui->btnFastSelect, &QPushButton::clicked, this, &TfrmClientLst::btnFastSelectClick);
-    connect(ui->edtSelectCon, &QLineEdit::returnPressed, this, &TfrmClientLst::btnFastSelectClick);
     connect(ui->lblSelectAll, &QLabel::linkActivated, this, [grid] {
         WaitCursor wait;
         SelectAllRows(grid);
