@@ -6,7 +6,9 @@
 
 #include "SendingFixture.h"
 
+#include "sending/OptOut.h"
 #include "sending/PageStates.h"
+#include "sending/ui/OptOutList.h"
 #include "sending/ui/SendSms.h"
 #include "sending/ui/SmsManagePage.h"
 #include "sending/ui/SmsPreview.h"
@@ -27,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -36,6 +39,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -142,6 +146,7 @@ private slots:
             db().exec(QStringLiteral("DELETE FROM ") + boxInfo(Box(i)).table);
         db().exec(QStringLiteral("DELETE FROM MYN_ViceTableRecord"));
         db().exec(QStringLiteral("DELETE FROM MYN_PageState"));
+        db().exec(QStringLiteral("DELETE FROM MYN_OptOut"));
         SimAccount alice;
         alice.name = m_account;
         alice.password = m_password;
@@ -447,6 +452,74 @@ private slots:
         QCOMPARE(submits(), 0);
         QVERIFY(window.isVisible());
         QCOMPARE(window.tels().list().tickedCount(), 2);
+    }
+
+    void optedOutNumbersAreMarkedAndLeftOut()
+    {
+        QVERIFY(AddOptOut(db(), QStringLiteral("13900139000"), QStringLiteral("2025-01-01 00:00:00")));
+        TfrmSendSms window;
+        window.InitialTels = QStringLiteral("13800138000,13900139000");
+        window.InitialContent = QStringLiteral("新品上市");
+        window.show();
+        auto *list = child<QListView>(&window, "lstTels");
+        const QModelIndex kept = list->model()->index(0, 0);
+        const QModelIndex left = list->model()->index(1, 0);
+        QVERIFY(list->model()->data(kept, Qt::ToolTipRole).isNull());
+        QCOMPARE(list->model()->data(left, Qt::ToolTipRole).toString(),
+                 QStringLiteral("这个号码已退订，发送时不会发给它。"));
+        QVERIFY(list->model()->data(left, Qt::FontRole).value<QFont>().strikeOut());
+        window.btnSendSmsClick();
+        QCOMPARE(submits(), 1);
+        QVERIFY2(lastMessage().startsWith(QStringLiteral("本次共发送短信 1 条，成功 1 条")), qPrintable(lastMessage()));
+        QVERIFY(lastMessage().contains(QStringLiteral("已退订的 1 个号码没有发送。")));
+    }
+
+    void optOutListWindow()
+    {
+        QVERIFY(AddOptOut(db(), QStringLiteral("13800000001"), QStringLiteral("2025-01-01 00:00:00")));
+        TfrmOptOutList window;
+        QCOMPARE(window.entries().size(), size_t(1));
+
+        DialogScript::queueInput(QStringLiteral("+8613800000002"));
+        window.btnAddClick();
+        DialogScript::queueInput(QStringLiteral("你好"));
+        window.btnAddClick();
+        QCOMPARE(lastMessage(), QStringLiteral("“你好”不是手机或小灵通号码，或已在退订名单中。"));
+        QCOMPARE(window.entries().size(), size_t(2));
+
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.txt"));
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("13800000003\n13800000001\nxyz\n");
+        file.close();
+        DialogScript::queueOpenFileName(in);
+        window.btnImportClick();
+        QCOMPARE(lastMessage(), QStringLiteral("导入完成：加入名单 1 个号码，已在名单中 1 个，不是号码的行 1 行。"));
+        QCOMPARE(window.entries().size(), size_t(3));
+
+        const QString out = dir.filePath(QStringLiteral("out.txt"));
+        DialogScript::queueSaveFileName(out);
+        window.btnExportClick();
+        QCOMPARE(lastMessage(), QStringLiteral("导出完成，共3个号码。"));
+        QFile exported(out);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QCOMPARE(exported.readAll().count("\r\n"), 3);
+
+        // Taking numbers off asks first; Cancel keeps them.
+        int first = -1;
+        for (int row = 0; row < int(window.entries().size()); ++row)
+            if (window.entries().at(size_t(row)).number == QLatin1String("13800000001"))
+                first = row;
+        window.selectRows({first});
+        DialogScript::queueMsgBoxAnswer(mrCancel);
+        window.btnRemoveClick();
+        QCOMPARE(window.entries().size(), size_t(3));
+        window.selectRows({first});
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        window.btnRemoveClick();
+        QCOMPARE(window.entries().size(), size_t(2));
+        QVERIFY(!LoadOptOutNumbers(db()).contains(QStringLiteral("13800000001")));
     }
 
     void offlineStopsWithoutAMessage()

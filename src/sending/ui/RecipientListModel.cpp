@@ -1,5 +1,10 @@
 #include "sending/ui/RecipientListModel.h"
 
+#include "sending/OptOut.h"
+
+#include <QColor>
+#include <QFont>
+
 RecipientListModel::RecipientListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int RecipientListModel::rowCount(const QModelIndex &parent) const
@@ -15,7 +20,31 @@ QVariant RecipientListModel::data(const QModelIndex &index, int role) const
         return m_list.number(index.row());
     if (role == Qt::CheckStateRole)
         return m_list.isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    if (isOptedOut(index.row())) {
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::gray);
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setStrikeOut(true);
+            return font;
+        }
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("这个号码已退订，发送时不会发给它。");
+    }
     return {};
+}
+
+void RecipientListModel::setOptedOut(const NumberSet &numbers)
+{
+    m_optedOut = numbers;
+    if (m_list.size() > 0)
+        emit dataChanged(index(0), index(m_list.size() - 1));
+}
+
+bool RecipientListModel::isOptedOut(int row) const
+{
+    return m_optedOut.size() > 0 && row >= 0 && row < m_list.size() &&
+           m_optedOut.contains(OptOutNumber(m_list.number(row)));
 }
 
 bool RecipientListModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sending/NumberSet.h"
 #include "sending/RecipientList.h"
 
 #include <QAbstractListModel>
@@ -23,6 +24,11 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Numbers on the opt-out list are shown struck out and grey, with a tip:
+    // the send leaves them out.
+    void setOptedOut(const NumberSet &numbers);
+    bool isOptedOut(int row) const;
+
     void assign(const QStringList &numbers, bool ticked);
     bool prepend(const QString &number, bool ticked);
     void clear();
@@ -39,4 +45,5 @@ private:
     void changedAll();
 
     RecipientList m_list;
+    NumberSet m_optedOut;
 };

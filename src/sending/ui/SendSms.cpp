@@ -6,6 +6,7 @@
 #include "sending/ForbiddenWords.h"
 #include "sending/NumberImport.h"
 #include "sending/Numbers.h"
+#include "sending/OptOut.h"
 #include "sending/SmsSender.h"
 #include "sending/ui/SendingUi.h"
 #include "sending/ui/SmsPreview.h"
@@ -17,6 +18,7 @@
 #include "app/ui/WaitCursor.h"
 #include "platform/Clock.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -72,6 +74,18 @@ void wirePhraseLibrary(QWidget *window, QPushButton *open, QPushButton *save, QP
     });
 }
 
+// Numbers on the opt-out list are marked in both lists as they are added.
+void markOptedOut(RecipientListModel &tels, RecipientListModel &phones)
+{
+    try {
+        const NumberSet optedOut = LoadOptOutNumbers(SharedDatabase());
+        tels.setOptedOut(optedOut);
+        phones.setOptedOut(optedOut);
+    } catch (const DbError &e) {
+        qWarning() << "the opt-out list could not be read:" << e.message();
+    }
+}
+
 } // namespace
 
 TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSendSms>())
@@ -79,6 +93,7 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
     ui->setupUi(this);
     removeBorderIcons();
 
+    markOptedOut(m_tels, m_phones);
     ui->lstTels->setModel(&m_tels);
     ui->lstPhones->setModel(&m_phones);
     wireList(m_tels, ui->lstTels, ui->lblTelsAll, ui->lblTelsNone, ui->lblTelsInvert, ui->btnTelsClear);

@@ -1,4 +1,5 @@
 #include "sending/ui/SmsManagePage.h"
+#include "sending/ui/OptOutList.h"
 
 #include "sending/BoxExport.h"
 #include "sending/Inbox.h"
@@ -127,6 +128,7 @@ SmsManagePage::SmsManagePage(TFrmMain &window)
     m_window.enableCommand(QStringLiteral("mniReSend"), this, &SmsManagePage::mniReSendClick);
     m_window.enableCommand(QStringLiteral("btnSmsSend"), this, &SmsManagePage::btnSmsSendClick);
     m_window.enableCommand(QStringLiteral("mniMainSendSms"), this, &SmsManagePage::btnSmsSendClick);
+    m_window.enableCommand(QStringLiteral("mniOptOutList"), this, [this] { ShowOptOutList(&m_window); });
 }
 
 QAction *SmsManagePage::action(const char *name) const
