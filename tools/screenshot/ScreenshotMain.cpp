@@ -36,12 +36,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -254,6 +256,14 @@ int main(int argc, char *argv[])
         QPointer<TfrmExcelImport> import = new TfrmExcelImport(-1);
         import->openSource(csv);
         import->findChild<QCheckBox *>(QStringLiteral("chkIsTitle"))->setChecked(true);
+        // The first column mapped, the second being mapped with the in-place chooser.
+        auto *columns = import->findChild<QTableWidget *>(QStringLiteral("lvExcel"));
+        auto *chooser = import->findChild<QComboBox *>(QStringLiteral("cbbField"));
+        columns->item(0, 0)->setCheckState(Qt::Checked);
+        chooser->setCurrentIndex(chooser->findText(QStringLiteral("客户姓名")));
+        import->cbbFieldExit();
+        columns->item(1, 0)->setCheckState(Qt::Checked);
+        chooser->setCurrentIndex(chooser->findText(QStringLiteral("手机号码")));
         ok &= save(import, folder, QStringLiteral("import"));
         import->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -80,6 +80,7 @@ TfrmExcelImport::TfrmExcelImport(int initialGroupId, QWidget *parent)
     list->horizontalHeader()->setStretchLastSection(false);
     ui->lvGroup->setColumnWidth(ColGroupName, 150);
     ui->lvGroup->setColumnHidden(ColGroupId, true);
+    ui->lvGroup->horizontalHeader()->setSectionResizeMode(ColGroupName, QHeaderView::Stretch);
     ui->bsSkinTabControl1->setExpanding(false);
     ui->bsSkinTabControl1->setDocumentMode(true);
     ui->GaugeRate->setRange(0, 100);
