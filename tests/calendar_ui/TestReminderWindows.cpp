@@ -53,17 +53,18 @@ struct ReminderWindow {
     }
 };
 
-// The send window a call opens, with the lists it was given.
+// The send window a call opens (now or from the event loop right after),
+// with the lists it was given.
 struct Sent {
     bool opened = false;
-    QString tels, phones, content;
+    QString tels, phones;
 };
 template<typename Call>
 Sent sendWindowOf(Call call)
 {
     Sent sent;
     QTimer look;
-    look.setSingleShot(true);
+    look.setInterval(5);
     QObject::connect(&look, &QTimer::timeout, &look, [&] {
         if (auto *send = qobject_cast<TfrmSendSms *>(QApplication::activeModalWidget())) {
             sent.opened = true;
@@ -72,8 +73,9 @@ Sent sendWindowOf(Call call)
             send->reject();
         }
     });
-    look.start(0);
+    look.start();
     call();
+    QTest::qWait(50);
     return sent;
 }
 

@@ -109,7 +109,10 @@ void ReminderPart::MSNPopUpURLClick(const QString &target)
         m_pendingLink = target;
         return;
     }
-    followLink(target);
+    // After the popup has finished with its click (it closes itself, and
+    // may be closed with the others): the send window waits in a loop of its
+    // own.
+    QTimer::singleShot(0, this, [this, target] { followLink(target); });
 }
 
 // The window is shown again after an unlock: a click made under the lock is

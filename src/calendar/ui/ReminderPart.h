@@ -37,8 +37,9 @@ public:
     // notice has one; sized to its text. Nothing for an empty text.
     void ShowReminderPopup(const ReminderNotice &notice);
 
-    // A click on a popup's link. While the screen is locked the click waits
-    // for the unlock: no window opens under the lock. Errors are swallowed.
+    // A click on a popup's link, followed once control is back in the event
+    // loop. While the screen is locked the click waits for the unlock: no
+    // window opens under the lock. Errors are swallowed.
     void MSNPopUpURLClick(const QString &target);
     // The click waiting for the unlock, if any.
     QString pendingLink() const { return m_pendingLink; }
