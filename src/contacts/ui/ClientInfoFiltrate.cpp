@@ -2,6 +2,7 @@
 
 #include "ui_ClientInfoFiltrate.h"
 
+#include "app/AppDatabase.h"
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/SharedDialogs.h"
@@ -10,6 +11,44 @@
 #include "platform/db/Database.h"
 
 #include <QDebug>
+#include <QEventLoop>
+
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Runs work on a connection of its own on a worker thread: the filter's
+// statements take seconds on a million contacts, and the windows stay
+// painted meanwhile (input waits until the work is done). Throws what the
+// work threw, or DbError when the database does not open.
+qint64 runOffThread(const std::function<qint64(Database &)> &work)
+{
+    const QString file = DMMYN->ADOConnection().fileName();
+    qint64 result = 0;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            Database db;
+            QString error;
+            if (!db.open(file, AppDatabase::key(), Database::OpenMode::Existing, &error))
+                throw DbError(1, error);
+            result = work(db);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+} // namespace
 
 TfrmClientInfoFiltrate::TfrmClientInfoFiltrate(QWidget *parent)
     : TfrmBase(parent), ui(std::make_unique<Ui::TfrmClientInfoFiltrate>())
@@ -48,12 +87,11 @@ void TfrmClientInfoFiltrate::btnOKClick()
     const QString column = FilterFieldNames.at(chosen);
     const QString caption = ui->cbbFieldList->currentText();
     const KeepRecord keep = ui->ChkOldRecord->isChecked() ? KeepRecord::First : KeepRecord::Last;
-    Database &db = DMMYN->ADOConnection();
     try {
         qint64 duplicates = 0;
         {
-            WaitCursor wait;
-            duplicates = CountDuplicates(db, column, keep);
+            const ExchangeBusy busy({ui->btnOK, ui->btnCancel});
+            duplicates = runOffThread([&](Database &db) { return CountDuplicates(db, column, keep); });
         }
         if (duplicates == 0) {
             ShowMsgBox(NoDuplicatesMessage(caption), QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
@@ -63,8 +101,8 @@ void TfrmClientInfoFiltrate::btnOKClick()
                        MsgButtons::OkCancel) != mrOk)
             return;
         {
-            WaitCursor wait;
-            DeleteDuplicates(db, column, keep);
+            const ExchangeBusy busy({ui->btnOK, ui->btnCancel});
+            runOffThread([&](Database &db) { return qint64(DeleteDuplicates(db, column, keep)); });
         }
     } catch (const DbError &e) {
         // Nothing was deleted; the dialog stays open.
