@@ -112,6 +112,8 @@ private slots:
                                 QStringLiteral("./usr/share/icons/hicolor/scalable/apps/moyun.svg"),
                                 QStringLiteral("./usr/share/doc/moyun/copyright"),
                                 QStringLiteral("./usr/share/doc/moyun/changelog.gz")};
+        for (const char *program : {"moyun", "moyun-cli", "moyun-gateway-sim"})
+            expected << QStringLiteral("./usr/share/man/man1/%1.1.gz").arg(QString::fromLatin1(program));
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             expected << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/moyun.png").arg(size);
         for (const QString &path : expected)
