@@ -324,7 +324,7 @@ int RunReceiveStore(CliContext &context, const QStringList &arguments)
     const ReceiveResult result = ReceiveIntoInbox(database.connection(), account.api, account.name, account.password);
     if (!result.busy.isEmpty())
         return fail(context, "receive", result.busy);
-    context.out << ReceiveStatusText(result.stored, result.more) << '\n';
+    context.out << ReceiveStatusText(result) << '\n';
     context.out.flush();
     if (!result.writeError.isEmpty())
         return failedRecord(context, "receive", result.writeError, result.kept);

@@ -163,8 +163,9 @@ ReceiveResult FetchMessages(TBCS_API &api, const QString &account, const QString
                     if (head.EndFlag != 0)
                         handOver.put(message);
                 });
-            } catch (const EBCS_Error &) {
+            } catch (const EBCS_Error &e) {
                 result.failed = true;
+                result.error = e.Message();
             }
             handOver.close();
         });
@@ -210,10 +211,13 @@ ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &accou
     return result;
 }
 
-QString ReceiveStatusText(int stored, bool more)
+QString ReceiveStatusText(const ReceiveResult &result)
 {
-    QString text = QStringLiteral("共接收短信") + QString::number(stored) + QStringLiteral("条！");
-    if (more)
+    if (result.failed)
+        return QStringLiteral("接收短信失败（") + result.error + QStringLiteral("），本次已接收短信") +
+               QString::number(result.stored) + QStringLiteral("条。");
+    QString text = QStringLiteral("共接收短信") + QString::number(result.stored) + QStringLiteral("条！");
+    if (result.more)
         text += QStringLiteral("还有短信等待接收，请再次接收短信。");
     return text;
 }

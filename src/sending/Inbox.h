@@ -16,6 +16,7 @@ struct ReceiveResult {
     int stored = 0;      // messages kept (filed in the inbox)
     int rounds = 0;      // ReceiveSms calls
     bool failed = false; // the loop ended on a failed exchange
+    QString error;       // the failed exchange's text
     bool more = false;   // the gateway still asked to fetch again when the fetch reached its bound of rounds
     QString writeError;  // the database refused received messages (or stayed busy)
     int kept = 0;        // messages kept in the journal file instead, filed at the next start
@@ -49,6 +50,7 @@ ReceiveResult FetchMessages(TBCS_API &api, const QString &account, const QString
 ReceiveResult ReceiveIntoInbox(Database &db, TBCS_API &api, const QString &account, const QString &password,
                                ExchangeWaiter *waiter = nullptr);
 
-// The status text after a fetch; more: the fetch stopped at its bound while
-// the gateway still had messages.
-QString ReceiveStatusText(int stored, bool more = false);
+// The status text after a fetch: how many messages were stored, whether more
+// wait (the fetch stopped at its bound), and a failed exchange with its text,
+// so that a broken gateway does not look like an empty inbox.
+QString ReceiveStatusText(const ReceiveResult &result);

@@ -216,10 +216,10 @@ private slots:
         QCOMPARE(f.column(Box::In, QStringLiteral("SmsContent")).first(), QStringLiteral("回复0"));
         QCOMPARE(f.column(Box::In, QStringLiteral("SendTime")).first(), QStringLiteral("20250301093000"));
         QCOMPARE(f.column(Box::In, QStringLiteral("MobilePhone")).last(), QStringLiteral("13900000024"));
-        QCOMPARE(ReceiveStatusText(result.stored), QStringLiteral("共接收短信25条！"));
+        QCOMPARE(ReceiveStatusText(result), QStringLiteral("共接收短信25条！"));
     }
 
-    void receiveEndsSilentlyOnFailure()
+    void receiveFailureIsReportedWithItsText()
     {
         SimFaults faults;
         faults.closeWithoutAnswer = true;
@@ -228,6 +228,7 @@ private slots:
         QVERIFY(result.failed);
         QCOMPARE(result.stored, 0);
         QCOMPARE(result.rounds, 1);
+        QCOMPARE(ReceiveStatusText(result), QStringLiteral("接收短信失败（ReceiveSms error），本次已接收短信0条。"));
     }
 
     // Answers of one record each (or count) that always ask again.
@@ -259,7 +260,7 @@ private slots:
         QCOMPARE(result.stored, kMaxReceiveRounds);
         QCOMPARE(f.rows(Box::In), kMaxReceiveRounds);
         QCOMPARE(f.sim.journalSize(), kMaxReceiveRounds);
-        QCOMPARE(ReceiveStatusText(result.stored, result.more),
+        QCOMPARE(ReceiveStatusText(result),
                  QStringLiteral("共接收短信%1条！还有短信等待接收，请再次接收短信。").arg(kMaxReceiveRounds));
     }
 

@@ -841,6 +841,23 @@ private slots:
         QCOMPARE(boxNode(window, Box::In)->text(0), QStringLiteral("收信箱【0】"));
     }
 
+    void receiveFailureIsReportedNotAnEmptyInbox()
+    {
+        SimFaults broken;
+        broken.closeWithoutAnswer = true;
+        broken.commands = QStringList{QStringLiteral("ReceiveSms")};
+        m_sim.setAccountFaults(m_account, broken);
+        TFrmMain window;
+        CreateSmsManagePage(window);
+        window.boxTree()->setCurrentItem(boxNode(window, Box::In));
+        window.command(QStringLiteral("mniReceiveSms"))->trigger();
+        const QString text = QStringLiteral("接收短信失败（ReceiveSms error），本次已接收短信0条。");
+        QCOMPARE(lastMessage(), text);
+        QCOMPARE(messages().last().kind, int(MsgKind::Warning));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("pnlDisplay"))->text(), text);
+        QVERIFY(window.command(QStringLiteral("mniReceiveSms"))->isEnabled());
+    }
+
     void receiveFillsTheInbox()
     {
         for (int i = 0; i < 12; ++i)

@@ -360,8 +360,10 @@ void SmsManagePage::mniReceiveSmsClick()
         Warn(result.busy);
         return;
     }
-    m_window.setStatusText(ReceiveStatusText(result.stored, result.more));
+    m_window.setStatusText(ReceiveStatusText(result));
     refreshAfter(boxBit(Box::In));
+    if (result.failed)
+        Warn(ReceiveStatusText(result));
     if (!result.writeError.isEmpty())
         ReportError(RecordFailureText(result.writeError, result.kept));
 }
