@@ -488,12 +488,15 @@ ImportResult RunContactImport(Database &db, const ImportRequest &request, const 
         ImportTicker ticker(db, progress, source, run);
         Transaction transaction(db, Transaction::Start::Immediate);
         SpillingWrite spilling(db);
-        if (run.skipKnown && run.mobileSlot >= 0)
-            loadKnownNumbers(db, &run.known);
+        qint64 imported = 0;
         try {
+            // A cancel may come while the book's numbers are read, too.
+            if (run.skipKnown && run.mobileSlot >= 0)
+                loadKnownNumbers(db, &run.known);
             Statement insert = db.prepare(statement.sql);
             insert.bind(1, request.groupId);
             insert.exec();
+            imported = db.changes();
         } catch (const DbError &e) {
             if (ticker.cancelled()) {
                 result.outcome = ImportOutcome::Cancelled;
@@ -502,7 +505,6 @@ ImportResult RunContactImport(Database &db, const ImportRequest &request, const 
             }
             return fail(e.message());
         }
-        const qint64 imported = db.changes();
         transaction.commit();
         result.outcome = ImportOutcome::Done;
         result.report = reportOf(run, request, imported);

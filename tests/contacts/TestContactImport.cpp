@@ -411,6 +411,17 @@ private slots:
         QVERIFY(!f.db.tryExec(QStringLiteral("SELECT moyun_import_row('x')")));
         QVERIFY(!f.db.inTransaction());
 
+        // Also while the numbers of a large book are read for the skip option.
+        f.db.exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
+                           "INSERT INTO MYN_ClientInfo (ClientName, MobilePhone) SELECT 'b', 13000000000 + i FROM n"));
+        ImportRequest skipping = request(path, false, mappings);
+        skipping.skipKnownNumbers = true;
+        const ImportResult whileReading = RunContactImport(f.db, skipping, [](double, qint64) { return false; });
+        QCOMPARE(whileReading.outcome, ImportOutcome::Cancelled);
+        QCOMPARE(whileReading.report.rowsRead, 0);
+        f.db.exec(QStringLiteral("DELETE FROM MYN_ClientInfo WHERE ClientName = 'b'"));
+
         QList<double> fractions;
         const ImportResult done = RunContactImport(f.db, request(path, false, mappings), [&](double fraction, qint64) {
             fractions << fraction;
