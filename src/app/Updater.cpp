@@ -160,10 +160,11 @@ bool CanReplaceMainProgram(const UpdateContext &context)
            QFileInfo(folder).isWritable();
 }
 
-QString PackageManagerNotice()
+QString PackageManagerNotice(const QString &mainProgramFile)
 {
-    return QStringLiteral("墨云主程序由系统的软件包管理器安装，不能在这里升级；请用软件包管理器更新墨云"
-                          "（例如 sudo apt upgrade）。");
+    return QStringLiteral("墨云主程序 %1 不在可写的程序文件夹中，不能在这里升级。由软件包安装的墨云由软件包管理器更新"
+                          "（例如 sudo apt upgrade）。")
+        .arg(mainProgramFile);
 }
 
 UpdateOutcome InstallUpdateEntry(const UpdateContext &context, const UpdateEntry &entry, const DownloadOptions &options)
@@ -175,7 +176,7 @@ UpdateOutcome InstallUpdateEntry(const UpdateContext &context, const UpdateEntry
     };
     if (entry.isMainProgram && !CanReplaceMainProgram(context)) {
         outcome.packageManager = true;
-        return failed(PackageManagerNotice());
+        return failed(PackageManagerNotice(context.mainProgramFile));
     }
     const UpdateTarget target = ResolveUpdateTarget(context.programFolder, entry.name);
     if (target.file.isEmpty())

@@ -64,8 +64,10 @@ struct UpdateOutcome {
     bool mainProgramStaged = false; // the new main program waits as stagedMainProgram()
 };
 
-// The message of a main program that the package manager installed.
-QString PackageManagerNotice();
+// Why the main program is not updated here: it lies outside the writable
+// program folder, as an installed package's does; the package manager
+// updates it.
+QString PackageManagerNotice(const QString &mainProgramFile);
 
 // Downloads one entry and puts it in place; on success the entry's date is
 // recorded in update.ini.
