@@ -64,31 +64,6 @@ QByteArrayView trimmedCell(sqlite3_value *value)
     return TrimImportedUtf8(QByteArrayView(text, sqlite3_value_bytes(value)));
 }
 
-// moyun_import_row(cell, cell, ...): 1 keeps the row, 0 leaves it out (every
-// mapped cell empty, or a number that is known already); counts the rows.
-void keepRow(sqlite3_context *context, int argc, sqlite3_value **argv)
-{
-    auto *run = static_cast<ImportRun *>(sqlite3_user_data(context));
-    ++run->rowsRead;
-    bool empty = true;
-    for (int i = 0; i < argc && empty; ++i)
-        empty = trimmedCell(argv[i]).isEmpty();
-    if (empty) {
-        ++run->emptyRows;
-        sqlite3_result_int(context, 0);
-        return;
-    }
-    if (run->skipKnown && run->mobileSlot >= 0 && run->mobileSlot < argc) {
-        const QByteArrayView number = trimmedCell(argv[run->mobileSlot]);
-        if (!number.isEmpty() && !run->known.insert(QString::fromUtf8(number))) {
-            ++run->knownNumbers;
-            sqlite3_result_int(context, 0);
-            return;
-        }
-    }
-    sqlite3_result_int(context, 1);
-}
-
 // A cell's UTF-8 bytes as UTF-16 for the converters: short ASCII cells (most
 // numbers and dates) on the stack, anything else decoded into a string.
 class CellView
@@ -119,6 +94,40 @@ private:
     QStringView m_view;
 };
 
+// moyun_import_row(cell, cell, ...): 1 keeps the row, 0 leaves it out (every
+// mapped cell empty, or a number that is known already); counts the rows.
+void keepRow(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    auto *run = static_cast<ImportRun *>(sqlite3_user_data(context));
+    ++run->rowsRead;
+    bool empty = true;
+    for (int i = 0; i < argc && empty; ++i)
+        empty = trimmedCell(argv[i]).isEmpty();
+    if (empty) {
+        ++run->emptyRows;
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    if (run->skipKnown && run->mobileSlot >= 0 && run->mobileSlot < argc) {
+        const QByteArrayView number = trimmedCell(argv[run->mobileSlot]);
+        if (!number.isEmpty() && !run->known.insert(QString::fromUtf8(number))) {
+            ++run->knownNumbers;
+            sqlite3_result_int(context, 0);
+            return;
+        }
+    }
+    // The number of a row kept, classified for the report (it is imported all the same).
+    if (run->mobileSlot >= 0 && run->mobileSlot < argc) {
+        const QByteArrayView number = trimmedCell(argv[run->mobileSlot]);
+        if (!number.isEmpty()) {
+            const CellView text(number);
+            if (!IsMobileNumber(text.view(), ActiveNumberPlan()) && !IsPhsNumber(text.view().toString()))
+                ++run->otherNumbers;
+        }
+    }
+    sqlite3_result_int(context, 1);
+}
+
 // yyyy-MM-dd without a trip through the locale machinery of QDate::toString.
 QByteArray dateText(const QDate &date)
 {
@@ -146,11 +155,6 @@ void convertValue(sqlite3_context *context, int, sqlite3_value **argv)
     const int kind = run->fields.at(slot).kind;
     if (isTextKind(kind)) {
         sqlite3_result_value(context, argv[1]);
-        if (slot == run->mobileSlot && !cell.isEmpty()) {
-            const CellView number(cell);
-            if (!IsMobileNumber(number.view(), ActiveNumberPlan()) && !IsPhsNumber(number.view().toString()))
-                ++run->otherNumbers;
-        }
         return;
     }
     if (cell.isEmpty()) {
@@ -400,9 +404,8 @@ ImportRefusal BuildImportStatement(const QList<FieldDef> &targets, const QString
         columns += QStringLiteral(", ") + Database::quoteIdentifier(field.name);
         if (field.name == kMobileColumn)
             statement->mobileSlot = slot;
-        // Text goes in as the file has it; other kinds, and the number
-        // (classified for the report), through the converter.
-        if (isTextKind(field.kind) && slot != statement->mobileSlot)
+        // Text goes in as the file has it, other kinds through the converter.
+        if (isTextKind(field.kind))
             values += QStringLiteral(", ") + source;
         else
             values += QStringLiteral(", %1(%2, %3)").arg(QLatin1String(kValueFunction)).arg(slot).arg(source);
