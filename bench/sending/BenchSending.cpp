@@ -14,6 +14,7 @@
 
 #include "sending/NumberImport.h"
 #include "sending/NumberPlan.h"
+#include "sending/OptOut.h"
 #include "sending/Numbers.h"
 #include "sending/RecipientList.h"
 #include "sending/SmsSender.h"
@@ -100,12 +101,31 @@ struct Timed {
     long flushes = -1;
 };
 
-Timed pipeline(const QString &folder, TBCS_API &api)
+// Lists optedOut numbers that are not among the send's (a busy shop's
+// opt-out list), so the send checks every number against all of them.
+void fillOptOutList(Database &db, int optedOut)
+{
+    Transaction transaction(db);
+    Statement insert = db.prepare(QStringLiteral("INSERT INTO MYN_OptOut(MobilePhone,OptOutTime,SmsContent) "
+                                                 "VALUES(?,'2025-01-01 00:00:00','TD')"));
+    for (int i = 0; i < optedOut; ++i) {
+        insert.bind(1, QString::number(15900000000LL + i));
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+    // Its pages are folded into the file now, not by the checkpoints of the timed send.
+    if (optedOut > 0)
+        db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+Timed pipeline(const QString &folder, TBCS_API &api, int optedOut = 0)
 {
     const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("pipeline.mdb"));
     if (!app)
         return {};
     Database &db = app->connection();
+    fillOptOutList(db, optedOut);
     RecipientList list;
     list.assign(numbers(kNumbers), true);
     MessageOptions options;
@@ -392,6 +412,47 @@ int runRatio(TBCS_API &api, const QString &folder)
     return 0;
 }
 
+// What an opt-out list of kNumbers numbers adds to a send of kNumbers
+// numbers: the pipeline with and without it, in alternating rounds.
+int runOptOutCost(TBCS_API &api, const QString &folder)
+{
+    double without = 0;
+    double with = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        const Timed plain = pipeline(folder, api);
+        const Timed listed = pipeline(folder, api, kNumbers);
+        if (plain.ms < 0 || listed.ms < 0)
+            return 1;
+        without = round == 1 ? plain.ms : std::min(without, plain.ms);
+        with = round == 1 ? listed.ms : std::min(with, listed.ms);
+    }
+    // The check alone: reading the list, and unticking a list's numbers.
+    const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("optout.mdb"));
+    if (!app)
+        return 1;
+    fillOptOutList(app->connection(), kNumbers);
+    RecipientList list;
+    list.assign(numbers(kNumbers), true);
+    QElapsedTimer timer;
+    timer.start();
+    const NumberSet optedOut = LoadOptOutNumbers(app->connection());
+    const double loadMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    RecipientList kept = list;
+    const double copyMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    LeaveOutOptedOut(kept, optedOut);
+    const double checkMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("opt-out check alone: reading the list %.1f ms, copying the send's list %.1f ms, looking up every "
+                "number %.1f ms\n",
+                loadMs, copyMs, checkMs);
+    std::printf("send %d numbers with %d numbers on the opt-out list: %.0f ms against %.0f ms without the list "
+                "(%+.1f %%, goal: under 5 %%)\n",
+                kNumbers, kNumbers, with, without, (with / without - 1) * 100);
+    std::fflush(stdout);
+    return 0;
+}
+
 // Runs this program again for the ratio alone with every flush delayed.
 bool runRatioWithFlushDelay(double delayMs)
 {
@@ -441,6 +502,8 @@ int main(int argc, char *argv[])
     for (const double delay : {0.0, 2.0, 8.0})
         if (!runRatioWithFlushDelay(delay))
             return 1;
+    if (runOptOutCost(api, folder.path()))
+        return 1;
 
     double sendMs = 0;
     QString summary;

@@ -119,6 +119,7 @@ std::vector<OptOutEntry> OptOutEntries(Database &db)
 NumberSet LoadOptOutNumbers(Database &db)
 {
     NumberSet numbers;
+    numbers.reserve(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_OptOut")).toLongLong());
     Statement query = db.prepare(QStringLiteral("SELECT MobilePhone FROM MYN_OptOut"));
     while (query.step())
         numbers.insert(query.text(0));
