@@ -16,6 +16,7 @@
 #include "sending/Mailboxes.h"
 #include "sending/NumberImport.h"
 #include "sending/Numbers.h"
+#include "sending/OptOut.h"
 #include "sending/PageStates.h"
 #include "sending/PendingWrites.h"
 #include "sending/RecipientList.h"
@@ -164,7 +165,7 @@ int runSend(CliContext &context, const QStringList &arguments)
         return usage(context, "send", QStringLiteral("--text TEXT is needed"));
 
     MessageOptions options;
-    options.text = text;
+    options.text = WithOptOutHint(text, OptOutHint());
     options.numbering = numbering;
     options.pattern = pattern;
     options.longMode = longMode;

@@ -31,6 +31,8 @@ constexpr ConfigKeyInfo kConfigKeys[] = {
     {ConfigKey::MainWindowSplitters, "MainWindow", "Splitters", ConfigType::Text, ""},
     {ConfigKey::BackupPath, "BackupOption", "BackupPath", ConfigType::Folder, "Backup/"},
     {ConfigKey::LastBackupDate, "BackupOption", "LastBackupDate", ConfigType::Date, ""},
+    {ConfigKey::OptOutHint, "SysOption", "OptOutHint", ConfigType::Flag, "0"},
+    {ConfigKey::OptOutHintText, "SysOption", "OptOutHintText", ConfigType::Text, "回T退订"},
 };
 
 QString sectionOf(ConfigKey key)

@@ -25,6 +25,8 @@ enum class ConfigKey {
     MainWindowSplitters,
     BackupPath,
     LastBackupDate,
+    OptOutHint,     // append the opt-out hint to every text sent
+    OptOutHintText, // the hint ("回T退订")
 };
 
 enum class ConfigType {

@@ -1,5 +1,6 @@
 #include "sending/OptOut.h"
 
+#include "platform/ConfigKeys.h"
 #include "platform/TextCodec.h"
 #include "platform/db/Database.h"
 #include "sending/Numbers.h"
@@ -182,6 +183,19 @@ int ExportOptOutFile(Database &db, const QString &file, QString *error)
         return -1;
     }
     return count;
+}
+
+QString OptOutHint()
+{
+    return Config::flag(ConfigKey::OptOutHint) ? Config::text(ConfigKey::OptOutHintText).trimmed() : QString();
+}
+
+QString WithOptOutHint(const QString &text, const QString &hint)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || hint.isEmpty() || trimmed.endsWith(hint))
+        return trimmed;
+    return trimmed + hint;
 }
 
 int LeaveOutOptedOut(RecipientList &list, const NumberSet &optedOut)

@@ -56,6 +56,13 @@ OptOutImportResult ImportOptOutFile(Database &db, const QString &file, const QSt
 // One "number;time;message" line each, GBK, CR LF; -1 on failure.
 int ExportOptOutFile(Database &db, const QString &file, QString *error = nullptr);
 
+// The hint appended to every text sent when the system settings ask for it
+// ("回T退订" unless edited); empty when they do not.
+QString OptOutHint();
+// The trimmed text with the hint after it (unless it ends with it already);
+// an empty text stays empty. The pages and the charge count the hint too.
+QString WithOptOutHint(const QString &text, const QString &hint);
+
 // Unticks the listed numbers of a send's list; returns how many ticked
 // entries it unticked.
 int LeaveOutOptedOut(RecipientList &list, const NumberSet &optedOut);

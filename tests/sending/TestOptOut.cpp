@@ -109,6 +109,26 @@ private slots:
         QCOMPARE(OptOutNumber(number), listed);
     }
 
+    void hintIsAppendedOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("appended") << QStringLiteral(" 周末特惠 ") << QStringLiteral("回T退订")
+                                  << QStringLiteral("周末特惠回T退订");
+        QTest::newRow("there already") << QStringLiteral("周末特惠回T退订") << QStringLiteral("回T退订")
+                                       << QStringLiteral("周末特惠回T退订");
+        QTest::newRow("empty text stays empty") << QStringLiteral("  ") << QStringLiteral("回T退订") << QString();
+        QTest::newRow("no hint") << QStringLiteral("周末特惠") << QString() << QStringLiteral("周末特惠");
+    }
+    void hintIsAppendedOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QFETCH(QString, sent);
+        QCOMPARE(WithOptOutHint(text, hint), sent);
+    }
+
     void receivedRepliesChangeTheList()
     {
         const QString time = QStringLiteral("20250301101500");

@@ -19,6 +19,7 @@
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
+#include "platform/ConfigKeys.h"
 #include "platform/TextCodec.h"
 #include "platform/db/WindowedTableModel.h"
 
@@ -472,6 +473,23 @@ private slots:
         QCOMPARE(submits(), 1);
         QVERIFY2(lastMessage().startsWith(QStringLiteral("本次共发送短信 1 条，成功 1 条")), qPrintable(lastMessage()));
         QVERIFY(lastMessage().contains(QStringLiteral("已退订的 1 个号码没有发送。")));
+    }
+
+    // The hint counts in the pages like the text: 67 characters and "回T退订" are two pages.
+    void optOutHintIsCountedAndSent()
+    {
+        QVERIFY(Config::setFlag(ConfigKey::OptOutHint, true));
+        TfrmSendSms window;
+        window.InitialTels = QStringLiteral("13800138000");
+        window.InitialContent = QString(67, QChar(0x4f60));
+        window.show();
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(),
+                 QStringLiteral("短信内容71字，手机2条，小灵通2条。"));
+        window.btnSendSmsClick();
+        QVERIFY(Config::setFlag(ConfigKey::OptOutHint, false));
+        QCOMPARE(submits(), 2);
+        const QList<SimSubmission> pages = m_sim.submissions(m_account).mid(m_sim.submissions(m_account).size() - 2);
+        QCOMPARE(pages.at(0).content + pages.at(1).content, QString(67, QChar(0x4f60)) + QStringLiteral("回T退订"));
     }
 
     void optOutListWindow()

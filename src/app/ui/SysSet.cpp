@@ -9,6 +9,7 @@
 #include "app/ui/NetSet.h"
 #include "platform/ConfigKeys.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +79,10 @@ void TfrmSysSet::FormCreate()
 {
     loginControls().show(LoginSettings::load());
     ui->chkBirthdayRemind->setChecked(Session::BirthdayRemindOn);
+    ui->chkOptOutHint->setChecked(Config::flag(ConfigKey::OptOutHint));
+    ui->edtOptOutHint->setText(Config::text(ConfigKey::OptOutHintText));
+    ui->edtOptOutHint->setEnabled(ui->chkOptOutHint->isChecked());
+    connect(ui->chkOptOutHint, &QCheckBox::toggled, ui->edtOptOutHint, &QWidget::setEnabled);
 }
 
 void TfrmSysSet::showEvent(QShowEvent *event)
@@ -124,6 +129,10 @@ void TfrmSysSet::saveSettings()
         return; // the rest of the settings is skipped, without a message
     Session::BirthdayRemindOn = ui->chkBirthdayRemind->isChecked();
     Config::setFlag(ConfigKey::BirthdayRemind, Session::BirthdayRemindOn);
+    // An emptied hint goes back to the default rather than appending nothing.
+    const QString hint = ui->edtOptOutHint->text().trimmed();
+    Config::setText(ConfigKey::OptOutHintText, hint.isEmpty() ? Config::defaultText(ConfigKey::OptOutHintText) : hint);
+    Config::setFlag(ConfigKey::OptOutHint, ui->chkOptOutHint->isChecked());
 }
 
 void TfrmSysSet::btnOKClick()

@@ -94,6 +94,7 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
     removeBorderIcons();
 
     markOptedOut(m_tels, m_phones);
+    m_optOutHint = OptOutHint();
     ui->lstTels->setModel(&m_tels);
     ui->lstPhones->setModel(&m_phones);
     wireList(m_tels, ui->lstTels, ui->lblTelsAll, ui->lblTelsNone, ui->lblTelsInvert, ui->btnTelsClear);
@@ -199,7 +200,7 @@ void TfrmSendSms::FormShow()
 MessageOptions TfrmSendSms::messageOptions() const
 {
     MessageOptions options;
-    options.text = ui->mmoSmsContent->toPlainText();
+    options.text = WithOptOutHint(ui->mmoSmsContent->toPlainText(), m_optOutHint);
     options.numbering = ui->ChkUsePage->isChecked();
     options.pattern = ui->cbbSmsConPage->currentText();
     options.longMode = ui->checkBox_longsms->isEnabled() && ui->checkBox_longsms->isChecked();
@@ -241,7 +242,7 @@ void TfrmSendSms::showListCounts()
 
 void TfrmSendSms::mmoSmsContentChange()
 {
-    const QString text = ui->mmoSmsContent->toPlainText();
+    const QString text = WithOptOutHint(ui->mmoSmsContent->toPlainText(), m_optOutHint);
     const PageCounts pages = CountPages(text, Session::IsOnline, Session::MobilePageChars);
     const qsizetype length = text.trimmed().size();
     ui->lblSmsConDisplay->setText(

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<Ui::TfrmSendSms> ui;
     RecipientListModel m_tels;
     RecipientListModel m_phones;
+    QString m_optOutHint; // appended to the text when the settings ask for it
     bool m_shown = false;
     bool m_sending = false;
 };
