@@ -23,22 +23,23 @@ constexpr int kConfirmation = 3;
 
 } // namespace
 
+int MobilePageLength(int mobilePageChars)
+{
+    return mobilePageChars > 0 ? mobilePageChars : kDefaultMobilePageChars;
+}
+
 PageCounts CountPages(const QString &text, bool online, int mobilePageChars)
 {
-    if (!online || mobilePageChars == 0)
+    if (!online)
         return {};
     const qsizetype length = text.trimmed().size();
-    if (mobilePageChars < 0)
-        return {};
-    return {pagesFor(length, mobilePageChars), pagesFor(length, kPhsPageChars)};
+    return {pagesFor(length, MobilePageLength(mobilePageChars)), pagesFor(length, kPhsPageChars)};
 }
 
 QStringList PreviewPages(const MessageOptions &options, int mobilePageChars)
 {
-    const QString text = options.text.trimmed();
-    if (mobilePageChars < 1)
-        return text.isEmpty() ? QStringList() : QStringList{text};
-    return SplitPages(text, mobilePageChars, options.pattern.trimmed(), options.numbering);
+    return SplitPages(options.text.trimmed(), MobilePageLength(mobilePageChars), options.pattern.trimmed(),
+                      options.numbering);
 }
 
 QStringList MobilePages(const MessageOptions &options, int mobilePageChars)

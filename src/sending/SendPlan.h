@@ -22,6 +22,12 @@ struct AccountLimits {
 
 // The PHS page length is fixed.
 constexpr int kPhsPageChars = 58;
+// The mobile page length when the gateway gave none (0, or a failed fee
+// query): what one plain request's content field holds, so no page is cut
+// on the wire.
+constexpr int kDefaultMobilePageChars = 70;
+// The gateway's page length, or the default when it gave none.
+int MobilePageLength(int mobilePageChars);
 // Points one page costs.
 constexpr int kPointsPerPage = 10;
 // Most numbers in one request.
@@ -38,15 +44,17 @@ struct MessageOptions {
 };
 
 // Pages one number needs, as the window's counter shows them (page-number
-// prefixes and long-message mode not counted); both 0 offline or without a
-// mobile page length.
+// prefixes and long-message mode not counted); both 0 offline. Without a
+// mobile page length from the gateway, mobile pages are counted by the
+// default length.
 struct PageCounts {
     int mobilePages = 0;
     int phsPages = 0;
 };
 PageCounts CountPages(const QString &text, bool online, int mobilePageChars);
 
-// The page texts of each list for a send.
+// The page texts of each list for a send; mobile pages are cut by
+// MobilePageLength.
 QStringList MobilePages(const MessageOptions &options, int mobilePageChars);
 QStringList PhsPages(const MessageOptions &options);
 // What the preview shows for mobile numbers (long-message mode not considered).

@@ -112,6 +112,42 @@ private slots:
         QCOMPARE(f.articleCounts(Box::Sent), QList<int>({1000, 499}));
     }
 
+    void withoutAPageLengthPagesAre70CharactersAndNoneIsCut()
+    {
+        // The fee query gave no page length (0, or it failed): the send
+        // cuts by 70 characters, what the request's content field holds,
+        // and the balance check counts those pages.
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(10), true);
+        MessageOptions options;
+        options.text = QString(150, QChar(0x4e2d));
+        const auto noPageLength = [this](int balance) {
+            return [this, balance](SendAccount &account) {
+                account.name = f.account;
+                account.password = f.password;
+                account.limits = limits(balance);
+                account.limits.mobilePageChars = 0;
+                return true;
+            };
+        };
+        SmsSender sender(f.db, f.api);
+        AccountLimits before = limits();
+        before.mobilePageChars = 0;
+        const SendResult refused = sender.send(mobiles, {}, options, before, {}, noPageLength(299));
+        QCOMPARE(refused.refusal.check, SendCheck::Balance);
+        QCOMPARE(f.submits().size(), 0);
+
+        const SendResult result = sender.send(mobiles, {}, options, before, {}, noPageLength(300));
+        QVERIFY(result.ran());
+        QCOMPARE(result.sent, 30);
+        QStringList contents;
+        for (const SimJournalEntry &entry : f.submits())
+            contents << entry.fields.value(QStringLiteral("content")).toString();
+        QCOMPARE(contents,
+                 (QStringList{QString(70, QChar(0x4e2d)), QString(70, QChar(0x4e2d)), QString(10, QChar(0x4e2d))}));
+        QCOMPARE(f.column(Box::Sent, QStringLiteral("SmsContent")), contents);
+    }
+
     void summaryCountsNumbersPerPage()
     {
         RecipientList mobiles;

@@ -401,6 +401,65 @@ private slots:
         QCOMPARE(before - m_sim.account(m_account)->balancePoints, pointsCharged);
     }
 
+    void withoutAPageLengthTheWindowSaysSoAndCountsBy70()
+    {
+        Session::MobilePageChars = 0; // the fee query failed or gave 0
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(10).join(QLatin1Char(','));
+        window.InitialContent = QString(150, QChar(0x4e2d));
+        window.show();
+        QCOMPARE(child<QLabel>(&window, "lblSmsFeeInfo")->text(),
+                 QStringLiteral("手机号码接收字数：70字（网关未给出每条字数，按70字分条）\n小灵通号码接收字数：58字"));
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(),
+                 QStringLiteral("短信内容150字，手机3条，小灵通3条。"));
+        screenshot(&window, QStringLiteral("send-window-no-page-length"));
+        window.btnSendSmsClick();
+        QCOMPARE(submits(), 3);
+        QCOMPARE(rows(Box::Sent), 3);
+    }
+
+    void loginFromTheSendWindowCountsThePagesAgain()
+    {
+        // Offline, the window knows no page length; the login the send
+        // offers brings the account's (50 characters), and the balance
+        // check and the window count by it.
+        SimAccount alice;
+        alice.name = m_account;
+        alice.password = m_password;
+        alice.pageChars = 50;
+        alice.balancePoints = 250; // 10 numbers x 3 pages x 10 points would be 300
+        m_sim.addAccount(alice);
+        Session::IsOnline = false;
+        Session::ResetAccountValues();
+        TFrmMain main;
+        TfrmSendSms window;
+        window.InitialTels = MobileNumbers(10).join(QLatin1Char(','));
+        window.InitialContent = QString(140, QChar(0x4e2d));
+        window.show();
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(),
+                 QStringLiteral("短信内容140字，手机0条，小灵通0条。"));
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *login = qobject_cast<TFrmLogin *>(QApplication::activeModalWidget());
+            if (!login)
+                return;
+            poll.stop();
+            login->findChild<QLineEdit *>(QStringLiteral("edtUserName"))->setText(m_account);
+            login->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(m_password);
+            login->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
+        });
+        poll.start(20);
+        window.btnSendSmsClick();
+        QVERIFY(Session::IsOnline);
+        QCOMPARE(Session::MobilePageChars, 50);
+        QCOMPARE(child<QLabel>(&window, "lblSmsFeeInfo")->text(),
+                 QStringLiteral("手机号码接收字数：50字\n小灵通号码接收字数：58字"));
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(),
+                 QStringLiteral("短信内容140字，手机3条，小灵通3条。"));
+        QCOMPARE(lastMessage(), QStringLiteral("账号余额不足，请联系客服充值！"));
+        QCOMPARE(submits(), 0);
+    }
+
     void checksShowTheirMessages_data()
     {
         QTest::addColumn<QString>("tels");

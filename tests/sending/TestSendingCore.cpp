@@ -276,7 +276,9 @@ private slots:
         QCOMPARE(MobilePages(options, 70).size(), 2);
         QCOMPARE(MobilePages(options, 70).first(), QStringLiteral("(1)") + QString(67, QLatin1Char('m')));
         QCOMPARE(PhsPages(options).size(), 2); // 55 + 45
-        QCOMPARE(MobilePages(options, 0), QStringList{QString(100, QLatin1Char('m'))});
+        // Without a page length from the gateway: 70 characters a page, never one page cut on the wire.
+        QCOMPARE(MobilePages(options, 0), MobilePages(options, 70));
+        QCOMPARE(PreviewPages(options, -1), MobilePages(options, 70));
         options.longMode = true;
         QCOMPARE(MobilePages(options, 70), QStringList{QString(100, QLatin1Char('m'))});
         QCOMPARE(PhsPages(options).size(), 2);         // PHS pages ignore long-message mode
@@ -296,7 +298,9 @@ private slots:
         QTest::newRow("59") << 59 << true << 70 << 1 << 2;
         QTest::newRow("71") << 71 << true << 70 << 2 << 2;
         QTest::newRow("offline") << 71 << false << 70 << 0 << 0;
-        QTest::newRow("no page length") << 71 << true << 0 << 0 << 0;
+        QTest::newRow("no page length: 70 a page") << 71 << true << 0 << 2 << 2;
+        QTest::newRow("negative page length: 70 a page") << 140 << true << -5 << 2 << 3;
+        QTest::newRow("no page length, offline") << 71 << false << 0 << 0 << 0;
     }
     void countsPages()
     {

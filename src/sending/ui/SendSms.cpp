@@ -179,14 +179,27 @@ void TfrmSendSms::showEvent(QShowEvent *event)
     }
 }
 
-void TfrmSendSms::FormShow()
+void TfrmSendSms::showAccountLimits()
 {
-    ui->lblSmsFeeInfo->setText(QStringLiteral("手机号码接收字数：") + QString::number(Session::MobilePageChars) +
-                               QStringLiteral("字\n小灵通号码接收字数：58字"));
+    // Online without a page length from the gateway, pages are cut and
+    // counted by the default length, and the window says so.
+    const bool noPageLength = Session::IsOnline && Session::MobilePageChars < 1;
+    ui->lblSmsFeeInfo->setText(QStringLiteral("手机号码接收字数：") +
+                               QString::number(noPageLength ? kDefaultMobilePageChars : Session::MobilePageChars) +
+                               QStringLiteral("字") +
+                               (noPageLength ? QStringLiteral("（网关未给出每条字数，按") +
+                                                   QString::number(kDefaultMobilePageChars) + QStringLiteral("字分条）")
+                                             : QString()) +
+                               QStringLiteral("\n小灵通号码接收字数：58字"));
     ui->checkBox_longsms->setEnabled(Session::LongSmsMaxChars != 0);
     ui->lbl_longsmstip->setText(QStringLiteral("(长短信总长度") + QString::number(Session::LongSmsMaxChars) +
                                 QStringLiteral("字，每") + QString::number(Session::LongSmsFeeChars) +
                                 QStringLiteral("字计1条短信费用)"));
+}
+
+void TfrmSendSms::FormShow()
+{
+    showAccountLimits();
     if (!InitialTels.isEmpty())
         m_tels.assign(SplitNumbers(InitialTels), true);
     if (!InitialPhones.isEmpty())
@@ -320,9 +333,13 @@ void TfrmSendSms::btnSendSmsClick()
     // runs; the progress dialog stays usable.
     setEnabled(false);
     const SendResult result =
-        sender.send(m_tels.list(), m_phones.list(), options, SessionLimits(), words, [](SendAccount &account) {
+        sender.send(m_tels.list(), m_phones.list(), options, SessionLimits(), words, [this](SendAccount &account) {
             if (!EnsureOnline())
                 return false;
+            // A login here brings the account's own limits: the window
+            // shows them and counts the pages again, as the send does.
+            showAccountLimits();
+            mmoSmsContentChange();
             account = SessionAccount();
             return true;
         });

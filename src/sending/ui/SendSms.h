@@ -52,6 +52,8 @@ protected:
 
 private:
     void FormShow();
+    // The page lengths and the long-message limits of the account.
+    void showAccountLimits();
     void wireList(RecipientListModel &model, QListView *view, QLabel *all, QLabel *none, QLabel *invert,
                   QWidget *clear);
     void mmoSmsContentChange();
