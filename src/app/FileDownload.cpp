@@ -22,7 +22,20 @@ QString networkError(QNetworkReply &reply)
         return QStringLiteral("服务器回答 %1 %2")
             .arg(status.toInt())
             .arg(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-    return QStringLiteral("网络错误：%1").arg(reply.errorString());
+    switch (reply.error()) {
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("连接中断：服务器在传完之前关闭了连接");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("服务器 %1 拒绝连接").arg(reply.url().authority());
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("找不到服务器 %1").arg(reply.url().host());
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("连接服务器 %1 超时").arg(reply.url().authority());
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("与服务器 %1 的安全连接失败").arg(reply.url().host());
+    default:
+        return QStringLiteral("网络错误：%1").arg(reply.errorString());
+    }
 }
 
 } // namespace

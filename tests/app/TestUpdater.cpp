@@ -356,7 +356,7 @@ private slots:
         QTest::addColumn<QString>("served");
         QTest::addColumn<QString>("reason");
         QTest::newRow("dropped midway") << "drop/big.txt"
-                                        << "";
+                                        << "连接中断";
         QTest::newRow("silent midway") << "stall/big.txt"
                                        << "没有收到数据";
         QTest::newRow("not on the server") << "missing.txt"
