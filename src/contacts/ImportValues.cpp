@@ -39,6 +39,21 @@ bool isTimeOfDay(QStringView rest)
     return time.contains(QLatin1Char(':'));
 }
 
+// The length of the blank at the start (or the end) of UTF-8 bytes, 0 when
+// there is none: ASCII white space, U+00A0 (C2 A0), U+3000 (E3 80 80).
+qsizetype blankLength(QByteArrayView text, bool atEnd)
+{
+    if (text.isEmpty())
+        return 0;
+    const char edge = atEnd ? text.back() : text.front();
+    if (edge == ' ' || (edge >= '\t' && edge <= '\r'))
+        return 1;
+    for (const QByteArrayView blank : {QByteArrayView("\xC2\xA0"), QByteArrayView("\xE3\x80\x80")})
+        if (atEnd ? text.endsWith(blank) : text.startsWith(blank))
+            return blank.size();
+    return 0;
+}
+
 } // namespace
 
 std::optional<QDate> ImportDate(QStringView cell)
@@ -108,33 +123,9 @@ std::optional<bool> ImportYesNo(QStringView cell)
 
 QByteArrayView TrimImportedUtf8(QByteArrayView cell)
 {
-    auto isAsciiBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    // U+00A0 is C2 A0, U+3000 is E3 80 80.
-    auto blankAtStart = [&](QByteArrayView t) -> qsizetype {
-        if (t.isEmpty())
-            return 0;
-        if (isAsciiBlank(t.front()))
-            return 1;
-        if (t.startsWith("\xC2\xA0"))
-            return 2;
-        if (t.startsWith("\xE3\x80\x80"))
-            return 3;
-        return 0;
-    };
-    auto blankAtEnd = [&](QByteArrayView t) -> qsizetype {
-        if (t.isEmpty())
-            return 0;
-        if (isAsciiBlank(t.back()))
-            return 1;
-        if (t.endsWith("\xC2\xA0"))
-            return 2;
-        if (t.endsWith("\xE3\x80\x80"))
-            return 3;
-        return 0;
-    };
-    while (const qsizetype n = blankAtStart(cell))
+    while (const qsizetype n = blankLength(cell, false))
         cell = cell.sliced(n);
-    while (const qsizetype n = blankAtEnd(cell))
+    while (const qsizetype n = blankLength(cell, true))
         cell.chop(n);
     return cell;
 }
