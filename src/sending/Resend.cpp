@@ -1,5 +1,6 @@
 #include "sending/Resend.h"
 
+#include "sending/OptOut.h"
 #include "sending/PageStates.h"
 #include "sending/PendingWrites.h"
 #include "sending/SendPlan.h"
@@ -13,6 +14,7 @@
 
 void ResendTotals::add(const ResendOutcome &outcome)
 {
+    optedOut += outcome.optedOut;
     if (!outcome.submitted)
         return;
     (outcome.accepted ? accepted : refused) += outcome.numbers;
@@ -38,6 +40,8 @@ QString ResendTotals::summary() const
     if (skippedUnknown > 0)
         text += QStringLiteral("另有结果未知的短信 ") + QString::number(skippedUnknown) +
                 QStringLiteral(" 条（可能已送达）未重新发送。");
+    if (optedOut > 0)
+        text += QStringLiteral("\n已退订的 ") + QString::number(optedOut) + QStringLiteral(" 个号码没有发送。");
     return text;
 }
 
@@ -60,7 +64,7 @@ const QString kResendCommand = QStringLiteral("重新发送");
 
 // ResendRow with the boxes claimed.
 ResendOutcome resendClaimedRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
-                               qint64 id, ExchangeWaiter *waiter, int longSmsFeeChars)
+                               qint64 id, ExchangeWaiter *waiter, int longSmsFeeChars, const NumberSet &optedOut)
 {
     ResendOutcome outcome;
     QString sign, phone, content, sendTime;
@@ -94,6 +98,19 @@ ResendOutcome resendClaimedRow(Database &db, TBCS_API &api, const QString &accou
     } else {
         numbers.append(phone);
         outcome.numbers = 1;
+    }
+    // Numbers that opted out since are left out; a row of only such numbers
+    // stays where it is, neither sent nor charged.
+    if (optedOut.size() > 0) {
+        const qsizetype before = numbers.size();
+        numbers.removeIf([&optedOut](const QString &number) { return optedOut.contains(OptOutNumber(number)); });
+        outcome.optedOut = int(before - numbers.size());
+        if (numbers.isEmpty())
+            return outcome;
+        if (sign.isEmpty())
+            phone = numbers.constFirst();
+        count = int(numbers.size());
+        outcome.numbers = count;
     }
 
     // The request may go out only once its row says so.
@@ -157,7 +174,7 @@ ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, con
         refused.busy = claim.refusal();
         return refused;
     }
-    return resendClaimedRow(db, api, account, password, box, id, waiter, longSmsFeeChars);
+    return resendClaimedRow(db, api, account, password, box, id, waiter, longSmsFeeChars, LoadOptOutNumbers(db));
 }
 
 ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
@@ -183,11 +200,12 @@ ResendTotals ResendBox(Database &db, TBCS_API &api, const QString &account, cons
                 ids.append(rows.integer(0));
         }
     }
+    const NumberSet optedOut = LoadOptOutNumbers(db);
     for (int i = 0; i < ids.size(); ++i) {
         if (progress && !progress(i + 1, int(ids.size())))
             break;
         const ResendOutcome outcome =
-            resendClaimedRow(db, api, account, password, box, ids.at(i), waiter, longSmsFeeChars);
+            resendClaimedRow(db, api, account, password, box, ids.at(i), waiter, longSmsFeeChars, optedOut);
         totals.add(outcome);
         totals.kept += outcome.kept ? 1 : 0;
         if (!outcome.writeError.isEmpty()) {

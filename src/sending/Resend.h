@@ -20,6 +20,7 @@ struct ResendOutcome {
     QString writeError;   // the database refused a write of the row
     bool kept = false;    // its answer went to the journal file instead
     QString busy;         // not submitted: another command is changing the boxes (BoxGuard.h)
+    int optedOut = 0;     // numbers of the row left out because they opted out (all of them: not submitted)
 };
 
 struct ResendTotals {
@@ -33,6 +34,7 @@ struct ResendTotals {
     QString busy;                 // nothing was submitted: another command is changing the boxes
     qint64 charged = 0;           // messages charged, as the gateway counts them
     std::map<int, int> refusedBy; // refused numbers by result code
+    int optedOut = 0;             // numbers left out because they opted out
     void add(const ResendOutcome &outcome);
     QString summary() const;
 };
@@ -57,7 +59,8 @@ bool FitsShortContent(const QString &text);
 // failed box are claimed for the resend (BoxGuard.h): while another command
 // changes one of them nothing is submitted, and busy says why.
 // longSmsFeeChars: the characters the gateway charges as one message of a
-// long message.
+// long message. Numbers on the opt-out list are left out; a row whose
+// numbers all opted out is not submitted and stays where it is.
 ResendOutcome ResendRow(Database &db, TBCS_API &api, const QString &account, const QString &password, Box box,
                         qint64 id, ExchangeWaiter *waiter = nullptr, int longSmsFeeChars = 0);
 

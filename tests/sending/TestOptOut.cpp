@@ -10,6 +10,7 @@
 #include "sending/Inbox.h"
 #include "sending/OptOut.h"
 #include "sending/RecipientList.h"
+#include "sending/Resend.h"
 #include "sending/SmsSender.h"
 
 #include <QFile>
@@ -181,6 +182,32 @@ private slots:
         QCOMPARE(result.refusal.message, QStringLiteral("所选的 1 个号码都已退订，没有可发送的号码。"));
         QCOMPARE(f.submits().size(), 0);
         QCOMPARE(f.rows(Box::Out) + f.rows(Box::Sent) + f.rows(Box::Failed), 0);
+    }
+
+    void resendsLeaveListedNumbersOut()
+    {
+        const QString sign = QStringLiteral("{A1}");
+        f.db.execute(QStringLiteral("INSERT INTO MYN_FailedBox(ArticleCount,SmsContent,SendTime,ViceTableSign) "
+                                    "VALUES(3,'补发','2025-01-01 10:00:00',?)"),
+                     sign);
+        for (const char *number : {"13800000001", "13800000002", "13800000003"})
+            f.db.execute(QStringLiteral("INSERT INTO MYN_ViceTableRecord(ViceTableSign,MobilePhone) VALUES(?,?)"), sign,
+                         QString::fromLatin1(number));
+        f.db.execute(QStringLiteral("INSERT INTO MYN_FailedBox(ArticleCount,MobilePhone,SmsContent,SendTime) "
+                                    "VALUES(1,'13800000009','单发','2025-01-01 09:00:00')"));
+        QVERIFY(AddOptOut(f.db, QStringLiteral("13800000002"), QString()));
+        QVERIFY(AddOptOut(f.db, QStringLiteral("13800000009"), QString()));
+
+        const ResendTotals totals = ResendBox(f.db, f.api, f.account, f.password, Box::Failed);
+        QCOMPARE(totals.rows, 1);
+        QCOMPARE(totals.accepted, 2);
+        QCOMPARE(totals.optedOut, 2);
+        QCOMPARE(submittedNumbers(), (QStringList{QStringLiteral("13800000001"), QStringLiteral("13800000003")}));
+        // The row of only a listed number stays in the failed box, unsent.
+        QCOMPARE(f.rows(Box::Failed), 1);
+        QCOMPARE(f.column(Box::Failed, QStringLiteral("MobilePhone")), QStringList{QStringLiteral("13800000009")});
+        QVERIFY2(totals.summary().contains(QStringLiteral("已退订的 2 个号码没有发送。")),
+                 qPrintable(totals.summary()));
     }
 
     void handEntriesAndFiles()
