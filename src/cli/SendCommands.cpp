@@ -204,7 +204,11 @@ int runSend(CliContext &context, const QStringList &arguments)
         mobiles.assign(imported.mobiles, true);
         phones.assign(imported.phones, true);
         context.err << "moyun-cli send: imported " << mobiles.size() << " mobile and " << phones.size()
-                    << " PHS numbers\n";
+                    << " PHS numbers";
+        if (imported.notNumbers + imported.repeated > 0)
+            context.err << "; left out " << imported.notNumbers << " lines that hold no number and "
+                        << imported.repeated << " repeated numbers";
+        context.err << '\n';
     }
     context.err.flush();
 

@@ -75,18 +75,21 @@ NumberImportResult ImportNumberFile(Database &db, const QString &path)
         while (rows.step()) {
             const QString cell = rows.text(0);
             const QStringView value = NormaliseImported(cell);
-            if (value.isEmpty() || !seen.insert(value))
+            if (value.isEmpty())
                 continue;
-            switch (ClassifyImported(value)) {
-            case ImportedKind::Mobile:
-                result.mobiles.append(value.toString());
-                break;
-            case ImportedKind::Phs:
-                result.phones.append(QLatin1Char('0') + value);
-                break;
-            case ImportedKind::None:
-                break;
+            const ImportedKind kind = ClassifyImported(value);
+            if (kind == ImportedKind::None) {
+                ++result.notNumbers;
+                continue;
             }
+            if (!seen.insert(value)) {
+                ++result.repeated;
+                continue;
+            }
+            if (kind == ImportedKind::Mobile)
+                result.mobiles.append(value.toString());
+            else
+                result.phones.append(QLatin1Char('0') + value);
         }
     } catch (const DbError &e) {
         result.error = e.message();
@@ -96,4 +99,20 @@ NumberImportResult ImportNumberFile(Database &db, const QString &path)
     }
     result.ok = true;
     return result;
+}
+
+QString NumberImportReport(const NumberImportResult &result)
+{
+    QString text = QStringLiteral("导入成功！手机号码 ") + QString::number(result.mobiles.size()) +
+                   QStringLiteral(" 个，小灵通号码 ") + QString::number(result.phones.size()) + QStringLiteral(" 个。");
+    const int left = result.notNumbers + result.repeated;
+    if (left == 0)
+        return text;
+    QStringList why;
+    if (result.notNumbers > 0)
+        why << QString::number(result.notNumbers) + QStringLiteral(" 行不是号码");
+    if (result.repeated > 0)
+        why << QString::number(result.repeated) + QStringLiteral(" 行是重复的号码");
+    return text + QStringLiteral("\n另有 ") + QString::number(left) + QStringLiteral(" 行没有导入：") +
+           why.join(QStringLiteral("，")) + QStringLiteral("。");
 }

@@ -10,7 +10,13 @@ struct NumberImportResult {
     QString error;       // why the import failed, naming the file
     QStringList mobiles; // in file order, without repeats
     QStringList phones;  // with the leading 0 of their area code
+    int notNumbers = 0;  // lines left out: neither kind of number (blank lines are not counted)
+    int repeated = 0;    // lines left out: a number already read
 };
+
+// What the window says after an import: "导入成功！", the numbers each list
+// received, and the lines left out with why.
+QString NumberImportReport(const NumberImportResult &result);
 
 // Imports the first column of a text or CSV file (no header line) into the
 // two recipient lists. One statement reads the column from the file through

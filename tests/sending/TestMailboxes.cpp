@@ -439,44 +439,53 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("mobiles");
         QTest::addColumn<QStringList>("phones");
+        QTest::addColumn<int>("notNumbers"); // lines left out
+        QTest::addColumn<int>("repeated");
         const QString a = QStringLiteral("13800138000");
         const QString b = QStringLiteral("15912345678");
         QTest::newRow("A, A, B") << QByteArray("13800138000\r\n13800138000\r\n15912345678\r\n") << QStringList{a, b}
-                                 << QStringList();
+                                 << QStringList() << 0 << 1;
         QTest::newRow("first column only")
-            << QByteArray("13800138000,15912345678\n15912345678,x\n") << QStringList{a, b} << QStringList();
+            << QByteArray("13800138000,15912345678\n15912345678,x\n") << QStringList{a, b} << QStringList() << 0 << 0;
         QTest::newRow("PHS digits get their 0")
             << QByteArray("3712345678\n1012345678\n37123456789\n") << QStringList()
-            << QStringList{QStringLiteral("03712345678"), QStringLiteral("01012345678"),
-                           QStringLiteral("037123456789")};
+            << QStringList{QStringLiteral("03712345678"), QStringLiteral("01012345678"), QStringLiteral("037123456789")}
+            << 0 << 0;
         QTest::newRow("PHS written with its 0")
-            << QByteArray("03712345678\n") << QStringList() << QStringList{QStringLiteral("03712345678")};
+            << QByteArray("03712345678\n") << QStringList() << QStringList{QStringLiteral("03712345678")} << 0 << 0;
         QTest::newRow("text that is no number") << QByteArray("hello\n0371-23456\nabc1234567\n1,123456789\n"
                                                               "1234567890\n14012345678\n")
-                                                << QStringList() << QStringList();
+                                                << QStringList() << QStringList() << 6 << 0;
         QTest::newRow("blank lines and spaces")
-            << QByteArray("\n\n  13800138000  \n\n\r\n") << QStringList{a} << QStringList();
+            << QByteArray("\n\n  13800138000  \n\n\r\n") << QStringList{a} << QStringList() << 0 << 0;
         QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF"
                                                  "13800138000\n")
-                                   << QStringList{a} << QStringList();
+                                   << QStringList{a} << QStringList() << 0 << 0;
         QTest::newRow("GBK names beside") << TextCodec::toGbk(QStringLiteral("13800138000,张三\n15912345678,李四\n"))
-                                          << QStringList{a, b} << QStringList();
+                                          << QStringList{a, b} << QStringList() << 0 << 0;
         QTest::newRow("UTF-8 names beside")
-            << QStringLiteral("13800138000,张三\n").toUtf8() << QStringList{a} << QStringList();
-        QTest::newRow("quoted") << QByteArray("\"13800138000\"\n") << QStringList{a} << QStringList();
+            << QStringLiteral("13800138000,张三\n").toUtf8() << QStringList{a} << QStringList() << 0 << 0;
+        QTest::newRow("quoted") << QByteArray("\"13800138000\"\n") << QStringList{a} << QStringList() << 0 << 0;
         QTest::newRow("first column empty")
-            << QByteArray(",13800138000\n,15912345678\n") << QStringList() << QStringList();
-        QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList();
+            << QByteArray(",13800138000\n,15912345678\n") << QStringList() << QStringList() << 0 << 0;
+        QTest::newRow("repeats and a PHS number written both ways")
+            << QByteArray("13800138000\n3712345678\n13800138000\nabc\n03712345678\n") << QStringList{a}
+            << QStringList{QStringLiteral("03712345678")} << 1 << 2;
+        QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << 0 << 0;
     }
     void importsNumberFiles()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, mobiles);
         QFETCH(QStringList, phones);
+        QFETCH(int, notNumbers);
+        QFETCH(int, repeated);
         const NumberImportResult result = ImportNumberFile(f.db, writeFile(QStringLiteral("numbers.txt"), bytes));
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.mobiles, mobiles);
         QCOMPARE(result.phones, phones);
+        QCOMPARE(result.notNumbers, notNumbers);
+        QCOMPARE(result.repeated, repeated);
         QVERIFY(!f.db.tableExists(QStringLiteral("Temp")));
     }
 
@@ -536,6 +545,7 @@ private slots:
         const NumberImportResult result = ImportNumberFile(f.db, writeFile(QStringLiteral("million.txt"), bytes));
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.mobiles.size(), 600000);
+        QCOMPARE(result.repeated, 400000);
         QCOMPARE(result.mobiles.first(), QStringLiteral("13000000000"));
         QCOMPARE(result.mobiles.last(), QStringLiteral("13000599999"));
     }

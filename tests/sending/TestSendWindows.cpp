@@ -168,12 +168,38 @@ private slots:
         auto *edit = child<QLineEdit>(&window, "edtAddTelNo");
         QCOMPARE(QApplication::focusWidget(), edit);
         // Typed one after the other, each ended with Enter: the box keeps the
-        // focus, so the next number goes into it again.
-        for (const char *typed : {" 13800138000 ", "03712345678", "hello", "13800138000", "14000000000", ""}) {
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        // focus, so the next number goes into it again. A refused one says
+        // why and stays in the box, selected, to be typed over.
+        const QString notANumber = QStringLiteral("”不是手机号码或小灵通号码，没有添加：手机号码为11位数字，"
+                                                  "小灵通号码为区号加号码，共11或12位数字。");
+        const struct {
+            const char *typed;
+            QString refusal; // empty: taken
+        } entries[] = {
+            {" 13800138000 ", QString()},
+            {"03712345678", QString()},
+            {"hello", QStringLiteral("“hello") + notANumber},
+            {"13800138000", QStringLiteral("号码 13800138000 已在手机号码列表中。")},
+            {"03712345678", QStringLiteral("号码 03712345678 已在小灵通号码列表中。")},
+            {"14000000000", QStringLiteral("“14000000000") + notANumber},
+            {"", QString()},
+        };
+        for (const auto &entry : entries) {
+            DialogScript::clearShown();
+            if (QString::fromLatin1(entry.typed).isEmpty())
+                edit->clear();
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(entry.typed));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QVERIFY(edit->text().isEmpty());
             QCOMPARE(QApplication::focusWidget(), edit);
+            if (entry.refusal.isEmpty()) {
+                QVERIFY(messages().isEmpty());
+                QVERIFY(edit->text().isEmpty());
+                continue;
+            }
+            QCOMPARE(lastMessage(), entry.refusal);
+            QCOMPARE(messages().last().kind, int(MsgKind::Warning));
+            QCOMPARE(edit->text(), QString::fromLatin1(entry.typed));
+            QCOMPARE(edit->selectedText(), edit->text());
         }
         edit->setText(QStringLiteral("13900139000"));
         QTest::mouseClick(child<QPushButton>(&window, "btnAddTelNo"), Qt::LeftButton);
@@ -728,7 +754,8 @@ private slots:
         QCOMPARE(window.phones().list().numbers(), QStringList{QStringLiteral("03712345678")});
         QCOMPARE(window.tels().ticked(), 2);
         QCOMPARE(child<QLabel>(&window, "lblTelsDisplay")->text(), QStringLiteral("手机号码 共2个 选择2个"));
-        QCOMPARE(lastMessage(), QStringLiteral("导入成功！"));
+        QCOMPARE(lastMessage(), QStringLiteral("导入成功！手机号码 2 个，小灵通号码 1 个。\n"
+                                               "另有 2 行没有导入：1 行不是号码，1 行是重复的号码。"));
         QVERIFY(child<QWidget>(&window, "btnInsertTelsAndPhones")->isEnabled());
 
         // A file the text source cannot read: both lists empty, and why.

@@ -225,14 +225,27 @@ MessageOptions TfrmSendSms::messageOptions() const
 void TfrmSendSms::btnAddTelNoClick()
 {
     const QString number = ui->edtAddTelNo->text().trimmed();
-    if (!number.isEmpty()) {
-        if (IsMobileNumber(number))
-            m_tels.prepend(number, true);
-        else if (IsPhsNumber(number))
-            m_phones.prepend(number, true);
-    }
-    ui->edtAddTelNo->clear();
     ui->edtAddTelNo->setFocus();
+    if (number.isEmpty()) {
+        ui->edtAddTelNo->clear();
+        return;
+    }
+    const bool mobile = IsMobileNumber(number);
+    if ((mobile && m_tels.prepend(number, true)) ||
+        (!mobile && IsPhsNumber(number) && m_phones.prepend(number, true))) {
+        ui->edtAddTelNo->clear();
+        return;
+    }
+    // Refused: the text stays in the box to be corrected, and the user
+    // hears why.
+    if (mobile || IsPhsNumber(number))
+        Warn(QStringLiteral("号码 ") + number + QStringLiteral(" 已在") +
+             (mobile ? QStringLiteral("手机号码") : QStringLiteral("小灵通号码")) + QStringLiteral("列表中。"));
+    else
+        Warn(QStringLiteral("“") + number +
+             QStringLiteral("”不是手机号码或小灵通号码，没有添加：手机号码为11位数字，小灵通号码为区号加号码，"
+                            "共11或12位数字。"));
+    ui->edtAddTelNo->selectAll();
 }
 
 void TfrmSendSms::bsSkinButton5Click()
@@ -285,7 +298,7 @@ bool TfrmSendSms::ImportNumberFile(const QString &filter)
     }
     m_tels.assign(result.mobiles, true);
     m_phones.assign(result.phones, true);
-    Inform(QStringLiteral("导入成功！"));
+    Inform(NumberImportReport(result));
     return true;
 }
 
