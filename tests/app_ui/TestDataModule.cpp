@@ -232,6 +232,7 @@ void TestDataModule::initialiseAsksFirst()
     QCOMPARE(asked.text, QStringLiteral("是否确定初始化数据库？"));
     QCOMPARE(asked.caption, QStringLiteral("警告"));
     QCOMPARE(asked.buttons, MsgButtons::OkCancel);
+    QCOMPARE(asked.defaultButton, int(mrCancel)); // one Enter destroys nothing
     DialogScript::queueMsgBoxAnswer(mrOk);
     QVERIFY(dm.InitialiseDatabase());
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_SentBox")).toInt(), 0);

@@ -59,12 +59,15 @@ private slots:
     void realMessageBox_data();
     void realMessageBox();
     void realMessageBoxEscape();
+    void realMessageBoxEnter_data();
+    void realMessageBoxEnter();
     void inputDialog();
     void openDialogStartsAndReturnsInItsFolder();
     void saveDialogAddsTheExtension();
     void folderChooser();
     void progressDialog();
     void realProgressDialogCancels();
+    void progressWithoutCloseOnlyCancels();
     void baseDialogKeyboard();
     void baseDialogIsCentredAndFreedWhenClosed();
 
@@ -172,6 +175,32 @@ void TestSharedDialogs::realMessageBoxEscape()
     whenModal([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
     QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel),
              int(mrCancel));
+}
+
+void TestSharedDialogs::realMessageBoxEnter_data()
+{
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("OK and Cancel") << MsgButtons::OkCancel << 0 << int(mrOk);
+    QTest::newRow("OK and Cancel, Cancel the default") << MsgButtons::OkCancel << int(mrCancel) << int(mrCancel);
+    QTest::newRow("Yes and No") << MsgButtons::YesNo << 0 << int(mrNo);
+    QTest::newRow("Yes and No, Yes the default") << MsgButtons::YesNo << int(mrYes) << int(mrYes);
+    QTest::newRow("a default the box does not have") << MsgButtons::OK << int(mrCancel) << int(mrOk);
+}
+
+void TestSharedDialogs::realMessageBoxEnter()
+{
+    QFETCH(MsgButtons, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(int, expected);
+    // The script records the button Enter would press.
+    ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), MsgKind::Confirmation, buttons, defaultButton);
+    QCOMPARE(DialogScript::last().defaultButton, expected);
+    DialogScript::disable();
+    whenModal([](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); });
+    QCOMPARE(ShowMsgBox(QStringLiteral("?"), QStringLiteral("提示"), MsgKind::Confirmation, buttons, defaultButton),
+             expected);
 }
 
 void TestSharedDialogs::inputDialog()
@@ -313,6 +342,37 @@ void TestSharedDialogs::realProgressDialogCancels()
     QVERIFY(progress.isCancelled());
     window->findChild<QPushButton *>(QStringLiteral("btnProgressClose"))->click();
     QVERIFY(!window->isVisible());
+}
+
+void TestSharedDialogs::progressWithoutCloseOnlyCancels()
+{
+    DialogScript::disable();
+    TProgressDialog progress;
+    int cancels = 0;
+    progress.setOnCancel([&cancels] { ++cancels; });
+    progress.setCloseOffered(false);
+    progress.Show();
+    QWidget *window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("ProgressDialog") && widget->isVisible())
+            window = widget;
+    QVERIFY(window);
+    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("btnProgressClose"))->isVisible());
+    // Esc and the frame's close cannot hide the only way to stop the work: they cancel it.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QVERIFY(progress.isCancelled());
+    QCOMPARE(cancels, 1);
+    window->close();
+    QVERIFY(window->isVisible());
+    QCOMPARE(cancels, 2);
+    // Closed, the next work is offered "关闭" again, and Esc hides the dialog.
+    progress.Close();
+    progress.Show();
+    QVERIFY(window->findChild<QPushButton *>(QStringLiteral("btnProgressClose"))->isVisible());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(cancels, 2);
 }
 
 void TestSharedDialogs::baseDialogKeyboard()

@@ -62,6 +62,9 @@ class TestContactPage : public QObject
                 sent.opened = true;
                 sent.tels = send->tels().list().numbers().join(QLatin1Char(','));
                 sent.phones = send->phones().list().numbers().join(QLatin1Char(','));
+                // Numbers not sent: the window asks before it lets them go.
+                if (!sent.tels.isEmpty() || !sent.phones.isEmpty())
+                    DialogScript::queueMsgBoxAnswer(mrYes);
                 send->reject();
             }
         });

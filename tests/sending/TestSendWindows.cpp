@@ -734,6 +734,119 @@ private slots:
         QCOMPARE(recipients(), 1000);
     }
 
+    void closingAsksBeforeDiscarding_data()
+    {
+        QTest::addColumn<QString>("tels");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer"); // 0: no question expected
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("numbers, Esc, no") << QStringLiteral("13800138000") << QString() << "esc" << int(mrNo) << false;
+        QTest::newRow("numbers, 关闭, yes")
+            << QStringLiteral("13800138000") << QString() << "button" << int(mrYes) << true;
+        QTest::newRow("text, frame, no") << QString() << QStringLiteral("草稿") << "frame" << int(mrNo) << false;
+        QTest::newRow("text, Esc, yes") << QString() << QStringLiteral("草稿") << "esc" << int(mrYes) << true;
+        QTest::newRow("nothing, Esc") << QString() << QString() << "esc" << 0 << true;
+    }
+    void closingAsksBeforeDiscarding()
+    {
+        QFETCH(QString, tels);
+        QFETCH(QString, text);
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        TfrmSendSms window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.InitialTels = tels;
+        window.InitialContent = text;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (answer)
+            DialogScript::queueMsgBoxAnswer(answer);
+        if (how == QLatin1String("esc"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (how == QLatin1String("button"))
+            QTest::mouseClick(child<QPushButton>(&window, "bsSkinButton6"), Qt::LeftButton);
+        else
+            window.close(); // the frame's close, Alt+F4
+        QCOMPARE(messages().size(), answer ? 1 : 0);
+        if (answer) {
+            QCOMPARE(messages().last().buttons, MsgButtons::YesNo);
+            QCOMPARE(messages().last().defaultButton, int(mrNo));
+        }
+        QCOMPARE(window.isVisible(), !closed);
+        QCOMPARE(DialogScript::pendingAnswers(), 0);
+    }
+
+    void closingDuringASendOffersToCancelIt_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes: cancelled") << int(mrYes);
+        QTest::newRow("no: the send goes on") << int(mrNo);
+    }
+    void closingDuringASendOffersToCancelIt()
+    {
+        QFETCH(int, answer);
+        SimFaults slow;
+        slow.answerDelayMs = 300;
+        m_sim.setAccountFaults(m_account, slow);
+        TfrmSendSms window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.InitialTels = MobileNumbers(1500).join(QLatin1Char(','));
+        window.InitialContent = QStringLiteral("关窗");
+        window.show();
+        // Alt+F4 once the gateway holds the first request.
+        QTimer frameClose;
+        connect(&frameClose, &QTimer::timeout, this, [&] {
+            if (m_sim.journalSize() > 0) {
+                frameClose.stop();
+                DialogScript::queueMsgBoxAnswer(answer);
+                window.close();
+            }
+        });
+        frameClose.start(10);
+        window.btnSendSmsClick();
+        m_sim.setAccountFaults(m_account, {});
+        const QList<ShownDialog> shown = messages();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().text, QStringLiteral("正在发送短信，是否取消发送？"));
+        QCOMPARE(shown.first().buttons, MsgButtons::YesNo);
+        // The progress dialog of the send offered only "取消".
+        QVERIFY(!DialogScript::shown(ShownDialog::Progress).isEmpty());
+        QVERIFY(!DialogScript::shown(ShownDialog::Progress).last().closeOffered);
+        if (answer == mrYes) {
+            QVERIFY(window.isVisible());
+            QVERIFY(lastMessage().startsWith(QStringLiteral("发送已取消。")));
+            QCOMPARE(window.tels().ticked(), 500);
+            QCOMPARE(submits(), 1);
+        } else {
+            QCOMPARE(window.result(), int(QDialog::Accepted));
+            QCOMPARE(submits(), 2);
+            QCOMPARE(rows(Box::Sent), 2);
+        }
+    }
+
+    void clearingABoxHasCancelAsTheDefault()
+    {
+        TFrmMain window;
+        CreateSmsManagePage(window);
+        const std::pair<Box, const char *> commands[] = {{Box::In, "mniClearInBox"},
+                                                         {Box::Draft, "mniClearDraftBox"},
+                                                         {Box::Out, "mniClearOutBox"},
+                                                         {Box::Sent, "mniClearSentBox"},
+                                                         {Box::Failed, "mniClearFailedBox"}};
+        for (const auto &[box, command] : commands) {
+            window.boxTree()->setCurrentItem(boxNode(window, box));
+            DialogScript::clearShown();
+            DialogScript::queueMsgBoxAnswer(mrCancel);
+            window.command(QString::fromLatin1(command))->trigger();
+            QCOMPARE(messages().size(), 1);
+            QVERIFY(messages().first().text.startsWith(QStringLiteral("是否确定清空")));
+            QCOMPARE(messages().first().defaultButton, int(mrCancel));
+        }
+    }
+
     void importFillsBothLists()
     {
         const QString file = m_home->file(QStringLiteral("numbers.csv"));

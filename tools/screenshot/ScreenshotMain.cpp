@@ -234,7 +234,8 @@ int main(int argc, char *argv[])
         send.InitialTels = QStringLiteral("13800138000,13912345678");
         send.InitialContent = QStringLiteral("您好，明天上午十点开会。");
         ok &= save(&send, folder, QStringLiteral("send"));
-        send.close();
+        send.hide(); // closing would ask whether to discard the numbers
+
         Session::IsOnline = false;
     }
 #endif

@@ -103,9 +103,9 @@ bool TDMMYN::OpenDatabase()
     return false;
 }
 
-int TDMMYN::ShowMsgBox(const QString &text, const QString &caption, int kind, MsgButtons buttons)
+int TDMMYN::ShowMsgBox(const QString &text, const QString &caption, int kind, MsgButtons buttons, int defaultButton)
 {
-    return ::ShowMsgBox(text, caption, kind, buttons);
+    return ::ShowMsgBox(text, caption, kind, buttons, defaultButton);
 }
 
 bool TDMMYN::BackupDatabase(const QString &folder)
@@ -128,8 +128,9 @@ bool TDMMYN::InitialiseDatabase()
         ShowMsgBox(busy, QStringLiteral("提示"), MsgKind::Warning);
         return false;
     }
+    // One Enter destroys nothing: "取消" is the default.
     if (ShowMsgBox(QStringLiteral("是否确定初始化数据库？"), QStringLiteral("警告"), MsgKind::Confirmation,
-                   MsgButtons::OkCancel) != mrOk)
+                   MsgButtons::OkCancel, mrCancel) != mrOk)
         return false;
     const InitialiseOutcome outcome = InitialiseMessageBoxes(m_database.connection());
     if (!outcome.ran()) {

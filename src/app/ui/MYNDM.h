@@ -51,7 +51,7 @@ public:
 
     // The shared dialogs.
     int ShowMsgBox(const QString &text, const QString &caption = QStringLiteral("提示"),
-                   int kind = MsgKind::Information, MsgButtons buttons = MsgButtons::OK);
+                   int kind = MsgKind::Information, MsgButtons buttons = MsgButtons::OK, int defaultButton = 0);
     TProgressDialog &ProgressDialog() { return m_progress; }
     TInputDialog &InputDialog() { return m_input; }
     TPubFileDialog &PubOpenDialog() { return m_openDialog; }

@@ -81,7 +81,23 @@ QStringList nameFilters(const QString &filter)
     return filters;
 }
 
-int runMessageBox(const QString &text, const QString &caption, int kind, MsgButtons buttons)
+QMessageBox::StandardButton standardButton(int result)
+{
+    switch (result) {
+    case mrOk:
+        return QMessageBox::Ok;
+    case mrCancel:
+        return QMessageBox::Cancel;
+    case mrYes:
+        return QMessageBox::Yes;
+    case mrNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
+    }
+}
+
+int runMessageBox(const QString &text, const QString &caption, int kind, MsgButtons buttons, int defaultButton)
 {
     QMessageBox box(dialogParent());
     box.setWindowTitle(caption);
@@ -117,10 +133,7 @@ int runMessageBox(const QString &text, const QString &caption, int kind, MsgButt
         break;
     }
     box.setStandardButtons(set);
-    // Yes and No: Enter answers No, as Esc does, so a question about doing
-    // something that cannot be undone needs a deliberate Yes.
-    if (buttons == MsgButtons::YesNo)
-        box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(standardButton(defaultButton));
     const std::pair<QMessageBox::StandardButton, const char *> texts[] = {
         {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
     for (const auto &[button, label] : texts)
@@ -143,17 +156,56 @@ int runMessageBox(const QString &text, const QString &caption, int kind, MsgButt
 
 } // namespace
 
-int ShowMsgBox(const QString &text, const QString &caption, int kind, MsgButtons buttons)
+namespace {
+
+bool offers(MsgButtons buttons, int result)
+{
+    switch (buttons) {
+    case MsgButtons::OK:
+        return result == mrOk;
+    case MsgButtons::OkCancel:
+        return result == mrOk || result == mrCancel;
+    case MsgButtons::YesNo:
+        return result == mrYes || result == mrNo;
+    case MsgButtons::YesNoCancel:
+        return result == mrYes || result == mrNo || result == mrCancel;
+    }
+    return false;
+}
+
+} // namespace
+
+int DefaultMsgButton(MsgButtons buttons, int defaultButton)
+{
+    const bool offered = offers(buttons, defaultButton);
+    if (offered)
+        return defaultButton;
+    // Yes and No: Enter answers No, as Esc does, so a question about doing
+    // something that cannot be undone needs a deliberate Yes.
+    switch (buttons) {
+    case MsgButtons::OK:
+    case MsgButtons::OkCancel:
+        return mrOk;
+    case MsgButtons::YesNo:
+        return mrNo;
+    case MsgButtons::YesNoCancel:
+        break;
+    }
+    return mrYes;
+}
+
+int ShowMsgBox(const QString &text, const QString &caption, int kind, MsgButtons buttons, int defaultButton)
 {
     ScriptState &state = script();
     if (!state.enabled)
-        return runMessageBox(text, caption, kind, buttons);
+        return runMessageBox(text, caption, kind, buttons, DefaultMsgButton(buttons, defaultButton));
     ShownDialog entry;
     entry.type = ShownDialog::MessageBox;
     entry.text = text;
     entry.caption = caption;
     entry.kind = kind;
     entry.buttons = buttons;
+    entry.defaultButton = DefaultMsgButton(buttons, defaultButton);
     entry.scripted = !state.msgBoxAnswers.isEmpty();
     entry.result = entry.scripted ? state.msgBoxAnswers.takeFirst() : defaultAnswer(buttons);
     record(entry);
@@ -288,6 +340,24 @@ bool SelectFolder(const QString &caption, QString &folder)
 
 // ---- progress ------------------------------------------------------------------
 
+namespace {
+
+// The progress window: Esc and the frame's close do what onEscape says.
+class ProgressWindow : public QDialog
+{
+public:
+    explicit ProgressWindow(std::function<void()> onEscape)
+        : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+          m_onEscape(std::move(onEscape))
+    {}
+    void reject() override { m_onEscape(); }
+
+private:
+    std::function<void()> m_onEscape;
+};
+
+} // namespace
+
 TProgressDialog::TProgressDialog() : m_caption(QStringLiteral("墨云")), m_label(defaultLabel()) {}
 
 TProgressDialog::~TProgressDialog()
@@ -350,8 +420,12 @@ void TProgressDialog::ensureWindow()
 {
     if (m_window)
         return;
-    m_window =
-        new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_window = new ProgressWindow([this] {
+        if (m_closeOffered)
+            Close();
+        else
+            cancel();
+    });
     m_window->setObjectName(QStringLiteral("ProgressDialog"));
     m_window->setMinimumWidth(360);
     auto *layout = new QVBoxLayout(m_window);
@@ -364,6 +438,7 @@ void TProgressDialog::ensureWindow()
     auto *closeButton = new QPushButton(QStringLiteral("关闭"), m_window);
     cancelButton->setObjectName(QStringLiteral("btnProgressCancel"));
     closeButton->setObjectName(QStringLiteral("btnProgressClose"));
+    m_closeButton = closeButton;
     buttons->addStretch();
     buttons->addWidget(cancelButton);
     buttons->addWidget(closeButton);
@@ -385,6 +460,7 @@ void TProgressDialog::Show()
         entry.caption = m_caption;
         entry.text = m_label;
         entry.result = m_position;
+        entry.closeOffered = m_closeOffered;
         entry.scripted = true;
         state.shown.append(entry);
         return;
@@ -394,16 +470,25 @@ void TProgressDialog::Show()
     m_labelWidget->setText(m_label);
     m_bar->setRange(m_minimum, m_maximum);
     m_bar->setValue(m_position);
+    m_closeButton->setVisible(m_closeOffered);
     m_window->show();
     m_window->raise();
     QCoreApplication::processEvents();
     m_sincePump.restart();
 }
 
+void TProgressDialog::setCloseOffered(bool offered)
+{
+    m_closeOffered = offered;
+    if (m_closeButton)
+        m_closeButton->setVisible(offered);
+}
+
 void TProgressDialog::Close()
 {
     m_shown = false;
     m_onCancel = nullptr;
+    setCloseOffered(true);
     if (m_window)
         m_window->hide();
 }

@@ -26,9 +26,13 @@ enum class MsgButtons { OK, OkCancel, YesNo, YesNoCancel };
 enum MsgResult { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // Shows the message and returns the button pressed (mrOk, mrCancel, mrYes,
-// mrNo). Esc gives Cancel, or No when there is no Cancel button.
+// mrNo). Esc gives Cancel, or No when there is no Cancel button. Enter
+// presses defaultButton (one of the box's results); 0 keeps the usual one:
+// the first button, but No of Yes and No.
 int ShowMsgBox(const QString &text, const QString &caption = QStringLiteral("提示"), int kind = MsgKind::Information,
-               MsgButtons buttons = MsgButtons::OK);
+               MsgButtons buttons = MsgButtons::OK, int defaultButton = 0);
+// The button Enter presses in that box.
+int DefaultMsgButton(MsgButtons buttons, int defaultButton = 0);
 
 // Asks for one line of text; value holds the start text and, on OK, the
 // answer. False when cancelled.
@@ -73,8 +77,9 @@ private:
 bool SelectFolder(const QString &caption, QString &folder);
 
 // The progress dialog of long work: not modal, stays on top, caption "墨云",
-// a label, a bar with the percentage, "取消" (asks the work to stop) and
-// "关闭" (hides the dialog). setPosition pumps pending window messages now
+// a label, a bar with the percentage, "取消" (asks the work to stop) and,
+// unless work that must not go on unseen says otherwise, "关闭" (hides the
+// dialog). setPosition pumps pending window messages now
 // and then (every 30 ms at most), so the window stays painted and the
 // buttons answer.
 class TProgressDialog
@@ -101,6 +106,10 @@ public:
     // Called by every cancel (the button, a script), so work that waits
     // for something else can stop at once; Close() drops it.
     void setOnCancel(std::function<void()> onCancel) { m_onCancel = std::move(onCancel); }
+    // Whether "关闭" is offered besides "取消" (it is unless told otherwise;
+    // Close() offers it again). Without it, Esc and the frame's close cancel.
+    void setCloseOffered(bool offered);
+    bool closeOffered() const { return m_closeOffered; }
 
 private:
     void ensureWindow();
@@ -113,7 +122,9 @@ private:
     bool m_shown = false;
     bool m_cancelled = false;
     std::function<void()> m_onCancel;
+    bool m_closeOffered = true;
     QPointer<QDialog> m_window;
+    QPushButton *m_closeButton = nullptr;
     QLabel *m_labelWidget = nullptr;
     QProgressBar *m_bar = nullptr;
     QElapsedTimer m_sincePump;
@@ -127,7 +138,9 @@ struct ShownDialog {
     QString caption; // caption or title
     int kind = 0;    // message box kind
     MsgButtons buttons = MsgButtons::OK;
-    QString filter; // file dialogs
+    int defaultButton = 0;    // message box: the button Enter presses (mrOk, ...)
+    bool closeOffered = true; // progress: whether "关闭" was there besides "取消"
+    QString filter;           // file dialogs
     int filterIndex = 0;
     QString folder;        // where a chooser started
     QString answer;        // text, file or folder answered ("" when cancelled)

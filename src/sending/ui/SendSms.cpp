@@ -331,6 +331,8 @@ void TfrmSendSms::btnSendSmsClick()
             progress.setRange(0, step.total);
             progress.setPosition(0);
             progress.setOnCancel([&sender] { sender.cancel(); });
+            // The send must not go on unseen: no "关闭".
+            progress.setCloseOffered(false);
             progress.Show();
         } else if (step.list != current) {
             // A new list: the bar starts again with the list's size.
@@ -345,6 +347,7 @@ void TfrmSendSms::btnSendSmsClick()
     // Nothing of the window changes, and it cannot be closed, while the send
     // runs; the progress dialog stays usable.
     setEnabled(false);
+    m_sender = &sender;
     const SendResult result =
         sender.send(m_tels.list(), m_phones.list(), options, SessionLimits(), words, [this](SendAccount &account) {
             if (!EnsureOnline())
@@ -356,6 +359,7 @@ void TfrmSendSms::btnSendSmsClick()
             account = SessionAccount();
             return true;
         });
+    m_sender = nullptr;
     progress.setOnCancel(nullptr);
     if (progress.isShown())
         progress.Close();
@@ -373,6 +377,8 @@ void TfrmSendSms::btnSendSmsClick()
                     QStringLiteral("），没有发送任何短信，请稍后再试。"));
         return;
     }
+    if (result.reached > 0)
+        m_sentText = options.text;
     if (result.cancelled) {
         // The window keeps what was not sent, ticked, and only that: what
         // was reached is in the boxes.
@@ -391,6 +397,25 @@ void TfrmSendSms::btnSendSmsClick()
         ReportError(RecordFailureText(result.writeError, result.keptPending) +
                     QStringLiteral("未发送的短信留在发信箱中。"));
     accept();
+}
+
+bool TfrmSendSms::hasUnsentWork() const
+{
+    const QString text = ui->mmoSmsContent->toPlainText();
+    return m_tels.total() > 0 || m_phones.total() > 0 || (!text.trimmed().isEmpty() && text != m_sentText);
+}
+
+void TfrmSendSms::reject()
+{
+    if (m_sender) {
+        if (AskYesNo(QStringLiteral("正在发送短信，是否取消发送？")))
+            m_sender->cancel();
+        return;
+    }
+    if (hasUnsentWork() &&
+        !AskYesNo(QStringLiteral("号码或短信内容还没有发送，关闭窗口后不再保留。是否关闭短信发送窗口？")))
+        return;
+    TfrmBase::reject();
 }
 
 void TfrmSendSms::btnSmsPreviewClick()

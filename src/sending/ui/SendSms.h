@@ -12,6 +12,7 @@
 
 class QLabel;
 class QListView;
+class SmsSender;
 
 namespace Ui {
 class TfrmSendSms;
@@ -46,6 +47,11 @@ public:
     // "通讯录导入": the contact picker's lists replace both lists, all ticked.
     void bsSkinButton5Click();
 
+    // Esc, "关闭" and the frame's close: while a send runs they offer to
+    // cancel it; numbers or a text not sent are discarded only when the
+    // user says so.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -58,6 +64,7 @@ private:
                   QWidget *clear);
     void mmoSmsContentChange();
     void showListCounts();
+    bool hasUnsentWork() const;
 
     std::unique_ptr<Ui::TfrmSendSms> ui;
     RecipientListModel m_tels;
@@ -65,6 +72,8 @@ private:
     QString m_optOutHint; // appended to the text when the settings ask for it
     bool m_shown = false;
     bool m_sending = false;
+    SmsSender *m_sender = nullptr; // the send running
+    QString m_sentText;            // the text of the last send that reached anyone
 };
 
 // Creates the window with the three texts, shows it modally and frees it;

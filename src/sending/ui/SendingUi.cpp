@@ -88,9 +88,20 @@ bool Confirm(const QString &text)
     return DMMYN->ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel) == mrOk;
 }
 
-bool AskResendUnknown(const QString &text)
+bool ConfirmDestructive(const QString &text)
+{
+    return DMMYN->ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::OkCancel, mrCancel) ==
+           mrOk;
+}
+
+bool AskYesNo(const QString &text)
 {
     return DMMYN->ShowMsgBox(text, QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::YesNo) == mrYes;
+}
+
+bool AskResendUnknown(const QString &text)
+{
+    return AskYesNo(text);
 }
 
 void FullTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

@@ -40,6 +40,11 @@ void AskedToConfirm(const QString &text);     // a confirmation with OK only
 void ShowKind(const QString &text, int kind); // 0 warning, 2 information, 3 confirmation
 // A confirmation with OK and Cancel; true for OK.
 bool Confirm(const QString &text);
+// The same for a command that destroys what it cannot give back: "取消" is
+// the default, so one Enter destroys nothing.
+bool ConfirmDestructive(const QString &text);
+// Yes and No, No the default; true for Yes.
+bool AskYesNo(const QString &text);
 // Whether to resend pages whose result is unknown: Yes and No, No unless
 // the user picks Yes; true for Yes.
 bool AskResendUnknown(const QString &text);

@@ -371,7 +371,7 @@ void SmsManagePage::mniReceiveSmsClick()
 void SmsManagePage::mniClearInBoxClick()
 {
     if (refusedWhileBusy(boxBit(Box::In), ClearCommandName(Box::In)) ||
-        !Confirm(QStringLiteral("是否确定清空收信箱？")))
+        !ConfirmDestructive(QStringLiteral("是否确定清空收信箱？")))
         return;
     QString error;
     if (!ClearBox(SharedDatabase(), Box::In, &error))
@@ -387,7 +387,7 @@ void SmsManagePage::clearBoxClick(Box box)
             texts = &candidate;
     if (!texts || refusedWhileBusy(boxBit(box), ClearCommandName(box)))
         return;
-    if (!Confirm(QString::fromUtf8(texts->question)))
+    if (!ConfirmDestructive(QString::fromUtf8(texts->question)))
         return;
     WaitCursor wait;
     QString error;
