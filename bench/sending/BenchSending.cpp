@@ -14,9 +14,10 @@
 
 #include "sending/NumberImport.h"
 #include "sending/NumberPlan.h"
-#include "sending/OptOut.h"
 #include "sending/Numbers.h"
+#include "sending/OptOut.h"
 #include "sending/RecipientList.h"
+#include "sending/Resend.h"
 #include "sending/SmsSender.h"
 
 #include "GatewaySimulator.h"
@@ -363,6 +364,24 @@ double windowPerRequest(GatewaySimulator &sim, bool scheduled, bool refused, QSt
     return ms / kWindowPages;
 }
 
+// A resend of the failed box as the message page runs it (its waiter keeps
+// the window's events going), refused or accepted: the time of one row.
+double resendPerRow(GatewaySimulator &sim, Database &db, TBCS_API &api, bool refused, ResendTotals *totals)
+{
+    SimFaults faults;
+    if (refused)
+        faults.forceResult = 103;
+    sim.setAccountFaults(QStringLiteral("bench"), faults);
+    EventLoopWaiter waiter;
+    QElapsedTimer timer;
+    timer.start();
+    *totals = ResendBox(db, api, QStringLiteral("bench"), QStringLiteral("bench"), Box::Failed, {}, &waiter, false,
+                        Session::LongSmsFeeChars);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    sim.setAccountFaults(QStringLiteral("bench"), SimFaults{});
+    return totals->rows > 0 ? ms / totals->rows : 0;
+}
+
 // The window's import, with the window on the screen: the shared open
 // dialog, the file, both lists filled and painted.
 double windowImport(const QString &file, int *entries)
@@ -542,6 +561,13 @@ int main(int argc, char *argv[])
                             kWindowPages, scheduled ? "scheduled" : "plain", refused ? ", refused" : "",
                             throughProxy ? ", through SOCKS5" : "", each, qPrintable(summary.simplified()));
             }
+        // The refused sends left their pages in the failed box.
+        for (const bool refused : {true, false}) {
+            ResendTotals totals;
+            const double each = resendPerRow(sim, dm.ADOConnection(), *dm.BCS_API(), refused, &totals);
+            std::printf("resend of the failed box, %d rows%s%s: %.1f ms a row (goal: under 5 ms)\n", totals.rows,
+                        refused ? ", refused" : "", throughProxy ? ", through SOCKS5" : "", each);
+        }
     }
     dm.BCS_API()->LinkType = 0;
 
