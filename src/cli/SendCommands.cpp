@@ -2,9 +2,10 @@
 // window's pipeline), boxes, resend and receive --store.
 // Exit status: 0 when everything was accepted, 2 when the gateway refused
 // or did not answer some of it, 1 when a check stopped the send or the work
-// failed (also when the database refused or stayed busy for a record of
-// what was sent or received, and when another command, of the program or of
-// another moyun-cli, is changing the same boxes), 64 for a usage error.
+// failed (also when a send stopped at a gateway that cannot be reached, when
+// the database refused or stayed busy for a record of what was sent or
+// received, and when another command, of the program or of another
+// moyun-cli, is changing the same boxes), 64 for a usage error.
 
 #include "cli/SendCommands.h"
 
@@ -154,6 +155,7 @@ int runSend(CliContext &context, const QStringList &arguments)
     const bool numbering = CliArgs::take(rest, QStringLiteral("--page-pattern"), &pattern, &missing);
     const bool scheduled = CliArgs::take(rest, QStringLiteral("--at"), &at, &missing);
     const bool longMode = CliArgs::takeFlag(rest, QStringLiteral("--long"));
+    const bool keepGoing = CliArgs::takeFlag(rest, QStringLiteral("--keep-going"));
     const bool allowLossy = CliArgs::takeFlag(rest, QStringLiteral("--allow-lossy"));
     if (missing)
         return usage(context, "send", QStringLiteral("an option is missing its value"));
@@ -217,6 +219,14 @@ int runSend(CliContext &context, const QStringList &arguments)
         return kExitFailure;
 
     SmsSender sender(database.connection(), account.api);
+    // A gateway that cannot be reached would cost the full connect or read
+    // bound on every batch: stop after the first, unless told to go on.
+    sender.setOnGatewayDown([&context, keepGoing] {
+        if (!keepGoing)
+            context.err << "moyun-cli send: the gateway cannot be reached; stopped, what was not sent stays in the "
+                           "outbox for \"resend outbox\" (--keep-going goes on)\n";
+        return keepGoing;
+    });
     if (allowLossy)
         sender.setOnLossyText([&context](const QStringList &characters) {
             context.err << "moyun-cli send: sending although " << characters.join(QLatin1Char(' '))
@@ -242,6 +252,8 @@ int runSend(CliContext &context, const QStringList &arguments)
     context.out.flush();
     if (!result.writeError.isEmpty())
         return failedRecord(context, "send", result.writeError, result.keptPending);
+    if (result.gatewayUnreachable)
+        return kExitFailure;
     return result.failed == 0 ? kExitOk : kExitGatewayCode;
 }
 
@@ -341,8 +353,9 @@ int RunReceiveStore(CliContext &context, const QStringList &arguments)
 MOYUN_CLI_COMMAND(
     "send",
     "(--to N1,N2,... | --to-file FILE) --text TEXT [--page-pattern P] [--long] "
-    "[--at \"yyyy-mm-dd hh:mm:ss\"] [--allow-lossy]  send through the outbox of --home, as the send window "
-    "does (a text with characters GBK cannot carry only with --allow-lossy)",
+    "[--at \"yyyy-mm-dd hh:mm:ss\"] [--allow-lossy] [--keep-going]  send through the outbox of --home, as the "
+    "send window does (a text with characters GBK cannot carry only with --allow-lossy; a gateway that cannot be "
+    "reached stops the send, the rest staying in the outbox, unless --keep-going)",
     runSend);
 MOYUN_CLI_COMMAND("boxes", " the row count of each box of --home", runBoxes);
 MOYUN_CLI_COMMAND("resend",

@@ -291,6 +291,37 @@ private slots:
         QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState")).toInt(), 0);
     }
 
+    void sendStopsAtADeadGatewayUnlessToldToKeepGoing_data()
+    {
+        QTest::addColumn<bool>("keepGoing");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("failedRows");
+        QTest::newRow("stops") << false << 1 << 1;
+        QTest::newRow("--keep-going") << true << 2 << 3;
+    }
+    void sendStopsAtADeadGatewayUnlessToldToKeepGoing()
+    {
+        QFETCH(bool, keepGoing);
+        QFETCH(int, code);
+        QFETCH(int, failedRows);
+        // The gateway takes the connection and closes it without answering.
+        SimFaults faults;
+        faults.closeWithoutAnswer = true;
+        faults.commands = QStringList{QStringLiteral("SendSms")};
+        f.sim.setAccountFaults(f.account, faults);
+        QStringList arguments{QStringLiteral("send"), QStringLiteral("--to-file"), numberFile(2500),
+                              QStringLiteral("--text"), QStringLiteral("网关坏了")};
+        if (keepGoing)
+            arguments.append(QStringLiteral("--keep-going"));
+        QString out, err;
+        QCOMPARE(run(arguments, &out, &err), code);
+        f.sim.setAccountFaults(f.account, {});
+        QCOMPARE(f.rows(Box::Failed), failedRows);
+        QCOMPARE(f.rows(Box::Out), 3 - failedRows);
+        QCOMPARE(out.contains(QStringLiteral("无法连接短信网关，发送已停止。")), !keepGoing);
+        QCOMPARE(err.contains(QLatin1String("--keep-going")), !keepGoing);
+    }
+
     void lostAnswersAreUnknownAndResentOnlyWhenAsked_data()
     {
         QTest::addColumn<QString>("fault");

@@ -489,6 +489,72 @@ private slots:
                                 "未发送的 1000 条留在发信箱中，可在发信箱用“重新发送”发出。"));
     }
 
+    void aGatewayThatCannotBeReachedIsAskedAboutOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("outboxLeft");
+        // 2500 numbers, one page: three batches.
+        QTest::newRow("connection refused, stop") << "refuse" << false << 1 << 1 << 2;
+        QTest::newRow("connection refused, go on") << "refuse" << true << 1 << 3 << 0;
+        QTest::newRow("no answer within the read bound, stop") << "silent" << false << 1 << 1 << 2;
+        QTest::newRow("a refusal is no dead gateway") << "103" << false << 0 << 3 << 0;
+    }
+    void aGatewayThatCannotBeReachedIsAskedAboutOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, goOn);
+        QFETCH(int, asked);
+        QFETCH(int, requests);
+        QFETCH(int, outboxLeft);
+        SimFaults global;
+        global.refuseConnections = fault == QLatin1String("refuse");
+        f.sim.setFaults(global);
+        SimFaults account;
+        account.silent = fault == QLatin1String("silent");
+        if (fault == QLatin1String("103"))
+            account.forceResult = 103;
+        f.sim.setAccountFaults(f.account, account);
+        f.api.ReadTimeoutMs = 300;
+        RecipientList mobiles;
+        mobiles.assign(MobileNumbers(2500), true);
+        MessageOptions options;
+        options.text = QStringLiteral("网关");
+        SmsSender sender(f.db, f.api);
+        int questions = 0;
+        sender.setOnGatewayDown([&] {
+            ++questions;
+            return goOn;
+        });
+        const SendResult result = sender.send(mobiles, {}, options, limits(), {}, online());
+        f.sim.setFaults({});
+        f.sim.setAccountFaults(f.account, {});
+        QCOMPARE(questions, asked);
+        QCOMPARE(result.requests, requests);
+        QCOMPARE(f.rows(Box::Failed), requests);
+        QCOMPARE(f.rows(Box::Sent), 0);
+        // What was not submitted waits in the outbox, never submitted, for a resend.
+        QCOMPARE(f.rows(Box::Out), outboxLeft);
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState where State=0")).toInt(),
+                 outboxLeft);
+        QCOMPARE(result.gatewayUnreachable, outboxLeft > 0);
+        QVERIFY(!result.cancelled);
+        if (outboxLeft > 0) {
+            QCOMPARE(result.leftInOutbox, 1500);
+            QCOMPARE(result.numbers, 1000);
+            QVERIFY2(
+                result.summary().startsWith(QStringLiteral("无法连接短信网关，发送已停止。本次共发送短信 1000 条")),
+                qPrintable(result.summary()));
+            QVERIFY2(
+                result.summary().endsWith(QStringLiteral("未发送的 1500 条留在发信箱中，可在发信箱用“重新发送”发出。")),
+                qPrintable(result.summary()));
+        } else {
+            QCOMPARE(result.numbers, 2500);
+        }
+    }
+
     void progressWalksTheList()
     {
         RecipientList mobiles;

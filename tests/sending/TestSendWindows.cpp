@@ -847,6 +847,30 @@ private slots:
         }
     }
 
+    void aGatewayThatCannotBeReachedIsAskedAboutOnce()
+    {
+        SimFaults refuse;
+        refuse.refuseConnections = true;
+        m_sim.setFaults(refuse);
+        TfrmSendSms window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.InitialTels = MobileNumbers(2500).join(QLatin1Char(','));
+        window.InitialContent = QStringLiteral("网关不在");
+        window.show();
+        DialogScript::queueMsgBoxAnswer(mrNo);
+        window.btnSendSmsClick();
+        m_sim.setFaults({});
+        const QList<ShownDialog> shown = messages();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.first().text, QStringLiteral("无法连接短信网关，是否继续发送其余号码？"));
+        QCOMPARE(shown.first().buttons, MsgButtons::YesNo);
+        QVERIFY2(lastMessage().contains(QStringLiteral("未发送的 1500 条留在发信箱中")), qPrintable(lastMessage()));
+        // The rest is the outbox's now, not the window's.
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(rows(Box::Failed), 1);
+        QCOMPARE(rows(Box::Out), 2);
+    }
+
     void importFillsBothLists()
     {
         const QString file = m_home->file(QStringLiteral("numbers.csv"));

@@ -322,6 +322,7 @@ void TfrmSendSms::btnSendSmsClick()
     TProgressDialog &progress = SharedProgress();
     SendProgress::List current = SendProgress::Mobiles;
     bool started = false;
+    sender.setOnGatewayDown([] { return AskYesNo(QStringLiteral("无法连接短信网关，是否继续发送其余号码？")); });
     sender.setProgress([&](const SendProgress &step) {
         if (!started) {
             // Shown once for the whole send: its "取消" holds for every list.
