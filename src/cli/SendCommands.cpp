@@ -24,6 +24,11 @@
 #include "sending/Resend.h"
 #include "sending/SmsSender.h"
 
+#include "contacts/ClientPick.h"
+#include "contacts/ClientQuery.h"
+#include "contacts/GroupTree.h"
+#include "templates/PersonalSms.h"
+
 #include "app/AppDatabase.h"
 #include "app/LoginRules.h"
 #include "app/Session.h"
@@ -144,6 +149,67 @@ bool goOnline(CliContext &context, const char *command, Account &account, SendAc
     return true;
 }
 
+// --at "yyyy-mm-dd hh:mm:ss" into the options; false when it is no such time.
+bool takeSchedule(const QString &at, MessageOptions &options)
+{
+    const QStringList parts = at.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    options.scheduleAt = ParseScheduleTime(parts.value(0), parts.value(1));
+    return parts.size() == 2 && options.scheduleAt.isValid();
+}
+
+// With --allow-lossy a text GBK cannot carry goes all the same, said on stderr.
+void allowLossyText(CliContext &context, const char *command, SmsSender &sender)
+{
+    sender.setOnLossyText([&context, command](const QStringList &characters) {
+        context.err << "moyun-cli " << command << ": sending although " << characters.join(QLatin1Char(' '))
+                    << " will arrive as \"?\"\n";
+        context.err.flush();
+        return true;
+    });
+}
+
+// A gateway that cannot be reached would cost the full connect or read
+// bound on every batch: stop after the first, unless told to go on.
+void stopWhenGatewayDown(CliContext &context, const char *command, SmsSender &sender, bool keepGoing)
+{
+    sender.setOnGatewayDown([&context, command, keepGoing] {
+        if (!keepGoing)
+            context.err << "moyun-cli " << command
+                        << ": the gateway cannot be reached; stopped, what was not sent stays in the "
+                           "outbox for \"resend outbox\" (--keep-going goes on)\n";
+        return keepGoing;
+    });
+}
+
+// The outcome of a send on the output and in the exit status.
+int reportSend(CliContext &context, const char *command, const SendResult &result, const QString &summary)
+{
+    if (result.refusal.check == SendCheck::LossyText)
+        return fail(context, command,
+                    result.refusal.message + QStringLiteral(" (--allow-lossy sends it all the same)"));
+    if (!result.ran())
+        return fail(context, command, result.refusal.message);
+    if (result.filingFailed)
+        return fail(context, command,
+                    QStringLiteral("the send could not be filed in the outbox, nothing was submitted: ") +
+                        result.writeError);
+    context.out << summary << '\n';
+    context.out.flush();
+    if (!result.writeError.isEmpty())
+        return failedRecord(context, command, result.writeError, result.keptPending);
+    if (result.gatewayUnreachable)
+        return kExitFailure;
+    return result.failed == 0 ? kExitOk : kExitGatewayCode;
+}
+
+SmsSender::GoOnline onlineWith(const SendAccount &values)
+{
+    return [values](SendAccount &online) {
+        online = values;
+        return true;
+    };
+}
+
 int runSend(CliContext &context, const QStringList &arguments)
 {
     QStringList rest = arguments;
@@ -172,12 +238,8 @@ int runSend(CliContext &context, const QStringList &arguments)
     options.pattern = pattern;
     options.longMode = longMode;
     options.scheduled = scheduled;
-    if (scheduled) {
-        const QStringList parts = at.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        options.scheduleAt = ParseScheduleTime(parts.value(0), parts.value(1));
-        if (parts.size() != 2 || !options.scheduleAt.isValid())
-            return usage(context, "send", QStringLiteral("--at wants \"yyyy-mm-dd hh:mm:ss\", not ") + at);
-    }
+    if (scheduled && !takeSchedule(at, options))
+        return usage(context, "send", QStringLiteral("--at wants \"yyyy-mm-dd hh:mm:ss\", not ") + at);
 
     Account account;
     if (const int status = prepareAccount(context, "send", account))
@@ -221,40 +283,137 @@ int runSend(CliContext &context, const QStringList &arguments)
     SmsSender sender(database.connection(), account.api);
     // A gateway that cannot be reached would cost the full connect or read
     // bound on every batch: stop after the first, unless told to go on.
-    sender.setOnGatewayDown([&context, keepGoing] {
-        if (!keepGoing)
-            context.err << "moyun-cli send: the gateway cannot be reached; stopped, what was not sent stays in the "
-                           "outbox for \"resend outbox\" (--keep-going goes on)\n";
-        return keepGoing;
-    });
+    stopWhenGatewayDown(context, "send", sender, keepGoing);
     if (allowLossy)
-        sender.setOnLossyText([&context](const QStringList &characters) {
-            context.err << "moyun-cli send: sending although " << characters.join(QLatin1Char(' '))
-                        << " will arrive as \"?\"\n";
-            context.err.flush();
-            return true;
-        });
-    const SendResult result =
-        sender.send(mobiles, phones, options, values.limits, ForbiddenWords::load(ForbiddenWords::defaultFile()),
-                    [&](SendAccount &online) {
-                        online = values;
-                        return true;
-                    });
-    if (result.refusal.check == SendCheck::LossyText)
-        return fail(context, "send", result.refusal.message + QStringLiteral(" (--allow-lossy sends it all the same)"));
-    if (!result.ran())
-        return fail(context, "send", result.refusal.message);
-    if (result.filingFailed)
-        return fail(context, "send",
-                    QStringLiteral("the send could not be filed in the outbox, nothing was submitted: ") +
-                        result.writeError);
-    context.out << result.summary() << '\n';
+        allowLossyText(context, "send", sender);
+    const SendResult result = sender.send(mobiles, phones, options, values.limits,
+                                          ForbiddenWords::load(ForbiddenWords::defaultFile()), onlineWith(values));
+    return reportSend(context, "send", result, result.summary());
+}
+
+// The contacts of send-personal: those of --contacts, or of --group (and
+// its groups below with --children), in record order.
+bool personalContacts(CliContext &context, Database &db, const QString &contactsText, bool hasGroup, int group,
+                      bool children, std::vector<qint64> &ids)
+{
+    if (!hasGroup) {
+        for (const QString &entry : contactsText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 id = entry.trimmed().toLongLong(&ok);
+            if (!ok) {
+                usage(context, "send-personal", QStringLiteral("--contacts wants contact IDs, not ") + entry);
+                return false;
+            }
+            ids.push_back(id);
+        }
+        return true;
+    }
+    const GroupTree tree = LoadGroupTree(db, GroupTable::Contacts);
+    Statement rows = ClientFillForGroup(tree, group, children).select(db, {QStringLiteral("ID")}, QStringLiteral("ID"));
+    while (rows.step())
+        ids.push_back(rows.integer(0));
+    return true;
+}
+
+void printPreview(CliContext &context, const PersonalPreview &preview)
+{
+    for (const PersonalPreviewRow &row : preview.rows) {
+        context.out << "1\t" << row.number << '\t' << row.page << '\t' << row.sendTime;
+        if (!row.lostChars.isEmpty())
+            context.out << "\t无法发送：" << row.lostChars.join(QLatin1Char(' '));
+        context.out << '\n';
+    }
+    context.out << preview.countsText() << '\n';
     context.out.flush();
-    if (!result.writeError.isEmpty())
-        return failedRecord(context, "send", result.writeError, result.keptPending);
-    if (result.gatewayUnreachable)
+}
+
+int runSendPersonal(CliContext &context, const QStringList &arguments)
+{
+    const char *command = "send-personal";
+    QStringList rest = arguments;
+    QString templateText, groupText, contactsText, pattern, at;
+    bool missing = false;
+    const bool hasTemplate = CliArgs::take(rest, QStringLiteral("--template"), &templateText, &missing);
+    const bool hasGroup = CliArgs::take(rest, QStringLiteral("--group"), &groupText, &missing);
+    const bool hasContacts = CliArgs::take(rest, QStringLiteral("--contacts"), &contactsText, &missing);
+    const bool numbering = CliArgs::take(rest, QStringLiteral("--page-pattern"), &pattern, &missing);
+    const bool scheduled = CliArgs::take(rest, QStringLiteral("--at"), &at, &missing);
+    const bool children = CliArgs::takeFlag(rest, QStringLiteral("--children"));
+    const bool longMode = CliArgs::takeFlag(rest, QStringLiteral("--long"));
+    const bool preview = CliArgs::takeFlag(rest, QStringLiteral("--preview"));
+    const bool allowLossy = CliArgs::takeFlag(rest, QStringLiteral("--allow-lossy"));
+    const bool keepGoing = CliArgs::takeFlag(rest, QStringLiteral("--keep-going"));
+    if (missing)
+        return usage(context, command, QStringLiteral("an option is missing its value"));
+    if (!rest.isEmpty())
+        return usage(context, command, QStringLiteral("unexpected argument ") + rest.constFirst());
+    if (hasGroup == hasContacts)
+        return usage(context, command, QStringLiteral("give either --group ID [--children] or --contacts ID,..."));
+    if (children && !hasGroup)
+        return usage(context, command, QStringLiteral("--children goes with --group ID"));
+    if (!hasTemplate)
+        return usage(context, command, QStringLiteral("--template TEXT is needed"));
+    bool groupOk = true;
+    const int group = hasGroup ? groupText.trimmed().toInt(&groupOk) : 0;
+    if (!groupOk)
+        return usage(context, command, QStringLiteral("--group wants a group ID, not ") + groupText);
+
+    MessageOptions options;
+    options.text = templateText;
+    options.numbering = numbering;
+    options.pattern = pattern;
+    options.longMode = longMode;
+    options.scheduled = scheduled;
+    if (scheduled && !takeSchedule(at, options))
+        return usage(context, command, QStringLiteral("--at wants \"yyyy-mm-dd hh:mm:ss\", not ") + at);
+
+    Account account;
+    if (const int status = prepareAccount(context, command, account))
+        return status;
+    AppDatabase database;
+    if (!OpenCliDatabase(context, command, database))
         return kExitFailure;
-    return result.failed == 0 ? kExitOk : kExitGatewayCode;
+    Database &db = database.connection();
+
+    RecipientList mobiles, phones;
+    FieldMenus menus;
+    try {
+        std::vector<qint64> ids;
+        if (!personalContacts(context, db, contactsText, hasGroup, group, children, ids))
+            return kExitUsage;
+        ClientPick pick;
+        const PickResult picked = PickClients(db, ids, &pick);
+        if (picked == PickResult::TooMany)
+            return fail(context, command, PickLimitWarning());
+        if (picked != PickResult::Picked)
+            return fail(context, command, QStringLiteral("no chosen contact has a mobile or PHS number"));
+        mobiles.assign(pick.mobiles, true);
+        phones.assign(pick.phones, true);
+        menus = LoadFieldMenus(db, ReadCurrentViewName());
+    } catch (const DbError &e) {
+        return fail(context, command, e.message());
+    }
+
+    SendAccount values;
+    if (!goOnline(context, command, account, values))
+        return kExitFailure;
+    try {
+        if (preview) {
+            printPreview(context, PreviewPersonal(db, menus, mobiles, phones, options, values.limits));
+            return kExitOk;
+        }
+        SmsSender sender(db, account.api);
+        stopWhenGatewayDown(context, command, sender, keepGoing);
+        if (allowLossy)
+            allowLossyText(context, command, sender);
+        const PersonalResult result =
+            SendPersonal(sender, db, menus, mobiles, phones, options, values.limits,
+                         ForbiddenWords::load(ForbiddenWords::defaultFile()), onlineWith(values));
+        const int status = reportSend(context, command, result.send, result.summary());
+        return result.tooLong && status != kExitUsage ? kExitFailure : status;
+    } catch (const DbError &e) {
+        return fail(context, command, e.message());
+    }
 }
 
 int runBoxes(CliContext &context, const QStringList &arguments)
@@ -357,6 +516,13 @@ MOYUN_CLI_COMMAND(
     "send window does (a text with characters GBK cannot carry only with --allow-lossy; a gateway that cannot be "
     "reached stops the send, the rest staying in the outbox, unless --keep-going)",
     runSend);
+MOYUN_CLI_COMMAND(
+    "send-personal",
+    "--template TEXT (--group ID [--children] | --contacts ID,...) [--page-pattern P] [--long] "
+    "[--at \"yyyy-mm-dd hh:mm:ss\"] [--preview] [--allow-lossy] [--keep-going]  send each contact its own copy "
+    "of the template, <%caption%> filled from the fields of the current view (--preview prints "
+    "the pages instead)",
+    runSendPersonal);
 MOYUN_CLI_COMMAND("boxes", " the row count of each box of --home", runBoxes);
 MOYUN_CLI_COMMAND("resend",
                   "[--include-unknown] outbox|failed  submit every row of the box again (rows whose result is "

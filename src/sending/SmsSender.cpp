@@ -31,6 +31,35 @@ QString SmsSender::newSign()
 SendResult SmsSender::send(const RecipientList &mobiles, const RecipientList &phones, const MessageOptions &options,
                            const AccountLimits &current, const ForbiddenWords &words, const GoOnline &goOnline)
 {
+    return sendLeavingOut(mobiles, phones, nullptr, options, current, words, goOnline);
+}
+
+SendResult SmsSender::sendOwnCopies(const RecipientList &mobiles, const RecipientList &phones,
+                                    const MakeCopies &makeCopies, const MessageOptions &options,
+                                    const AccountLimits &current, const ForbiddenWords &words, const GoOnline &goOnline)
+{
+    return sendLeavingOut(mobiles, phones, &makeCopies, options, current, words, goOnline);
+}
+
+namespace {
+
+// Every text a send of own copies carries, for the GBK check.
+QString CopiesText(const OwnCopies &copies)
+{
+    QString text;
+    for (const std::vector<OwnCopy> *list : {&copies.mobiles, &copies.phones})
+        for (const OwnCopy &copy : *list)
+            text += copy.pages.join(QString());
+    return text;
+}
+
+} // namespace
+
+SendResult SmsSender::sendLeavingOut(const RecipientList &mobiles, const RecipientList &phones,
+                                     const MakeCopies *makeCopies, const MessageOptions &options,
+                                     const AccountLimits &current, const ForbiddenWords &words,
+                                     const GoOnline &goOnline)
+{
     // Numbers that opted out are left out before anything else: they are
     // neither sent, charged nor filed. The copies keep every entry in its
     // place (only unticked), so positions reached still match the window's.
@@ -46,16 +75,17 @@ SendResult SmsSender::send(const RecipientList &mobiles, const RecipientList &ph
         return result;
     }
     if (optedOut.size() == 0)
-        return sendTicked(mobiles, phones, options, current, words, goOnline, 0);
+        return sendTicked(mobiles, phones, makeCopies, options, current, words, goOnline, 0);
     RecipientList keptMobiles = mobiles;
     RecipientList keptPhones = phones;
     const int left = LeaveOutOptedOut(keptMobiles, optedOut) + LeaveOutOptedOut(keptPhones, optedOut);
-    return sendTicked(keptMobiles, keptPhones, options, current, words, goOnline, left);
+    return sendTicked(keptMobiles, keptPhones, makeCopies, options, current, words, goOnline, left);
 }
 
 SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientList &phones,
-                                 const MessageOptions &options, const AccountLimits &current,
-                                 const ForbiddenWords &words, const GoOnline &goOnline, int optedOut)
+                                 const MakeCopies *makeCopies, const MessageOptions &options,
+                                 const AccountLimits &current, const ForbiddenWords &words, const GoOnline &goOnline,
+                                 int optedOut)
 {
     SendResult result;
     result.optedOut = optedOut;
@@ -65,12 +95,8 @@ SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientLi
     result.refusal = CheckBeforeOnline(counts, options, current, words, clock().now());
     if (!result.refusal.passed())
         return result;
-    const QStringList lossy = TextCodec::charactersGbkLacks(options.text.trimmed());
-    if (!lossy.isEmpty() && !(m_lossyText && m_lossyText(lossy))) {
-        // A user who answered No needs no further message.
-        result.refusal = {SendCheck::LossyText, m_lossyText ? QString() : LossyTextRefusal(lossy), 0};
+    if (!makeCopies && !lossyAllowed(options.text.trimmed(), result))
         return result;
-    }
     // No resend or clearing moves the pages of this send meanwhile; other
     // sends may run beside it.
     const BoxClaim claim =
@@ -92,8 +118,18 @@ SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientLi
 
     m_sendSign = newSign();
     std::vector<ListPlan> plans;
-    plans.push_back(plan(SendProgress::Mobiles, mobiles, MobilePages(options, account.limits.mobilePageChars)));
-    plans.push_back(plan(SendProgress::Phones, phones, PhsPages(options)));
+    OwnCopies copies;
+    if (makeCopies) {
+        copies = (*makeCopies)(account.limits);
+        if (!lossyAllowed(CopiesText(copies), result))
+            return result;
+        plans.push_back(planCopies(SendProgress::Mobiles, mobiles, copies.mobiles));
+        plans.push_back(planCopies(SendProgress::Phones, phones, copies.phones));
+        result.numbers = int(plans[0].batches.size() + plans[1].batches.size());
+    } else {
+        plans.push_back(plan(SendProgress::Mobiles, mobiles, MobilePages(options, account.limits.mobilePageChars)));
+        plans.push_back(plan(SendProgress::Phones, phones, PhsPages(options)));
+    }
     const QString sendTime = options.scheduled ? BoxScheduleTime(options.scheduleAt) : QString();
     if (!fileAll(plans, sendTime, result)) {
         result.numbers = 0;
@@ -128,6 +164,16 @@ SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientLi
     return result;
 }
 
+bool SmsSender::lossyAllowed(const QString &text, SendResult &result) const
+{
+    const QStringList lossy = TextCodec::charactersGbkLacks(text);
+    if (lossy.isEmpty() || (m_lossyText && m_lossyText(lossy)))
+        return true;
+    // A user who answered No needs no further message.
+    result.refusal = {SendCheck::LossyText, m_lossyText ? QString() : LossyTextRefusal(lossy), 0};
+    return false;
+}
+
 void SmsSender::cancel()
 {
     m_cancelled = true;
@@ -144,11 +190,36 @@ SmsSender::ListPlan SmsSender::plan(SendProgress::List which, const RecipientLis
     // The batches are planned up front, so the lists may change while the
     // window handles events during the send without touching what is sent.
     plan.batches = PlanBatches(list);
-    plan.signs.reserve(qsizetype(plan.batches.size()) * pages.size());
-    for (size_t b = 0; b < plan.batches.size(); ++b)
-        for (int p = 0; p < pages.size(); ++p)
-            plan.signs.append(newSign());
+    signPages(plan);
     return plan;
+}
+
+SmsSender::ListPlan SmsSender::planCopies(SendProgress::List which, const RecipientList &list,
+                                          const std::vector<OwnCopy> &copies)
+{
+    ListPlan plan;
+    plan.which = which;
+    plan.list = &list;
+    for (const OwnCopy &copy : copies) {
+        const int row = copy.position - 1;
+        if (row < 0 || row >= list.size() || !list.isTicked(row) || copy.pages.isEmpty())
+            continue; // unticked meanwhile (opted out), or nothing to send
+        plan.batches.push_back({QStringList{list.number(row)}, copy.position});
+        plan.ownPages.push_back(copy.pages);
+        plan.names.append(copy.clientName);
+    }
+    signPages(plan);
+    return plan;
+}
+
+void SmsSender::signPages(ListPlan &plan)
+{
+    plan.firstSign.reserve(plan.batches.size());
+    for (size_t b = 0; b < plan.batches.size(); ++b) {
+        plan.firstSign.push_back(plan.signs.size());
+        for (qsizetype p = 0; p < plan.pagesOf(b).size(); ++p)
+            plan.signs.append(newSign());
+    }
 }
 
 void SmsSender::pump()
@@ -164,19 +235,19 @@ bool SmsSender::fileAll(const std::vector<ListPlan> &plans, const QString &sendT
     const bool filed = WriteWhenFree(
         m_db,
         [&] {
-            Statement box = m_db.prepare(
-                QStringLiteral("INSERT INTO MYN_OutBox(ArticleCount,SmsContent,ViceTableSign) VALUES(?,?,?)"));
-            Statement boxScheduled = m_db.prepare(QStringLiteral(
-                "INSERT INTO MYN_OutBox(ArticleCount,SmsContent,SendTime,ViceTableSign) VALUES(?,?,?,?)"));
+            Statement box = m_db.prepare(QStringLiteral("INSERT INTO MYN_OutBox(ArticleCount,MobilePhone,ClientName,"
+                                                        "SmsContent,ViceTableSign) VALUES(?,?,?,?,?)"));
+            Statement boxScheduled =
+                m_db.prepare(QStringLiteral("INSERT INTO MYN_OutBox(ArticleCount,MobilePhone,ClientName,SmsContent,"
+                                            "SendTime,ViceTableSign) VALUES(?,?,?,?,?,?)"));
             Statement recipient =
                 m_db.prepare(QStringLiteral("INSERT INTO MYN_ViceTableRecord(ViceTableSign,MobilePhone) VALUES(?,?)"));
             Statement state =
                 m_db.prepare(QStringLiteral("INSERT INTO MYN_PageState(ViceTableSign,State,SendSign) VALUES(?,?,?)"));
             for (const ListPlan &plan : plans)
                 for (size_t b = 0; b < plan.batches.size(); ++b) {
-                    for (int p = 0; p < plan.pages.size(); ++p)
-                        fileRows(plan.batches[b].numbers, plan.sign(b, p), plan.pages.at(p), sendTime, box,
-                                 boxScheduled, recipient, state);
+                    for (int p = 0; p < plan.pagesOf(b).size(); ++p)
+                        fileRows(plan, b, p, sendTime, box, boxScheduled, recipient, state);
                     pump();
                 }
         },
@@ -189,18 +260,26 @@ bool SmsSender::fileAll(const std::vector<ListPlan> &plans, const QString &sendT
     return filed;
 }
 
-void SmsSender::fileRows(const QStringList &numbers, const QString &sign, const QString &page, const QString &sendTime,
-                         Statement &box, Statement &boxScheduled, Statement &recipient, Statement &state)
+void SmsSender::fileRows(const ListPlan &plan, size_t batch, int page, const QString &sendTime, Statement &box,
+                         Statement &boxScheduled, Statement &recipient, Statement &state)
 {
-    if (sendTime.isEmpty()) {
-        box.bind(1, int(numbers.size())).bind(2, page).bind(3, sign);
-        box.exec();
-        box.reset();
-    } else {
-        boxScheduled.bind(1, int(numbers.size())).bind(2, page).bind(3, sendTime).bind(4, sign);
-        boxScheduled.exec();
-        boxScheduled.reset();
-    }
+    const QStringList &numbers = plan.batches[batch].numbers;
+    const QString &sign = plan.sign(batch, page);
+    Statement &row = sendTime.isEmpty() ? box : boxScheduled;
+    row.bind(1, int(numbers.size()));
+    // An own copy's row names its number and contact, as its sent or
+    // failed row will; a batch's row leaves both to its recipient rows.
+    if (plan.ownCopies())
+        row.bind(2, numbers.constFirst()).bind(3, plan.names.at(qsizetype(batch)));
+    else
+        row.bind(2, nullptr).bind(3, nullptr);
+    row.bind(4, plan.pagesOf(batch).at(page));
+    if (sendTime.isEmpty())
+        row.bind(5, sign);
+    else
+        row.bind(5, sendTime).bind(6, sign);
+    row.exec();
+    row.reset();
     recipient.bind(1, sign);
     for (const QString &number : numbers) {
         recipient.bind(2, number);
@@ -232,7 +311,8 @@ bool SmsSender::sendList(const ListPlan &plan, const MessageOptions &options, co
 
     for (size_t b = 0; b < plan.batches.size(); ++b) {
         const Batch &batch = plan.batches[b];
-        for (int p = 0; p < plan.pages.size(); ++p) {
+        const QStringList &pages = plan.pagesOf(b);
+        for (int p = 0; p < pages.size(); ++p) {
             if (!beforeRequest(run, plan, b, p, result))
                 return false;
             InFlight &inFlight = run.inFlight;
@@ -242,9 +322,9 @@ bool SmsSender::sendList(const ListPlan &plan, const MessageOptions &options, co
             inFlight.plan = &plan;
             inFlight.batch = b;
             inFlight.page = p;
-            inFlight.charge = ChargedMessages(plan.pages.at(p), options.longMode, account.limits.longSmsFeeChars);
+            inFlight.charge = ChargedMessages(pages.at(p), options.longMode, account.limits.longSmsFeeChars);
             run.batchesReached[plan.which] = b + 1;
-            startExchange(run, batch.numbers, plan.pages.at(p), options, account);
+            startExchange(run, batch.numbers, pages.at(p), options, account);
             ++result.requests;
         }
         // The batch is answered before its progress shows: a cancel there
@@ -393,7 +473,7 @@ void SmsSender::withdrawUnsubmitted(const Run &run, SendResult &result)
     QStringList keep;
     const StopPoint &stop = run.stop;
     if (stop.plan && stop.batch < stop.plan->batches.size() && run.batchesReached[stop.plan->which] == stop.batch + 1) {
-        for (int p = stop.page; p < stop.plan->pages.size(); ++p)
+        for (int p = stop.page; p < stop.plan->pagesOf(stop.batch).size(); ++p)
             keep.append(stop.plan->sign(stop.batch, p));
         result.leftInOutbox = int(keep.size()) * int(stop.plan->batches[stop.batch].numbers.size());
     }
@@ -430,7 +510,7 @@ int SmsSender::pagesFrom(const std::vector<ListPlan> &plans, const StopPoint &st
             continue;
         for (size_t b = &plan == stop.plan ? stop.batch : 0; b < plan.batches.size(); ++b) {
             const int first = &plan == stop.plan && b == stop.batch ? stop.page : 0;
-            pages += int(qMax(0, int(plan.pages.size()) - first) * plan.batches[b].numbers.size());
+            pages += int(qMax(0, int(plan.pagesOf(b).size()) - first) * plan.batches[b].numbers.size());
         }
     }
     return pages;
@@ -482,6 +562,7 @@ bool SmsSender::fileToOutBox(const QStringList &numbers, const QString &sign, co
     single.pages = QStringList{page};
     single.batches.push_back({numbers, int(numbers.size())});
     single.signs = QStringList{sign};
+    single.firstSign = {0};
     if (m_sendSign.isEmpty())
         m_sendSign = newSign();
     SendResult result;

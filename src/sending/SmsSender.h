@@ -63,6 +63,19 @@ struct SendResult : SendTally {
     QString summary() const;
 };
 
+// A copy of its own for one ticked entry of a send's list: the pages only
+// that number gets, and the contact name filed with them.
+struct OwnCopy {
+    int position = 0; // of the entry in its list, 1-based
+    QString clientName;
+    QStringList pages;
+};
+// The copies of a personalised send, each list's in list order.
+struct OwnCopies {
+    std::vector<OwnCopy> mobiles;
+    std::vector<OwnCopy> phones;
+};
+
 // The send pipeline shared by the send window and moyun-cli: the checks in
 // their order, going online, the balance check, then every batch and page of
 // both lists filed in the outbox, and each submitted and moved to the sent
@@ -120,6 +133,18 @@ public:
     // (the long-message limit is checked with them).
     SendResult send(const RecipientList &mobiles, const RecipientList &phones, const MessageOptions &options,
                     const AccountLimits &current, const ForbiddenWords &words, const GoOnline &goOnline);
+    // Makes the copies of a personalised send once online (the pages depend
+    // on the account's page length).
+    using MakeCopies = std::function<OwnCopies(const AccountLimits &online)>;
+    // The same send with a copy of its own for each number: every copy is
+    // one batch of its number, filed with its number and name. The checks
+    // run on the lists and options.text (the template); after the balance
+    // check the copies are made, and the GBK check runs on them. Ticked
+    // entries without a copy (and those that opted out) are not sent; the
+    // result's numbers are the copies' numbers.
+    SendResult sendOwnCopies(const RecipientList &mobiles, const RecipientList &phones, const MakeCopies &makeCopies,
+                             const MessageOptions &options, const AccountLimits &current, const ForbiddenWords &words,
+                             const GoOnline &goOnline);
     // Cancels the send running: no request starts any more, and the one in
     // flight is cut off. From the thread of send() (an event handled while
     // it waits) or any other.
@@ -139,19 +164,33 @@ public:
     static QString newSign();
 
 private:
+    // Leaves out the opted-out numbers, then sends (copies: own copies, or
+    // the text of options to every number).
+    SendResult sendLeavingOut(const RecipientList &mobiles, const RecipientList &phones, const MakeCopies *makeCopies,
+                              const MessageOptions &options, const AccountLimits &current, const ForbiddenWords &words,
+                              const GoOnline &goOnline);
     // The send of the lists' ticked entries, once the opted-out ones are unticked.
-    SendResult sendTicked(const RecipientList &mobiles, const RecipientList &phones, const MessageOptions &options,
-                          const AccountLimits &current, const ForbiddenWords &words, const GoOnline &goOnline,
-                          int optedOut);
+    SendResult sendTicked(const RecipientList &mobiles, const RecipientList &phones, const MakeCopies *makeCopies,
+                          const MessageOptions &options, const AccountLimits &current, const ForbiddenWords &words,
+                          const GoOnline &goOnline, int optedOut);
     // One list's batches, and the sign of each batch and page (batch-major).
+    // A send of own copies gives each batch (of one number) its own pages
+    // and the name filed with them.
     struct ListPlan {
         SendProgress::List which = SendProgress::Mobiles;
         const RecipientList *list = nullptr;
         QStringList pages;
         std::vector<Batch> batches;
+        std::vector<QStringList> ownPages; // per batch, of own copies; empty otherwise
+        QStringList names;                 // per batch, of own copies
         QStringList signs;
-        const QString &sign(size_t batch, int page) const { return signs.at(qsizetype(batch) * pages.size() + page); }
+        std::vector<qsizetype> firstSign; // per batch: its first page's sign in signs
+        bool ownCopies() const { return !ownPages.empty(); }
+        const QStringList &pagesOf(size_t batch) const { return ownCopies() ? ownPages[batch] : pages; }
+        const QString &sign(size_t batch, int page) const { return signs.at(firstSign[batch] + page); }
     };
+    // The GBK check: false (and the refusal set) when the text is not to go.
+    bool lossyAllowed(const QString &text, SendResult &result) const;
     // The batch and page with the gateway.
     struct InFlight {
         QString sign;
@@ -186,10 +225,13 @@ private:
     const Clock &clock() const;
     void pump();
     ListPlan plan(SendProgress::List which, const RecipientList &list, const QStringList &pages) const;
+    // The plan of own copies: one batch per copy of a ticked entry.
+    static ListPlan planCopies(SendProgress::List which, const RecipientList &list, const std::vector<OwnCopy> &copies);
+    static void signPages(ListPlan &plan);
     // Files every page of the plans; false (nothing filed) when the database refused.
     bool fileAll(const std::vector<ListPlan> &plans, const QString &sendTime, SendResult &result);
-    void fileRows(const QStringList &numbers, const QString &sign, const QString &page, const QString &sendTime,
-                  Statement &box, Statement &boxScheduled, Statement &recipient, Statement &state);
+    void fileRows(const ListPlan &plan, size_t batch, int page, const QString &sendTime, Statement &box,
+                  Statement &boxScheduled, Statement &recipient, Statement &state);
     // One list; false when the send stopped (cancelled, the gateway given up, or a write failed).
     bool sendList(const ListPlan &plan, const MessageOptions &options, const SendAccount &account, Run &run,
                   SendResult &result);
