@@ -359,7 +359,7 @@ int runSendPersonal(CliContext &context, const QStringList &arguments)
         return usage(context, command, QStringLiteral("--group wants a group ID, not ") + groupText);
 
     MessageOptions options;
-    options.text = templateText;
+    options.text = WithOptOutHint(templateText, OptOutHint());
     options.numbering = numbering;
     options.pattern = pattern;
     options.longMode = longMode;

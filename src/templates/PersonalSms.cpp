@@ -113,8 +113,6 @@ QStringList MobileCopyPages(const QString &copy, const MessageOptions &options, 
 {
     MessageOptions own = options;
     own.text = copy;
-    if (mobilePageChars < 1)
-        return PreviewPages(own, mobilePageChars);
     return forPreview ? PreviewPages(own, mobilePageChars) : MobilePages(own, mobilePageChars);
 }
 
@@ -127,7 +125,7 @@ QStringList PhsCopyPages(const QString &copy, const MessageOptions &options)
 
 bool CopyTooLong(const QString &copy, const MessageOptions &options, const AccountLimits &limits)
 {
-    return options.longMode && limits.mobilePageChars >= 1 && copy.size() > limits.longSmsMaxChars;
+    return options.longMode && copy.size() > limits.longSmsMaxChars;
 }
 
 QString CopyTooLongMessage(const AccountLimits &limits)
