@@ -383,10 +383,7 @@ bool SmsSender::beforeRequest(Run &run, const ListPlan &plan, size_t batch, int 
         return true;
     // Cancelled while the database was written: the page marked as going
     // out never went.
-    QString error;
-    if (!WriteWhenFree(
-            m_db, [&] { SetPageState(m_db, sign, PageState::NeverSubmitted); }, &error, [this] { pump(); }))
-        qWarning() << "a page never submitted stays marked as of unknown result:" << error;
+    markNeverSubmitted(sign);
     result.cancelled = true;
     return false;
 }
@@ -432,6 +429,14 @@ bool SmsSender::settleInFlight(Run &run, SendResult &result)
     return fileAnswer(run.inFlight, QString(), result);
 }
 
+void SmsSender::markNeverSubmitted(const QString &sign)
+{
+    QString error;
+    if (!WriteWhenFree(
+            m_db, [&] { SetPageState(m_db, sign, PageState::NeverSubmitted); }, &error, [this] { pump(); }))
+        qWarning() << "a page never submitted stays marked as of unknown result:" << error;
+}
+
 void SmsSender::keepAborted(Run &run, SendResult &result)
 {
     InFlight &inFlight = run.inFlight;
@@ -442,11 +447,7 @@ void SmsSender::keepAborted(Run &run, SendResult &result)
         result.abortedUnknown += inFlight.size;
         ++run.stop.page;
     } else {
-        QString error;
-        const QString sign = inFlight.sign;
-        if (!WriteWhenFree(
-                m_db, [&] { SetPageState(m_db, sign, PageState::NeverSubmitted); }, &error, [this] { pump(); }))
-            qWarning() << "a page never submitted stays marked as of unknown result:" << error;
+        markNeverSubmitted(inFlight.sign);
         if (inFlight.plan && inFlight.page == 0)
             run.batchesReached[inFlight.plan->which] = inFlight.batch;
     }

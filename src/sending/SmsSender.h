@@ -253,6 +253,8 @@ private:
     // The page the cancel cut off stays in the outbox: result unknown when
     // its request may have arrived, else never submitted.
     void keepAborted(Run &run, SendResult &result);
+    // A page marked as going out whose request never went.
+    void markNeverSubmitted(const QString &sign);
     void keepAnswer(const AnsweredPage &page, const QString &error, SendResult &result);
     // After a cancel: the pages of numbers never reached leave the outbox,
     // those a reached batch still lacks stay.

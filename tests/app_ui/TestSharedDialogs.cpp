@@ -44,6 +44,15 @@ QAbstractButton *buttonWithText(QWidget *box, const QString &text)
     return nullptr;
 }
 
+// The real progress dialog's window, once shown.
+QWidget *shownProgressWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("ProgressDialog") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 } // namespace
 
 class TestSharedDialogs : public QObject
@@ -329,10 +338,7 @@ void TestSharedDialogs::realProgressDialogCancels()
     TProgressDialog progress;
     progress.setRange(0, 10);
     progress.Show();
-    QWidget *window = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("ProgressDialog") && widget->isVisible())
-            window = widget;
+    QWidget *window = shownProgressWindow();
     QVERIFY(window);
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(window->windowTitle(), QStringLiteral("墨云"));
@@ -352,10 +358,7 @@ void TestSharedDialogs::progressWithoutCloseOnlyCancels()
     progress.setOnCancel([&cancels] { ++cancels; });
     progress.setCloseOffered(false);
     progress.Show();
-    QWidget *window = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("ProgressDialog") && widget->isVisible())
-            window = widget;
+    QWidget *window = shownProgressWindow();
     QVERIFY(window);
     QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("btnProgressClose"))->isVisible());
     // Esc and the frame's close cannot hide the only way to stop the work: they cancel it.

@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+
 class TestSendWindows : public QObject
 {
     Q_OBJECT
@@ -114,6 +116,25 @@ class TestSendWindows : public QObject
         Session::MobilePageChars = 70;
         Session::LongSmsMaxChars = 500;
         Session::LongSmsFeeChars = 67;
+    }
+    // A send window on the stack (not freed when it closes) with its lists and text, shown.
+    void open(TfrmSendSms &window, const QString &tels, const QString &text)
+    {
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.InitialTels = tels;
+        window.InitialContent = text;
+        window.show();
+    }
+    // Runs action from the event loop of a send once the gateway holds its first request.
+    void onceTheGatewayHoldsARequest(QTimer &poll, const std::function<void()> &action)
+    {
+        connect(&poll, &QTimer::timeout, this, [this, &poll, action] {
+            if (m_sim.journalSize() > 0) {
+                poll.stop();
+                action();
+            }
+        });
+        poll.start(10);
     }
     QTreeWidgetItem *boxNode(TFrmMain &window, Box box) { return window.boxTree()->topLevelItem(0)->child(int(box)); }
 
@@ -708,19 +729,9 @@ private slots:
         TBCS_API &api = *m_dm->BCS_API();
         api.ReadTimeoutMs = 20000;
         TfrmSendSms window;
-        window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.InitialTels = MobileNumbers(1200).join(QLatin1Char(','));
-        window.InitialContent = QStringLiteral("网关不答");
-        window.show();
-        // "取消" once the gateway holds the first request.
-        QTimer press;
-        connect(&press, &QTimer::timeout, this, [&] {
-            if (m_sim.journalSize() > 0) {
-                press.stop();
-                m_dm->ProgressDialog().cancel();
-            }
-        });
-        press.start(20);
+        open(window, MobileNumbers(1200).join(QLatin1Char(',')), QStringLiteral("网关不答"));
+        QTimer press; // "取消"
+        onceTheGatewayHoldsARequest(press, [this] { m_dm->ProgressDialog().cancel(); });
         window.btnSendSmsClick();
         m_sim.setAccountFaults(m_account, {});
         api.ReadTimeoutMs = 3000;
@@ -756,10 +767,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         TfrmSendSms window;
-        window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.InitialTels = tels;
-        window.InitialContent = text;
-        window.show();
+        open(window, tels, text);
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         if (answer)
@@ -792,20 +800,12 @@ private slots:
         slow.answerDelayMs = 300;
         m_sim.setAccountFaults(m_account, slow);
         TfrmSendSms window;
-        window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.InitialTels = MobileNumbers(1500).join(QLatin1Char(','));
-        window.InitialContent = QStringLiteral("关窗");
-        window.show();
-        // Alt+F4 once the gateway holds the first request.
-        QTimer frameClose;
-        connect(&frameClose, &QTimer::timeout, this, [&] {
-            if (m_sim.journalSize() > 0) {
-                frameClose.stop();
-                DialogScript::queueMsgBoxAnswer(answer);
-                window.close();
-            }
+        open(window, MobileNumbers(1500).join(QLatin1Char(',')), QStringLiteral("关窗"));
+        QTimer frameClose; // Alt+F4
+        onceTheGatewayHoldsARequest(frameClose, [&] {
+            DialogScript::queueMsgBoxAnswer(answer);
+            window.close();
         });
-        frameClose.start(10);
         window.btnSendSmsClick();
         m_sim.setAccountFaults(m_account, {});
         const QList<ShownDialog> shown = messages();
@@ -853,10 +853,7 @@ private slots:
         refuse.refuseConnections = true;
         m_sim.setFaults(refuse);
         TfrmSendSms window;
-        window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.InitialTels = MobileNumbers(2500).join(QLatin1Char(','));
-        window.InitialContent = QStringLiteral("网关不在");
-        window.show();
+        open(window, MobileNumbers(2500).join(QLatin1Char(',')), QStringLiteral("网关不在"));
         DialogScript::queueMsgBoxAnswer(mrNo);
         window.btnSendSmsClick();
         m_sim.setFaults({});
@@ -1287,6 +1284,7 @@ private slots:
         // "取消" in the progress dialog once the first row is through.
         DialogScript::cancelProgressAt(2);
         window.command(QStringLiteral("mniReSend"))->trigger();
+        QVERIFY(!DialogScript::shown(ShownDialog::Progress).last().closeOffered); // only "取消"
         QCOMPARE(submits(), 1);
         QCOMPARE(rows(Box::Sent), 1);
         QCOMPARE(rows(Box::Failed), 2);

@@ -534,6 +534,7 @@ void SmsManagePage::mniReSendClick()
     progress.setLabel(TProgressDialog::defaultLabel());
     progress.setRange(0, m_model->rowCount());
     progress.setPosition(0);
+    progress.setCloseOffered(false); // the resend must not go on unseen
     progress.Show();
     ResendTotals totals;
     EventLoopWaiter waiter;
