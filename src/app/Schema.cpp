@@ -235,15 +235,22 @@ int UpgradeDataVersion(Database &db)
     if (!TableExists(db, kOptOut))
         runProtected(db, "creating MYN_OptOut", [&db] { createTable(db, kOptOut); });
 
-    // The boxes are shown newest first: without an index on the send time a
-    // box of a million pages is sorted whole each time it is shown.
+    // The boxes are shown newest first, the pages of one send in the order
+    // they were sent: without an index in that order a box of a million pages
+    // is sorted whole each time it is shown. It replaces the index on the send
+    // time alone of earlier versions.
     for (const char *box : {"MYN_InBox", "MYN_DraftBox", "MYN_OutBox", "MYN_SentBox", "MYN_FailedBox"}) {
         const QString table = QString::fromLatin1(box);
-        const QString index = table + QStringLiteral("_SendTime");
+        const QString index = table + QStringLiteral("_ShowOrder");
+        const QString earlier = table + QStringLiteral("_SendTime");
         if (TableExists(db, table) && !IndexExists(db, index))
             runProtected(db, box, [&db, &table, &index] {
-                db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (SendTime)")
+                db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (SendTime, ID DESC)")
                             .arg(Database::quoteIdentifier(index), Database::quoteIdentifier(table)));
+            });
+        if (IndexExists(db, earlier))
+            runProtected(db, box, [&db, &earlier] {
+                db.exec(QStringLiteral("DROP INDEX %1").arg(Database::quoteIdentifier(earlier)));
             });
     }
 

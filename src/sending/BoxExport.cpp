@@ -39,11 +39,10 @@ int ExportBox(Database &db, Box box, const QString &file, QString *error)
         QByteArray chunk;
         while (query.step()) {
             QString line;
-            for (int column = 0; column < 5; ++column) {
-                if (column)
-                    line += tab;
-                line += query.text(column);
-            }
+            for (int column = 0; column < 4; ++column)
+                line += query.text(column) + tab;
+            // Times in the form the boxes show them.
+            line += BoxTimeText(query.text(4));
             line += QStringLiteral("\r\n");
             chunk += TextCodec::toGbk(line);
             ++rows;

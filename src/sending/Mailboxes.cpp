@@ -3,7 +3,9 @@
 #include "app/Schema.h"
 #include "platform/db/Database.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QRegularExpression>
 
 namespace {
 
@@ -50,9 +52,19 @@ qint64 BoxRowCount(Database &db, Box box)
     return db.queryValue(QStringLiteral("select count(*) from ") + boxInfo(box).table).toLongLong();
 }
 
+QString BoxTimeText(const QString &stored)
+{
+    const QString text = stored.trimmed();
+    static const QRegularExpression gatewayForm(QStringLiteral("^\\d{14}$"));
+    const QDateTime at = gatewayForm.match(text).hasMatch()
+                             ? QDateTime::fromString(text, QStringLiteral("yyyyMMddHHmmss"))
+                             : ParseDbDateTime(text);
+    return at.isValid() ? DbDateTimeText(at) : text;
+}
+
 QString ShowBoxSql(Box box)
 {
-    return QStringLiteral("select * from ") + boxInfo(box).table + QStringLiteral(" order by SendTime DESC");
+    return QStringLiteral("select * from ") + boxInfo(box).table + QStringLiteral(" order by SendTime DESC, ID");
 }
 
 QString NoBoxSql()
@@ -63,7 +75,7 @@ QString NoBoxSql()
 QString ExportBoxSql(Box box)
 {
     return QStringLiteral("select ArticleCount,MobilePhone,ClientName,SmsContent,SendTime from ") + boxInfo(box).table +
-           QStringLiteral(" order by SendTime DESC");
+           QStringLiteral(" order by SendTime DESC, ID");
 }
 
 bool ClearBox(Database &db, Box box, QString *error)

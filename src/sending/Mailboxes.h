@@ -42,11 +42,18 @@ QString ClearCommandName(Box box);
 QString BoxNodeText(Box box, qint64 rows, qint64 unknownRows = 0);
 qint64 BoxRowCount(Database &db, Box box);
 
-// The grid's statement for a box, newest first.
+// The one form every box shows its send times in, yyyy-mm-dd hh:mm:ss:
+// sent pages are stored so, received messages as the gateway gives them
+// (yyyymmddhhmmss). A text of neither form is shown as it is.
+QString BoxTimeText(const QString &stored);
+
+// The grid's statement for a box, newest first; pages filed in the same
+// second (the pages of one send) in the order they were sent.
 QString ShowBoxSql(Box box);
 // The grid's statement when no box is chosen: a box's columns, no rows.
 QString NoBoxSql();
-// The statement of an export: the five columns the file holds.
+// The statement of an export: the five columns the file holds, in the
+// grid's order.
 QString ExportBoxSql(Box box);
 
 // Deletes every row of a box; for the boxes with signs also their recipient

@@ -264,19 +264,19 @@ void TestSchema::upgradesVersion1InOneStart()
     QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo WHERE IsCnCalendar = 0")).toInt(), 2);
     QCOMPARE(db.queryValue(QStringLiteral("SELECT SmsContent FROM MYN_SentBox")).toString(),
              QStringLiteral("会议改到周五"));
-    // Every box that exists is indexed by send time as the shipped file is, and
-    // a box shown newest first is read through that index, not sorted whole.
+    // Every box that exists is indexed in the order it is shown, as the
+    // shipped file is, and a box shown newest first (the pages of one send in
+    // the order sent) is read through that index, not sorted whole.
     const QString boxIndexes = QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE "
-                                              "type = 'index' AND name LIKE '%_SendTime' "
-                                              "ORDER BY name)");
-    QVERIFY(!db.queryValue(boxIndexes).toString().isEmpty());
+                                              "type = 'index' AND name LIKE '%_ShowOrder' ORDER BY name)");
+    QVERIFY(db.queryValue(boxIndexes).toString().contains(QStringLiteral("MYN_SentBox_ShowOrder")));
     QCOMPARE(db.queryValue(boxIndexes), shipped.queryValue(boxIndexes));
     QString plan;
     Statement explain =
-        db.prepare(QStringLiteral("EXPLAIN QUERY PLAN select * from MYN_SentBox order by SendTime DESC"));
+        db.prepare(QStringLiteral("EXPLAIN QUERY PLAN select * from MYN_SentBox order by SendTime DESC, ID"));
     while (explain.step())
         plan += explain.text(3) + QLatin1Char(';');
-    QVERIFY2(plan.contains(QStringLiteral("MYN_SentBox_SendTime")) && !plan.contains(QStringLiteral("TEMP B-TREE")),
+    QVERIFY2(plan.contains(QStringLiteral("MYN_SentBox_ShowOrder")) && !plan.contains(QStringLiteral("TEMP B-TREE")),
              qPrintable(plan));
     // The phrase table takes a phrase up to 255 characters, and no longer.
     db.execute(QStringLiteral("INSERT INTO MYN_SmsLibrary (SmsContent) VALUES (?)"), QString(255, QChar(0x5b57)));

@@ -158,6 +158,34 @@ private slots:
         QCOMPARE(f.recipients(), 4);
     }
 
+    void boxTimesShowInOneForm_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("received, as the gateway gives it") << "20250301101500"
+                                                           << "2025-03-01 10:15:00";
+        QTest::newRow("sent, as the box files it") << "2024-06-01 08:00:00"
+                                                   << "2024-06-01 08:00:00";
+        QTest::newRow("blanks around it") << " 2024-06-01 08:00:00 "
+                                          << "2024-06-01 08:00:00";
+        QTest::newRow("slashes, no leading zeros") << "2024/6/1 8:05:00"
+                                                   << "2024-06-01 08:05:00";
+        QTest::newRow("a date alone") << "2024-06-01"
+                                      << "2024-06-01 00:00:00";
+        QTest::newRow("fourteen digits that are no moment") << "20251301101500"
+                                                            << "20251301101500";
+        QTest::newRow("anything else stays") << "明天上午"
+                                             << "明天上午";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void boxTimesShowInOneForm()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(BoxTimeText(stored), shown);
+    }
+
     void exportFileNames_data()
     {
         QTest::addColumn<QString>("chosen");

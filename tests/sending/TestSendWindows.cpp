@@ -38,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -1155,6 +1156,68 @@ private slots:
         QCOMPARE(page->model().rowCount(), 0);
         QCOMPARE(boxNode(window, Box::Failed)->text(0), QStringLiteral("失败箱【0】"));
         QCOMPARE(boxNode(window, Box::Sent)->text(0), QStringLiteral("已发送【2】"));
+    }
+
+    void boxesListPagesAsSentAndTimesInOneForm()
+    {
+        // Three pages of one send, filed in the same second, and a later send.
+        for (const char *page : {"(1/3)", "(2/3)", "(3/3)"})
+            fileRow(Box::Sent, 1, QString::fromLatin1(page), QStringLiteral("2024-06-01 08:00:00"),
+                    QStringLiteral("{P%1}").arg(QLatin1String(page)));
+        fileRow(Box::Sent, 1, QStringLiteral("later"), QStringLiteral("2024-06-01 08:00:01"), QStringLiteral("{P4}"));
+        db().exec(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent,SendTime) "
+                                 "VALUES('13800138000','收到','20250301101500')"));
+        TFrmMain window;
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Sent));
+        QStringList texts;
+        for (int row = 0; row < page->model().rowCount(); ++row)
+            texts << page->model().value(row, QStringLiteral("SmsContent")).toString();
+        QCOMPARE(texts, QStringList({QStringLiteral("later"), QStringLiteral("(1/3)"), QStringLiteral("(2/3)"),
+                                     QStringLiteral("(3/3)")}));
+        // The export lists them so too.
+        const QString file = m_home->file(QStringLiteral("pages.txt"));
+        DialogScript::queueSaveFileName(file);
+        window.command(QStringLiteral("mniExportRecord"))->trigger();
+        QFile exported(file);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QString text = TextCodec::fromGbk(exported.readAll());
+        QVERIFY2(text.indexOf(QLatin1String("later")) < text.indexOf(QLatin1String("(1/3)")) &&
+                     text.indexOf(QLatin1String("(1/3)")) < text.indexOf(QLatin1String("(2/3)")) &&
+                     text.indexOf(QLatin1String("(2/3)")) < text.indexOf(QLatin1String("(3/3)")),
+                 qPrintable(text));
+
+        // A received message shows its time as the sent box does; the stored
+        // text stays the gateway's.
+        window.boxTree()->setCurrentItem(boxNode(window, Box::In));
+        QTableView *grid = window.boxGrid();
+        const int timeColumn = page->model().columnOfField(QStringLiteral("SendTime"));
+        auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForColumn(timeColumn));
+        QVERIFY(delegate);
+        QCOMPARE(delegate->displayText(page->model().index(0, timeColumn).data(), QLocale()),
+                 QStringLiteral("2025-03-01 10:15:00"));
+        QCOMPARE(db().queryValue(QStringLiteral("SELECT SendTime FROM MYN_InBox")).toString(),
+                 QStringLiteral("20250301101500"));
+
+        // Width the window gains goes to the text, not to the time.
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"))->setCurrentIndex(1);
+        QApplication::processEvents();
+        const int textColumn = page->model().columnOfField(QStringLiteral("SmsContent"));
+        const int textWidth = grid->columnWidth(textColumn);
+        const int timeWidth = grid->columnWidth(timeColumn);
+        window.resize(1300, 600);
+        QApplication::processEvents();
+        QVERIFY2(grid->columnWidth(textColumn) >= textWidth + 300,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(textWidth).arg(grid->columnWidth(textColumn))));
+        QCOMPARE(grid->columnWidth(timeColumn), timeWidth);
+        // Also after the grid reads its box again.
+        window.command(QStringLiteral("mniReceiveSms"))->trigger();
+        QApplication::processEvents();
+        QCOMPARE(grid->columnWidth(timeColumn), timeWidth);
+        QVERIFY(grid->columnWidth(textColumn) >= textWidth + 300);
     }
 
     void treeAndGridShowTheSameBox()

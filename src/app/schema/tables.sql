@@ -143,7 +143,7 @@ CREATE TABLE MYN_InBox (
     SmsContent TEXT COLLATE NOCASE,
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime'))
 );
-CREATE INDEX MYN_InBox_SendTime ON MYN_InBox (SendTime);
+CREATE INDEX MYN_InBox_ShowOrder ON MYN_InBox (SendTime, ID DESC);
 
 -- table: MYN_DraftBox
 CREATE TABLE MYN_DraftBox (
@@ -155,7 +155,7 @@ CREATE TABLE MYN_DraftBox (
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
     ViceTableSign TEXT COLLATE NOCASE
 );
-CREATE INDEX MYN_DraftBox_SendTime ON MYN_DraftBox (SendTime);
+CREATE INDEX MYN_DraftBox_ShowOrder ON MYN_DraftBox (SendTime, ID DESC);
 
 -- table: MYN_OutBox
 CREATE TABLE MYN_OutBox (
@@ -167,7 +167,7 @@ CREATE TABLE MYN_OutBox (
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
     ViceTableSign TEXT COLLATE NOCASE
 );
-CREATE INDEX MYN_OutBox_SendTime ON MYN_OutBox (SendTime);
+CREATE INDEX MYN_OutBox_ShowOrder ON MYN_OutBox (SendTime, ID DESC);
 CREATE INDEX MYN_OutBox_ViceTableSign ON MYN_OutBox (ViceTableSign);
 
 -- table: MYN_SentBox
@@ -180,7 +180,7 @@ CREATE TABLE MYN_SentBox (
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
     ViceTableSign TEXT COLLATE NOCASE
 );
-CREATE INDEX MYN_SentBox_SendTime ON MYN_SentBox (SendTime);
+CREATE INDEX MYN_SentBox_ShowOrder ON MYN_SentBox (SendTime, ID DESC);
 
 -- table: MYN_FailedBox
 CREATE TABLE MYN_FailedBox (
@@ -192,7 +192,7 @@ CREATE TABLE MYN_FailedBox (
     SendTime TEXT COLLATE NOCASE DEFAULT (datetime('now', 'localtime')),
     ViceTableSign TEXT COLLATE NOCASE
 );
-CREATE INDEX MYN_FailedBox_SendTime ON MYN_FailedBox (SendTime);
+CREATE INDEX MYN_FailedBox_ShowOrder ON MYN_FailedBox (SendTime, ID DESC);
 
 -- table: MYN_ViceTableRecord
 CREATE TABLE MYN_ViceTableRecord (

@@ -1,9 +1,14 @@
 #include "sending/ui/SendingUi.h"
 
+#include "sending/Mailboxes.h"
 #include "sending/PendingWrites.h"
 
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
+#include "platform/db/WindowedTableModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
 
 QString RecordFailureText(const QString &error, int kept)
 {
@@ -104,9 +109,48 @@ bool AskResendUnknown(const QString &text)
     return AskYesNo(text);
 }
 
-void FullTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+namespace {
+
+class MessageTextDelegate : public QStyledItemDelegate
 {
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->textElideMode = Qt::ElideNone;
-    option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideRight;
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+};
+
+class SendTimeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &) const override { return BoxTimeText(value.toString()); }
+};
+
+} // namespace
+
+void ArrangeMessageColumns(QTableView *view, WindowedTableModel *model)
+{
+    auto *text = new MessageTextDelegate(view);
+    auto *time = new SendTimeDelegate(view);
+    QHeaderView *header = view->horizontalHeader();
+    header->setStretchLastSection(false);
+    auto arrange = [view, model, text, time, header] {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString field = model->fieldName(column);
+            const bool isText = field.compare(QLatin1String("SmsContent"), Qt::CaseInsensitive) == 0;
+            const bool isTime = field.compare(QLatin1String("SendTime"), Qt::CaseInsensitive) == 0;
+            view->setItemDelegateForColumn(column, isText   ? static_cast<QStyledItemDelegate *>(text)
+                                                   : isTime ? time
+                                                            : nullptr);
+            header->setSectionResizeMode(column, isText ? QHeaderView::Stretch : QHeaderView::Interactive);
+        }
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, arrange);
+    arrange();
 }

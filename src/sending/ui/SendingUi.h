@@ -10,16 +10,15 @@
 
 // Pieces the sending windows share.
 
-// Cells whose text is drawn whole from the cell's top-left corner, never
-// cut short with an ellipsis (message texts, send times).
-class FullTextDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+class QTableView;
+class WindowedTableModel;
 
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-};
+// The columns of a grid of filed messages (the box grid, the record view),
+// again after every new result: the text column takes the width the other
+// columns leave and clips its text with an ellipsis (the whole text is in
+// the memo below the grid); send times show in one form (BoxTimeText),
+// whatever form they are stored in.
+void ArrangeMessageColumns(QTableView *view, WindowedTableModel *model);
 
 class Database;
 class TBCS_API;

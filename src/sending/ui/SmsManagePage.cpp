@@ -84,13 +84,12 @@ SmsManagePage::SmsManagePage(TFrmMain &window)
     m_model->setColumns(boxColumns());
     grid->setModel(m_model);
     KeepColumnWidths(grid, m_model);
-    m_fullText = new FullTextDelegate(grid);
+    ArrangeMessageColumns(grid, m_model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSortingEnabled(true);
     grid->setWordWrap(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
 
     QTreeWidget *tree = m_window.boxTree();
     connect(tree, &QTreeWidget::itemClicked, this, &SmsManagePage::boxTreeClicked);
@@ -209,9 +208,6 @@ void SmsManagePage::showQuery(const QString &sql)
     }
     // The box's own order: the sort of the grid belongs to the box left behind.
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    const int content = m_model->columnOfField(QStringLiteral("SmsContent"));
-    for (int column = 0; column < m_model->columnCount(); ++column)
-        grid->setItemDelegateForColumn(column, column == content ? m_fullText : nullptr);
 }
 
 void SmsManagePage::showInbox()

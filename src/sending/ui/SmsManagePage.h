@@ -75,7 +75,6 @@ private:
     int m_treePresses = 0;
     QPointer<QWidget> m_treeViewport;
     int m_shownAtPress = -1;
-    class QStyledItemDelegate *m_fullText = nullptr;
     std::optional<Box> m_shown; // the box the grid shows; none for the root
 };
 

@@ -22,12 +22,9 @@ TfrmSmsRecordView::TfrmSmsRecordView(QWidget *parent)
                          {QStringLiteral("SendTime"), QStringLiteral("发送时间"), 0, {}}});
     ui->bsSkinDBGrid1->setModel(m_model);
     KeepColumnWidths(ui->bsSkinDBGrid1, m_model); // also while a number filters the list
-    ui->bsSkinDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    ArrangeMessageColumns(ui->bsSkinDBGrid1, m_model);
     ui->bsSkinDBGrid1->verticalHeader()->hide();
     ui->bsSkinDBGrid1->setWordWrap(false);
-    auto *fullText = new FullTextDelegate(ui->bsSkinDBGrid1);
-    ui->bsSkinDBGrid1->setItemDelegateForColumn(2, fullText);
-    ui->bsSkinDBGrid1->setItemDelegateForColumn(3, fullText);
     connect(ui->bsSkinDBGrid1, &QTableView::clicked, this, &TfrmSmsRecordView::bsSkinDBGrid1CellClick);
     connect(ui->btnSelect, &QPushButton::clicked, this, &TfrmSmsRecordView::btnSelectClick);
     connect(ui->edtMobilePhone, &QLineEdit::returnPressed, this, &TfrmSmsRecordView::btnSelectClick);
