@@ -137,9 +137,14 @@ SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientLi
     }
     m_cancelled = false;
     ExchangeThread exchanges(m_waiter);
+    // cancel() reaches the exchange thread only while it exists, however the send ends.
+    struct Reachable {
+        std::atomic<ExchangeThread *> &slot;
+        ~Reachable() { slot = nullptr; }
+    } reachable{m_exchanges};
+    m_exchanges = &exchanges;
     Run run;
     run.exchanges = &exchanges;
-    m_exchanges = &exchanges;
     bool finished = true;
     for (const ListPlan &list : plans)
         if (!sendList(list, options, account, run, result)) {
@@ -148,7 +153,6 @@ SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientLi
         }
     if (finished)
         settleInFlight(run, result);
-    m_exchanges = nullptr;
 
     countReached(plans, run, result);
     // A stopped send reports what it reached, not numbers never submitted;

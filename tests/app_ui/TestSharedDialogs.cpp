@@ -369,6 +369,14 @@ void TestSharedDialogs::progressWithoutCloseOnlyCancels()
     window->close();
     QVERIFY(window->isVisible());
     QCOMPARE(cancels, 2);
+    // A question asked during the work comes up above the dialog that stays on top.
+    QWidget *parent = nullptr;
+    whenModal([&parent](QWidget *box) {
+        parent = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    ShowMsgBox(QStringLiteral("继续？"), QStringLiteral("提示"), MsgKind::Confirmation, MsgButtons::YesNo);
+    QCOMPARE(parent, window);
     // Closed, the next work is offered "关闭" again, and Esc hides the dialog.
     progress.Close();
     progress.Show();

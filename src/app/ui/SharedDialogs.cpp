@@ -37,8 +37,18 @@ ScriptState &script()
     return state;
 }
 
+// The progress window on screen, if any: it stays on top, so a question
+// asked during its work is its child and comes up above it.
+QPointer<QDialog> &shownProgressWindow()
+{
+    static QPointer<QDialog> window;
+    return window;
+}
+
 QWidget *dialogParent()
 {
+    if (QDialog *progress = shownProgressWindow(); progress && progress->isVisible())
+        return progress;
     return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
 }
 
@@ -472,6 +482,7 @@ void TProgressDialog::Show()
     m_bar->setValue(m_position);
     m_closeButton->setVisible(m_closeOffered);
     m_window->show();
+    shownProgressWindow() = m_window;
     m_window->raise();
     QCoreApplication::processEvents();
     m_sincePump.restart();
