@@ -48,30 +48,17 @@ ImportedKind ClassifyImported(QStringView value)
     return ImportedKind::None;
 }
 
-NumberImportResult ImportNumberFile(Database &db, const QString &path)
-{
-    NumberImportResult result;
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
-        result.error = QStringLiteral("无法读取文件 ") + info.fileName();
-        return result;
-    }
-    if (info.size() == 0) {
-        result.ok = true;
-        return result;
-    }
+namespace {
 
-    SheetAttachment source;
-    QString error;
-    if (!source.attach(db.handle(), path, QString(), false, &error)) {
-        result.error = error;
-        return result;
-    }
+// Reads one column of an attached file or worksheet into the two lists.
+void ImportColumn(Database &db, const SheetAttachment &source, const QString &column, qsizetype expectedRows,
+                  NumberImportResult &result)
+{
     NumberSet seen;
-    // A rough row count from the size: about 13 bytes a line.
-    seen.reserve(qsizetype(std::min<qint64>(info.size() / 13 + 16, 4000000)));
+    seen.reserve(expectedRows);
     try {
-        Statement rows = db.prepare(QStringLiteral("SELECT \"F1\" FROM ") + source.tableName());
+        Statement rows = db.prepare(QStringLiteral("SELECT ") + SheetAttachment::quoteIdentifier(column) +
+                                    QStringLiteral(" FROM ") + source.tableName());
         while (rows.step()) {
             const QString cell = rows.text(0);
             const QStringView value = NormaliseImported(cell);
@@ -95,9 +82,52 @@ NumberImportResult ImportNumberFile(Database &db, const QString &path)
         result.error = e.message();
         result.mobiles.clear();
         result.phones.clear();
-        return result;
+        return;
     }
     result.ok = true;
+}
+
+} // namespace
+
+NumberImportResult ImportNumberFile(Database &db, const QString &path)
+{
+    NumberImportResult result;
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        result.error = QStringLiteral("无法读取文件 ") + info.fileName();
+        return result;
+    }
+    if (info.size() == 0) {
+        result.ok = true;
+        return result;
+    }
+
+    SheetAttachment source;
+    QString error;
+    if (!source.attach(db.handle(), path, QString(), false, &error)) {
+        result.error = error;
+        return result;
+    }
+    // A rough row count from the size: about 13 bytes a line.
+    ImportColumn(db, source, QStringLiteral("F1"), qsizetype(std::min<qint64>(info.size() / 13 + 16, 4000000)), result);
+    return result;
+}
+
+NumberImportResult ImportSheetNumbers(Database &db, const QString &path, const QString &sheet, bool header,
+                                      const QString &column)
+{
+    NumberImportResult result;
+    SheetAttachment source;
+    QString error;
+    if (!source.attach(db.handle(), path, sheet, header, &error)) {
+        result.error = error;
+        return result;
+    }
+    if (!source.columnNames().contains(column)) {
+        result.error = QStringLiteral("工作表中没有列“%1”").arg(column);
+        return result;
+    }
+    ImportColumn(db, source, column, 1024, result);
     return result;
 }
 

@@ -31,6 +31,10 @@ QString NumberImportReport(const NumberImportResult &result);
 // Values are trimmed; blank lines are skipped; anything else is dropped. An
 // empty file is an import of nothing.
 NumberImportResult ImportNumberFile(Database &db, const QString &path);
+// The same filters on one column of a worksheet (sheet empty: the first),
+// named as the table declares it (the header text, or F1, F2, ...).
+NumberImportResult ImportSheetNumbers(Database &db, const QString &path, const QString &sheet, bool header,
+                                      const QString &column);
 
 // The two filters on one value (trimmed, leading zeros of digits dropped).
 enum class ImportedKind { None, Mobile, Phs };

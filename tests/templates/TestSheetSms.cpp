@@ -4,7 +4,9 @@
 
 #include "sending/SendingFixture.h"
 #include "sheets/SheetTestSupport.h"
+#include "templates/SheetSmsFixtures.h"
 
+#include "sending/NumberImport.h"
 #include "templates/SheetSms.h"
 
 #include <QTemporaryDir>
@@ -13,48 +15,6 @@
 #include <xlsxwriter.h>
 
 namespace {
-
-// The message sheet of most cases: a header row, then the rows.
-const char *const kHeader[] = {"手机号", "短信内容", "发送时间"};
-
-struct SheetLine {
-    const char *number;
-    const char *text;
-    const char *time; // "@" + date-time: a date cell; else a text cell
-};
-
-bool WriteMessageSheet(const QString &path, const std::vector<SheetLine> &lines)
-{
-    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        return false;
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "短信");
-    lxw_format *dateTime = workbook_add_format(book);
-    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
-    for (int c = 0; c < 3; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeader[c], nullptr);
-    lxw_row_t r = 1;
-    for (const SheetLine &line : lines) {
-        // Numbers as a user types them: a number cell unless it has a leading 0.
-        const QString number = QString::fromUtf8(line.number);
-        if (!number.isEmpty() && !number.startsWith(QLatin1Char('0')) && number.toLongLong() > 0)
-            worksheet_write_number(sheet, r, 0, number.toDouble(), nullptr);
-        else if (!number.isEmpty())
-            worksheet_write_string(sheet, r, 0, line.number, nullptr);
-        worksheet_write_string(sheet, r, 1, line.text, nullptr);
-        const QString time = QString::fromUtf8(line.time);
-        if (time.startsWith(QLatin1Char('@'))) {
-            const QDateTime at = QDateTime::fromString(time.mid(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            lxw_datetime value{at.date().year(), at.date().month(),  at.date().day(),
-                               at.time().hour(), at.time().minute(), double(at.time().second())};
-            worksheet_write_datetime(sheet, r, 2, &value, dateTime);
-        } else if (!time.isEmpty()) {
-            worksheet_write_string(sheet, r, 2, line.time, nullptr);
-        }
-        ++r;
-    }
-    return workbook_close(book) == LXW_NO_ERROR;
-}
 
 bool WriteManyRows(const QString &path, int rows)
 {
@@ -205,6 +165,38 @@ private slots:
         QVERIFY(reports > 1);
         QVERIFY(!ReadSheetSmsRows(Source(path, false), 0, read, &error, [](double) { return false; }));
         QVERIFY(error.isEmpty()); // cancelled
+    }
+
+    // The loader's number mode: one column into the two lists, with the
+    // filters of the number file import (a PHS number keeps its 0, a number
+    // of neither kind is counted, repeats are dropped).
+    void numberModeFillsBothLists_data()
+    {
+        QTest::addColumn<bool>("xls");
+        QTest::newRow("xlsx") << false;
+        QTest::newRow("xls by LibreOffice") << true;
+    }
+    void numberModeFillsBothLists()
+    {
+        QFETCH(bool, xls);
+        const NumberImportResult numbers =
+            ImportSheetNumbers(f.db, xls ? m_xls : m_xlsx, QString(), true, QStringLiteral("手机号"));
+        QVERIFY2(numbers.ok, qPrintable(numbers.error));
+        QCOMPARE(numbers.mobiles, L({"13800000001", "13800000003", "13800000004"}));
+        QCOMPARE(numbers.phones, L({"02012345678"}));
+        QCOMPARE(numbers.notNumbers, 1);
+
+        const QString many = m_dir.filePath(QStringLiteral("repeats.xlsx"));
+        QVERIFY(WriteMessageSheet(many, {{"13800000001", "a", ""}, {"13800000001", "b", ""}, {"", "c", ""}}));
+        const NumberImportResult repeats = ImportSheetNumbers(f.db, many, QString(), false, QStringLiteral("F1"));
+        QVERIFY2(repeats.ok, qPrintable(repeats.error));
+        QCOMPARE(repeats.mobiles, L({"13800000001"}));
+        QCOMPARE(repeats.repeated, 1);
+        QCOMPARE(repeats.notNumbers, 1); // the header read as data
+
+        const NumberImportResult missing = ImportSheetNumbers(f.db, m_xlsx, QString(), true, QStringLiteral("号码"));
+        QVERIFY(!missing.ok);
+        QVERIFY(missing.error.contains(QStringLiteral("号码")));
     }
 
     void pagesOfARow_data()

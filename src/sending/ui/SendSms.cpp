@@ -1,5 +1,6 @@
 #include "sending/ui/SendSms.h"
 #include "sending/ui/PhraseLibraryAccess.h"
+#include "sending/ui/SheetNumbersAccess.h"
 
 #include "ui_SendSms.h"
 
@@ -111,6 +112,8 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
             [this] { ImportNumberFile(QStringLiteral("文本文件(*.txt)|*.txt")); });
     connect(ui->mniCSVInsert, &QAction::triggered, this,
             [this] { ImportNumberFile(QStringLiteral("CSV(逗号分隔)(*.csv)|*.csv")); });
+    ui->mniExcelInsert->setEnabled(bool(sheetNumbersImport()));
+    connect(ui->mniExcelInsert, &QAction::triggered, this, &TfrmSendSms::mniExcelInsertClick);
 
     ui->bsSkinButton5->setEnabled(bool(contactPicker()));
     connect(ui->bsSkinButton5, &QPushButton::clicked, this, &TfrmSendSms::bsSkinButton5Click);
@@ -300,6 +303,21 @@ bool TfrmSendSms::ImportNumberFile(const QString &filter)
     m_phones.assign(result.phones, true);
     Inform(NumberImportReport(result));
     return true;
+}
+
+void TfrmSendSms::mniExcelInsertClick()
+{
+    NumberImportResult numbers;
+    if (!sheetNumbersImport() || !sheetNumbersImport()(this, &numbers))
+        return;
+    // A list the worksheet gave no numbers for keeps its entries; then every
+    // entry of both lists is ticked.
+    if (!numbers.mobiles.isEmpty())
+        m_tels.assign(numbers.mobiles, true);
+    if (!numbers.phones.isEmpty())
+        m_phones.assign(numbers.phones, true);
+    m_tels.tickAll();
+    m_phones.tickAll();
 }
 
 void TfrmSendSms::btnSendSmsClick()

@@ -44,6 +44,8 @@ public:
     void btnSmsPreviewClick();
     // "Txt导入" and "CSV文件导入": the shared open dialog, then the import.
     bool ImportNumberFile(const QString &filter);
+    // "号码导入" → "Excel导入": the numbers of a worksheet column into both lists.
+    void mniExcelInsertClick();
     // "通讯录导入": the contact picker's lists replace both lists, all ticked.
     void bsSkinButton5Click();
 

@@ -5,8 +5,10 @@
 #include "app/ui/SharedDialogs.h"
 #include "platform/db/Database.h"
 #include "sending/ui/PhraseLibraryAccess.h"
+#include "sending/ui/SheetNumbersAccess.h"
 #include "templates/PhraseLibrary.h"
 #include "templates/ui/AddSms.h"
+#include "templates/ui/ExcelInsert.h"
 #include "templates/ui/SelectGroup.h"
 #include "templates/ui/SmsLibrary.h"
 
@@ -48,4 +50,5 @@ void InstallPhraseLibraryAccess()
     SetPhraseLibraryAccess(
         {[](QWidget *parent, QString *text) { return ShowSmsLibrary(TfrmSmsLibrary::Choose, text, parent); },
          savePhrase});
+    SetSheetNumbersImport(ShowExcelInsertNumbers);
 }

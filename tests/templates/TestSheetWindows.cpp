@@ -1,0 +1,171 @@
+// The worksheet loader in both modes, and the send window's "号码导入" →
+// "Excel导入", on workbooks written by libxlsxwriter, with the shared
+// dialogs scripted.
+
+#include "contacts_ui/ContactsUiFixture.h"
+#include "templates/SheetSmsFixtures.h"
+
+#include "sending/RecipientList.h"
+#include "sending/ui/RecipientListModel.h"
+#include "sending/ui/SendSms.h"
+#include "templates/ui/ExcelInsert.h"
+#include "templates/ui/TemplatesUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QStringList Cells(const std::vector<SheetSmsRow> &rows)
+{
+    QStringList cells;
+    for (const SheetSmsRow &row : rows)
+        cells << row.number + QLatin1Char('|') + row.text + QLatin1Char('|') + row.timeText;
+    return cells;
+}
+
+} // namespace
+
+class TestSheetWindows : public QObject
+{
+    Q_OBJECT
+
+    ContactsUiFixture f;
+    QTemporaryDir m_dir;
+    QString m_sheet;
+
+    // Ticks column row `row` and maps it to field entry `field` as the user
+    // does: the press shows the box, leaving it stores the choice.
+    static void map(TfrmExcelInsert &loader, int row, int field)
+    {
+        auto *list = loader.findChild<QTableWidget *>(QStringLiteral("lvExcel"));
+        auto *box = loader.findChild<QComboBox *>(QStringLiteral("cbbField"));
+        list->item(row, 0)->setCheckState(Qt::Checked); // handled as a press on the row
+        QVERIFY(box->isVisibleTo(&loader));
+        box->setCurrentIndex(field);
+        loader.cbbFieldExit();
+    }
+    static QString mapped(TfrmExcelInsert &loader, int row)
+    {
+        return loader.findChild<QTableWidget *>(QStringLiteral("lvExcel"))->item(row, 3)->text();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(f.setUp());
+        QVERIFY(m_dir.isValid());
+        m_sheet = m_dir.filePath(QStringLiteral("短信.xlsx"));
+        QVERIFY(WriteMessageSheet(
+            m_sheet,
+            {{"13800000001", " 您好 ", "2027-02-03 08:30:00"}, {"", "没有号码", ""}, {"13800000002", "再见", ""}}));
+        InstallPhraseLibraryAccess();
+    }
+    void cleanupTestCase() { f.tearDown(); }
+    void init() { f.reset(); }
+
+    // Message rows: a field mapped twice is refused, the rows come in the
+    // fields' order whatever the worksheet's, the row without a number is
+    // left out and said.
+    void loadsMessageRows()
+    {
+        TfrmExcelInsert loader(TfrmExcelInsert::MessageRows);
+        loader.openWorkbook(m_sheet);
+        map(loader, 2, 2); // 发送时间 first
+        map(loader, 0, 0);
+        map(loader, 1, 0); // 手机号 again
+        QCOMPARE(ContactsUiFixture::messageTexts(),
+                 QStringList{QStringLiteral("您所选的数据库字段已经与EXCEL中其它字段对应！")});
+        QCOMPARE(mapped(loader, 1), QString());
+        DialogScript::clearShown();
+        // A ticked column without a field, then no 短信内容 at all.
+        loader.btnImportClick();
+        QCOMPARE(ContactsUiFixture::messageTexts(),
+                 (QStringList{QStringLiteral("请正确选择对应数据库字段！"), QStringLiteral("请选择导入数据！")}));
+        DialogScript::clearShown();
+        loader.findChild<QTableWidget *>(QStringLiteral("lvExcel"))->item(1, 0)->setCheckState(Qt::Unchecked);
+        loader.btnImportClick();
+        QCOMPARE(ContactsUiFixture::messageTexts(), (QStringList{QStringLiteral("请为“手机号”和“短信内容”各选择一列！"),
+                                                                 QStringLiteral("请选择导入数据！")}));
+        QCOMPARE(loader.result(), 0);
+        DialogScript::clearShown();
+
+        map(loader, 1, 1);
+        QCOMPARE(mapped(loader, 1), QStringLiteral("短信内容"));
+        loader.btnImportClick();
+        QCOMPARE(ContactsUiFixture::messageTexts(),
+                 QStringList{QStringLiteral("Excel数据导入完成！\n\n1 行没有手机号，未导入。")});
+        QCOMPARE(loader.result(), int(QDialog::Accepted));
+        QCOMPARE(Cells(loader.rows().rows), (QStringList{QStringLiteral("13800000001|您好|2027-02-03 08:30:00"),
+                                                         QStringLiteral("13800000002|再见|")}));
+        QCOMPARE(mapped(loader, 0), QString()); // the mapping is cleared
+    }
+
+    // Without the header row the columns are F1, F2, ... and the first row is data.
+    void withoutHeaderTheFirstRowIsData()
+    {
+        TfrmExcelInsert loader(TfrmExcelInsert::MessageRows);
+        loader.findChild<QCheckBox *>(QStringLiteral("chkIsTitle"))->setChecked(false);
+        loader.openWorkbook(m_sheet);
+        auto *list = loader.findChild<QTableWidget *>(QStringLiteral("lvExcel"));
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("F1"));
+        QCOMPARE(list->item(0, 2)->text(), QStringLiteral("手机号"));
+        map(loader, 0, 0);
+        map(loader, 1, 1);
+        loader.btnImportClick();
+        QCOMPARE(loader.rows().rows.front().number, QStringLiteral("手机号"));
+        QCOMPARE(int(loader.rows().rows.size()), 3);
+    }
+
+    void refusesWhatIsNoWorkbook()
+    {
+        const QString text = m_dir.filePath(QStringLiteral("numbers.txt"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("13800000001\n");
+        file.close();
+        TfrmExcelInsert loader(TfrmExcelInsert::Numbers);
+        loader.openWorkbook(text);
+        QCOMPARE(ContactsUiFixture::messageTexts(),
+                 QStringList{QStringLiteral("请打开Excel文件（*.xls 或 *.xlsx）。")});
+        QVERIFY(!loader.findChild<QWidget *>(QStringLiteral("btnImport"))->isEnabled());
+    }
+
+    // The send window's entry: the worksheet's mobile numbers replace the
+    // mobile list; the PHS list, for which the sheet has none, keeps its
+    // entries; then every entry of both is ticked.
+    void sendWindowTakesTheNumbersOfAColumn()
+    {
+        TfrmSendSms send;
+        send.tels().assign({QStringLiteral("13900000000")}, false);
+        send.phones().assign({QStringLiteral("075512345678")}, false);
+        auto *entry = send.findChild<QAction *>(QStringLiteral("mniExcelInsert"));
+        QVERIFY(entry->isEnabled());
+        QTimer::singleShot(0, [this] {
+            auto *loader = qobject_cast<TfrmExcelInsert *>(QApplication::activeModalWidget());
+            QVERIFY(loader);
+            auto *box = loader->findChild<QComboBox *>(QStringLiteral("cbbField"));
+            QCOMPARE(box->count(), 1); // the number is the only field
+            loader->openWorkbook(m_sheet);
+            map(*loader, 0, 0);
+            loader->btnImportClick();
+        });
+        entry->trigger();
+        QCOMPARE(send.tels().list().numbers(),
+                 (QStringList{QStringLiteral("13800000001"), QStringLiteral("13800000002")}));
+        QCOMPARE(send.phones().list().numbers(), QStringList{QStringLiteral("075512345678")});
+        QCOMPARE(send.tels().ticked(), 2);
+        QCOMPARE(send.phones().ticked(), 1);
+        QVERIFY(ContactsUiFixture::messageTexts().constLast().startsWith(QStringLiteral("Excel数据导入完成！")));
+    }
+};
+
+QTEST_MAIN(TestSheetWindows)
+#include "TestSheetWindows.moc"
