@@ -75,8 +75,10 @@ ResendOutcome resendClaimedRow(Database &db, TBCS_API &api, const QString &accou
                                                   "FROM ") +
                                    boxInfo(box).table + QStringLiteral(" WHERE ID=?"));
         row.bind(1, id);
-        if (!row.step())
+        if (!row.step()) {
+            outcome.gone = true;
             return outcome;
+        }
         articleCount = int(row.integer(0));
         phone = row.text(1).trimmed();
         content = row.text(2).trimmed();

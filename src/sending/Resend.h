@@ -12,6 +12,7 @@ class TBCS_API;
 
 struct ResendOutcome {
     bool submitted = false; // false when the row is gone or its state could not be written
+    bool gone = false;      // not submitted: the row is no longer in its box
     bool accepted = false;
     bool unknown = false; // the request went out without a readable answer
     int result = 1;       // the gateway's Result (1: no answer)

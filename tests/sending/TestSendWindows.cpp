@@ -1220,6 +1220,24 @@ private slots:
         QVERIFY(grid->columnWidth(textColumn) >= textWidth + 300);
     }
 
+    void resendOfARowThatIsGoneSaysSo()
+    {
+        fileRow(Box::Failed, 4, QStringLiteral("走了"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{G1}"));
+        TFrmMain window;
+        window.setGateway(m_dm->BCS_API());
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Failed));
+        window.boxGrid()->setCurrentIndex(page->model().index(0, 1));
+        // Another program takes the row away after the grid read it.
+        db().exec(QStringLiteral("DELETE FROM MYN_FailedBox"));
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        window.command(QStringLiteral("mniReSendSms"))->trigger();
+        QCOMPARE(submits(), 0);
+        QCOMPARE(lastMessage(), QStringLiteral("这条短信已不在失败箱中，没有重新发送。"));
+        QCOMPARE(page->model().rowCount(), 0);
+        QCOMPARE(boxNode(window, Box::Failed)->text(0), QStringLiteral("失败箱【0】"));
+    }
+
     void treeAndGridShowTheSameBox()
     {
         fileRow(Box::Failed, 2, QStringLiteral("f"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{T1}"));

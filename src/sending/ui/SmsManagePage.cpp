@@ -497,6 +497,12 @@ void SmsManagePage::mniReSendSmsClick()
         Warn(outcome.busy);
         return;
     }
+    if (outcome.gone) {
+        // Moved or deleted since the grid read it (by moyun-cli, say).
+        Warn(QStringLiteral("这条短信已不在") + boxInfo(box).name + QStringLiteral("中，没有重新发送。"));
+        refreshAfter(ResendBoxes(box));
+        return;
+    }
     ResendTotals totals;
     totals.add(outcome);
     Inform(totals.summary());
