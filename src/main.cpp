@@ -96,6 +96,7 @@ int main(int argc, char *argv[])
 #endif
 #ifdef MOYUN_HAVE_TEMPLATES_UI
     RegisterMainWindowPart(CreatePhraseLibraryPart);
+    RegisterMainWindowPart(CreatePersonalSmsPart);
     InstallPhraseLibraryAccess();
 #endif
 #ifdef MOYUN_HAVE_CALENDAR_UI

@@ -4,6 +4,7 @@
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
 #include "app/ui/WaitCursor.h"
+#include "contacts/ClientPick.h"
 #include "contacts/DisplayViews.h"
 #include "contacts/ui/DisplayViewSet.h"
 #include "platform/db/Database.h"
@@ -303,6 +304,30 @@ void ClientGrid::deleteKeys(const std::vector<qint64> &keys)
     m_model->removeKeys(keys);
     ClearRowSelection(m_view);
     showCount();
+}
+
+bool ClientGrid::personalNumbers(QStringList *mobiles, QStringList *phones)
+{
+    if (!hasResult() || m_model->rowCount() == 0)
+        return false;
+    const std::vector<qint64> keys = selectedKeys();
+    if (keys.empty())
+        return false;
+    if (keys.size() > size_t(kMaxPickedClients)) {
+        ShowMsgBox(PickLimitWarning(), QStringLiteral("提示"), MsgKind::Warning, MsgButtons::OK);
+        return false;
+    }
+    ClientPick pick;
+    try {
+        WaitCursor wait;
+        PickClients(db(), keys, &pick);
+    } catch (const DbError &e) {
+        ShowMsgBox(e.message(), QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
+        return false;
+    }
+    *mobiles = pick.mobiles;
+    *phones = pick.phones;
+    return pick.hasNumbers();
 }
 
 void ClientGrid::mniSendSmsClick()

@@ -68,6 +68,10 @@ public:
     void btnDelClientClick();
     // "发送短信": the selected contacts' numbers into the send window.
     void mniSendSmsClick();
+    // "发送个性短信": the selected contacts' numbers (at most 500 contacts,
+    // else a warning) in a mobile and a PHS list; false when there is
+    // nothing to send to.
+    bool personalNumbers(QStringList *mobiles, QStringList *phones);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -204,13 +204,19 @@ void ContactPage::mniDelClientsClick()
     });
 }
 
-void ContactPage::mniGroupSendSmsClick()
+bool ContactPage::selectGroupContacts()
 {
     if (selectedNode() < 0)
-        return;
+        return false;
     tvGroupClick();
     m_grid->lblSelectAllClick();
-    m_grid->mniSendSmsClick();
+    return true;
+}
+
+void ContactPage::mniGroupSendSmsClick()
+{
+    if (selectGroupContacts())
+        m_grid->mniSendSmsClick();
 }
 
 void ContactPage::N25Click()

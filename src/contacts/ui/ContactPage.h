@@ -37,6 +37,9 @@ public:
     void mniDelGroupClick();
     void mniDelClientsClick();
     void mniGroupSendSmsClick();
+    // The group popup's send commands: the grid filled from the selected
+    // group and every row selected; false when no group is selected.
+    bool selectGroupContacts();
     void N25Click();
     // The showing steps of the window: the grid's first fill.
     void showRootContacts();

@@ -1,5 +1,5 @@
 #include "sending/ui/SendSms.h"
-#include "sending/ui/PhraseLibraryAccess.h"
+#include "sending/ui/SendWindowParts.h"
 #include "sending/ui/SheetNumbersAccess.h"
 
 #include "ui_SendSms.h"
@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <optional>
+
 namespace {
 
 ContactPicker &contactPicker()
@@ -38,55 +40,6 @@ ContactPicker &contactPicker()
 const QString kTelsFormat = QStringLiteral("手机号码 共%1个 选择%2个");
 const QString kPhonesFormat = QStringLiteral("小灵通号码 共%1个 选择%2个");
 
-// Restores a button however a command ends.
-class DisabledWhile
-{
-public:
-    explicit DisabledWhile(QWidget *widget) : m_widget(widget) { m_widget->setEnabled(false); }
-    ~DisabledWhile()
-    {
-        if (m_widget)
-            m_widget->setEnabled(true);
-    }
-
-private:
-    QPointer<QWidget> m_widget;
-};
-
-// "打开短信库" replaces the text by a phrase chosen in the library;
-// "保存到短信库" files the trimmed text (when there is one) as a phrase.
-void wirePhraseLibrary(QWidget *window, QPushButton *open, QPushButton *save, QPlainTextEdit *memo)
-{
-    if (!phraseLibraryAccess().choose)
-        return;
-    for (QPushButton *button : {open, save}) {
-        button->setEnabled(true);
-        button->setToolTip(QString());
-    }
-    QObject::connect(open, &QPushButton::clicked, window, [window, memo] {
-        QString text;
-        if (phraseLibraryAccess().choose(window, &text))
-            memo->setPlainText(text);
-    });
-    QObject::connect(save, &QPushButton::clicked, window, [window, memo] {
-        const QString text = memo->toPlainText().trimmed();
-        if (!text.isEmpty())
-            phraseLibraryAccess().save(window, text);
-    });
-}
-
-// Numbers on the opt-out list are marked in both lists as they are added.
-void markOptedOut(RecipientListModel &tels, RecipientListModel &phones)
-{
-    try {
-        const NumberSet optedOut = LoadOptOutNumbers(SharedDatabase());
-        tels.setOptedOut(optedOut);
-        phones.setOptedOut(optedOut);
-    } catch (const DbError &e) {
-        qWarning() << "the opt-out list could not be read:" << e.message();
-    }
-}
-
 } // namespace
 
 TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSendSms>())
@@ -94,12 +47,13 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
     ui->setupUi(this);
     removeBorderIcons();
 
-    markOptedOut(m_tels, m_phones);
+    MarkOptedOut(m_tels, m_phones);
     m_optOutHint = OptOutHint();
     ui->lstTels->setModel(&m_tels);
     ui->lstPhones->setModel(&m_phones);
-    wireList(m_tels, ui->lstTels, ui->lblTelsAll, ui->lblTelsNone, ui->lblTelsInvert, ui->btnTelsClear);
-    wireList(m_phones, ui->lstPhones, ui->lblPhonesAll, ui->lblPhonesNone, ui->lblPhonesInvert, ui->btnPhonesClear);
+    WireRecipientList(this, m_tels, ui->lstTels, ui->lblTelsAll, ui->lblTelsNone, ui->lblTelsInvert, ui->btnTelsClear);
+    WireRecipientList(this, m_phones, ui->lstPhones, ui->lblPhonesAll, ui->lblPhonesNone, ui->lblPhonesInvert,
+                      ui->btnPhonesClear);
     connect(&m_tels, &RecipientListModel::countsChanged, this, &TfrmSendSms::showListCounts);
     connect(&m_phones, &RecipientListModel::countsChanged, this, &TfrmSendSms::showListCounts);
 
@@ -136,7 +90,7 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
     connect(ui->btnSendSms, &QPushButton::clicked, this, &TfrmSendSms::btnSendSmsClick);
     connect(ui->btnSmsPreview, &QPushButton::clicked, this, &TfrmSendSms::btnSmsPreviewClick);
     connect(ui->bsSkinButton6, &QPushButton::clicked, this, &QDialog::reject);
-    wirePhraseLibrary(this, ui->btnOpenSmsLibrary, ui->btnSavetoLibrary, ui->mmoSmsContent);
+    WirePhraseLibrary(this, ui->btnOpenSmsLibrary, ui->btnSavetoLibrary, ui->mmoSmsContent);
 
     ui->edtSendDate->setDate(Clock::system().now().date());
     ui->edtSendTime->setTime(QTime(0, 0, 0));
@@ -145,20 +99,6 @@ TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_uniqu
 }
 
 TfrmSendSms::~TfrmSendSms() = default;
-
-void TfrmSendSms::wireList(RecipientListModel &model, QListView *view, QLabel *all, QLabel *none, QLabel *invert,
-                           QWidget *clear)
-{
-    view->setUniformItemSizes(true);
-    for (QLabel *link : {all, none, invert}) {
-        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        link->setFocusPolicy(Qt::TabFocus);
-    }
-    connect(all, &QLabel::linkActivated, this, [&model] { model.tickAll(); });
-    connect(none, &QLabel::linkActivated, this, [&model] { model.tickNone(); });
-    connect(invert, &QLabel::linkActivated, this, [&model] { model.invert(); });
-    connect(static_cast<QPushButton *>(clear), &QPushButton::clicked, this, [&model] { model.clear(); });
-}
 
 bool TfrmSendSms::eventFilter(QObject *watched, QEvent *event)
 {
@@ -331,37 +271,7 @@ void TfrmSendSms::btnSendSmsClick()
     const MessageOptions options = messageOptions();
 
     SmsSender sender(SharedDatabase(), SharedGateway());
-    EventLoopWaiter waiter;
-    sender.setWaiter(&waiter);
-    sender.setOnLossyText([](const QStringList &characters) {
-        return ShowMsgBox(LossyTextQuestion(characters), QStringLiteral("提示"), MsgKind::Confirmation,
-                          MsgButtons::YesNo) == mrYes;
-    });
-    TProgressDialog &progress = SharedProgress();
-    SendProgress::List current = SendProgress::Mobiles;
-    bool started = false;
-    sender.setOnGatewayDown([] { return AskYesNo(QStringLiteral("无法连接短信网关，是否继续发送其余号码？")); });
-    sender.setProgress([&](const SendProgress &step) {
-        if (!started) {
-            // Shown once for the whole send: its "取消" holds for every list.
-            started = true;
-            current = step.list;
-            progress.setLabel(TProgressDialog::defaultLabel());
-            progress.setRange(0, step.total);
-            progress.setPosition(0);
-            progress.setOnCancel([&sender] { sender.cancel(); });
-            // The send must not go on unseen: no "关闭".
-            progress.setCloseOffered(false);
-            progress.Show();
-        } else if (step.list != current) {
-            // A new list: the bar starts again with the list's size.
-            current = step.list;
-            progress.setRange(0, step.total);
-            progress.setPosition(0);
-        }
-        progress.setPosition(step.position);
-        return !progress.isCancelled();
-    });
+    std::optional<WindowSend> run(std::in_place, sender);
 
     // Nothing of the window changes, and it cannot be closed, while the send
     // runs; the progress dialog stays usable.
@@ -379,43 +289,14 @@ void TfrmSendSms::btnSendSmsClick()
             return true;
         });
     m_sender = nullptr;
-    progress.setOnCancel(nullptr);
-    if (progress.isShown())
-        progress.Close();
+    run.reset();
     setEnabled(true);
     m_sending = false;
 
-    if (!result.ran()) {
-        if (!result.refusal.message.isEmpty())
-            ShowKind(result.refusal.message, result.refusal.kind);
-        return;
-    }
-    if (result.filingFailed) {
-        // Nothing went out; the numbers stay ticked for another try.
-        ReportError(QStringLiteral("短信无法存入发信箱（") + result.writeError +
-                    QStringLiteral("），没有发送任何短信，请稍后再试。"));
-        return;
-    }
-    if (result.reached > 0)
+    if (result.ran() && !result.filingFailed && result.reached > 0)
         m_sentText = options.text;
-    if (result.cancelled) {
-        // The window keeps what was not sent, ticked, and only that: what
-        // was reached is in the boxes.
-        m_tels.removeTickedThrough(result.reachedThrough[SendProgress::Mobiles]);
-        m_phones.removeTickedThrough(result.reachedThrough[SendProgress::Phones]);
-        QString text = result.summary();
-        if (result.notReached > 0)
-            text += QStringLiteral("未发送的号码仍勾选在窗口中。");
-        Inform(text);
-        if (!result.writeError.isEmpty())
-            ReportError(RecordFailureText(result.writeError, result.keptPending));
-        return;
-    }
-    Inform(result.summary());
-    if (!result.writeError.isEmpty())
-        ReportError(RecordFailureText(result.writeError, result.keptPending) +
-                    QStringLiteral("未发送的短信留在发信箱中。"));
-    accept();
+    if (ShowSendOutcome(result, result.summary(), m_tels, m_phones))
+        accept();
 }
 
 bool TfrmSendSms::hasUnsentWork() const

@@ -62,8 +62,6 @@ private:
     void FormShow();
     // The page lengths and the long-message limits of the account.
     void showAccountLimits();
-    void wireList(RecipientListModel &model, QListView *view, QLabel *all, QLabel *none, QLabel *invert,
-                  QWidget *clear);
     void mmoSmsContentChange();
     void showListCounts();
     bool hasUnsentWork() const;

@@ -44,21 +44,48 @@ TfrmSmsPreview::~TfrmSmsPreview() = default;
 
 void TfrmSmsPreview::fill(const RecipientList &mobiles, const QStringList &pages, const QString &sendTime)
 {
-    ui->lvSms->clear();
     QList<QTreeWidgetItem *> items;
     const int count = std::min(mobiles.size(), kPreviewNumbers);
-    for (int row = 0; row < count; ++row) {
-        for (const QString &page : pages) {
-            const QString sent = TextCodec::fromGbk(TextCodec::toGbk(page));
-            auto *item = new QTreeWidgetItem(QStringList{QStringLiteral("1"), mobiles.number(row), sent, sendTime});
-            item->setData(2, Qt::UserRole, sent);
-            markLostCharacters(item, page);
-            items.append(item);
-        }
-    }
+    for (int row = 0; row < count; ++row)
+        for (const QString &page : pages)
+            items.append(item(mobiles.number(row), page, sendTime));
+    showItems(items);
+}
+
+void TfrmSmsPreview::fillCopies(const QList<CopyPage> &pages, const QString &sendTime)
+{
+    QList<QTreeWidgetItem *> items;
+    for (const CopyPage &page : pages)
+        items.append(item(page.number, page.page, sendTime));
+    showItems(items);
+}
+
+QTreeWidgetItem *TfrmSmsPreview::item(const QString &number, const QString &page, const QString &sendTime) const
+{
+    const QString sent = TextCodec::fromGbk(TextCodec::toGbk(page));
+    auto *item = new QTreeWidgetItem(QStringList{QStringLiteral("1"), number, sent, sendTime});
+    item->setData(2, Qt::UserRole, sent);
+    markLostCharacters(item, page);
+    return item;
+}
+
+void TfrmSmsPreview::showItems(const QList<QTreeWidgetItem *> &items)
+{
+    ui->lvSms->clear();
     ui->lvSms->addTopLevelItems(items);
     for (int column : {0, 1, 3})
         ui->lvSms->resizeColumnToContents(column);
+}
+
+void TfrmSmsPreview::setNote(const QString &text)
+{
+    ui->lblNote->setText(text);
+    ui->lblNote->setVisible(!text.isEmpty());
+}
+
+QString TfrmSmsPreview::note() const
+{
+    return ui->lblNote->text();
 }
 
 int TfrmSmsPreview::rowCount() const

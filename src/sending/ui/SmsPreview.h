@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QTreeWidgetItem;
 class RecipientList;
 
 namespace Ui {
@@ -29,12 +30,23 @@ public:
     // The first kPreviewNumbers entries of the list (ticked or not), each
     // with every page; sendTime is shown for a scheduled send.
     void fill(const RecipientList &mobiles, const QStringList &pages, const QString &sendTime);
+    // One row per page of copies of their own: each page with its number.
+    struct CopyPage {
+        QString number;
+        QString page;
+    };
+    void fillCopies(const QList<CopyPage> &pages, const QString &sendTime);
+    // A line under the list (what the send takes); hidden when empty.
+    void setNote(const QString &text);
+    QString note() const;
     int rowCount() const;
     QString pageText(int row) const;
     // The characters of a row's page that GBK cannot carry (the row is shown in red).
     QStringList lostCharacters(int row) const;
 
 private:
+    QTreeWidgetItem *item(const QString &number, const QString &page, const QString &sendTime) const;
+    void showItems(const QList<QTreeWidgetItem *> &items);
     void lvSmsClick();
 
     std::unique_ptr<Ui::TfrmSmsPreview> ui;

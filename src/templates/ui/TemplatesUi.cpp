@@ -3,13 +3,17 @@
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
+#include "contacts/ui/ClientGrid.h"
+#include "contacts/ui/ContactPage.h"
 #include "platform/db/Database.h"
+#include "sending/Numbers.h"
 #include "sending/ui/PhraseLibraryAccess.h"
 #include "sending/ui/SheetNumbersAccess.h"
 #include "templates/PhraseLibrary.h"
 #include "templates/ui/AddSms.h"
 #include "templates/ui/ExcelInsert.h"
 #include "templates/ui/SelectGroup.h"
+#include "templates/ui/SelfhoodSms.h"
 #include "templates/ui/SmsLibrary.h"
 
 namespace {
@@ -42,6 +46,35 @@ QObject *CreatePhraseLibraryPart(TFrmMain &window)
     window.enableCommand(QStringLiteral("btnSmsLibraryManage"), part,
                          [&window] { ShowSmsLibrary(TfrmSmsLibrary::Manage, nullptr, &window); });
     window.enableCommand(QStringLiteral("N26"), part, [&window] { ShowAddSms(&window); });
+    return part;
+}
+
+QObject *CreatePersonalSmsPart(TFrmMain &window)
+{
+    auto *part = new QObject(&window);
+    auto openEmpty = [&window] {
+        if (ShowSelfhoodSms(QString(), QString(), &window))
+            window.mniGetBalanceClick();
+    };
+    window.enableCommand(QStringLiteral("btnSelfhoodSms"), part, openEmpty);
+    window.enableCommand(QStringLiteral("N29"), part, openEmpty);
+
+    ContactPage *page = window.findChild<ContactPage *>();
+    if (!page)
+        return part;
+    auto openFromGrid = [&window, page] {
+        QStringList mobiles, phones;
+        if (!page->grid().personalNumbers(&mobiles, &phones))
+            return;
+        if (ShowSelfhoodSms(JoinNumbers(mobiles), JoinNumbers(phones), &window))
+            window.mniGetBalanceClick();
+    };
+    window.enableCommand(QStringLiteral("mniSendSelfhoodSms"), part, openFromGrid);
+    window.enableCommand(QStringLiteral("mniSelfhood"), part, openFromGrid);
+    window.enableCommand(QStringLiteral("mniGroupSelfhoodSms"), part, [page, openFromGrid] {
+        if (page->selectGroupContacts())
+            openFromGrid();
+    });
     return part;
 }
 
