@@ -1220,6 +1220,37 @@ private slots:
         QVERIFY(grid->columnWidth(textColumn) >= textWidth + 300);
     }
 
+    void sendWaitsForARunningResend()
+    {
+        fileRow(Box::Failed, 2, QStringLiteral("补发"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{Q1}"));
+        TFrmMain window;
+        window.setGateway(m_dm->BCS_API());
+        CreateSmsManagePage(window);
+        window.boxTree()->setCurrentItem(boxNode(window, Box::Failed));
+        SimFaults slow;
+        slow.answerDelayMs = 300;
+        slow.commands = QStringList{QStringLiteral("SendTimeSms")};
+        m_sim.setFaults(slow);
+        // The send window opened from the toolbar while the resend waits for
+        // the gateway: its send is refused, and what the user typed stays.
+        bool refused = false;
+        QTimer::singleShot(100, this, [&] {
+            TfrmSendSms send;
+            send.InitialTels = MobileNumbers(3).join(QLatin1Char(','));
+            send.InitialContent = QStringLiteral("新通知");
+            send.show();
+            send.btnSendSmsClick();
+            refused = lastMessage() == QStringLiteral("“发送短信”要等“重新发送”结束后才能进行，请稍后再试。") &&
+                      send.result() != int(QDialog::Accepted) && send.tels().list().tickedCount() == 3;
+        });
+        window.command(QStringLiteral("mniReSend"))->trigger();
+        m_sim.setFaults({});
+        QVERIFY(refused);
+        QCOMPARE(submits(), 1); // the resend's row only
+        QCOMPARE(rows(Box::Sent), 1);
+        QCOMPARE(rows(Box::Out), 0);
+    }
+
     void resendOfARowThatIsGoneSaysSo()
     {
         fileRow(Box::Failed, 4, QStringLiteral("走了"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("{G1}"));
