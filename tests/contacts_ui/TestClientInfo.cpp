@@ -127,6 +127,30 @@ private slots:
         QCOMPARE(stored(id, "CustomFieldStr0").toString(), QString());
     }
 
+    void longCustomCaptionsStayInTheirPlace()
+    {
+        showSlot(kDefaultViewName, "CustomFieldStr0", 14);
+        showSlot(kDefaultViewName, "CustomFieldBL0", 15);
+        const QString longText = QStringLiteral("客户首次签约合同的到期日期");
+        const QString longCheck = QStringLiteral("是否已经寄送年度纪念品和新年贺卡给这位客户");
+        f.db().execute(QStringLiteral("UPDATE MYN_CustomFields SET AFieldCaption = ? WHERE AFieldName = ?"), longText,
+                       QStringLiteral("CustomFieldStr0"));
+        f.db().execute(QStringLiteral("UPDATE MYN_CustomFields SET AFieldCaption = ? WHERE AFieldName = ?"), longCheck,
+                       QStringLiteral("CustomFieldBL0"));
+        QPointer<TfrmClientInfo> window = open(ClientEditMode::Add);
+        auto *label = child<QLabel>(window, "lblCustomFieldStr0");
+        auto *check = child<QCheckBox>(window, "ChkCustomFieldBL0");
+        // Each caption ends before the box beside it, and says in full what it is.
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        QVERIFY(label->geometry().right() < child<QLineEdit>(window, "edtCustomFieldStr0")->x());
+        QCOMPARE(check->pos(), QPoint(255, 18));
+        QVERIFY(check->geometry().right() < check->parentWidget()->width());
+        QCOMPARE(label->toolTip(), longText + QLatin1Char(':'));
+        QCOMPARE(check->toolTip(), longCheck);
+        QVERIFY(label->text().endsWith(QChar(0x2026)) && check->text().endsWith(QChar(0x2026)));
+        window->close();
+    }
+
     void nationalIdExit_data()
     {
         QTest::addColumn<QString>("id");

@@ -367,17 +367,21 @@ private slots:
         QVERIFY(picker.pick().phones.isEmpty());
     }
 
-    void pickerWithoutNumbersStaysOpen()
+    void pickerWithoutNumbersSaysWhy()
     {
         f.addContact(0, QStringLiteral("无号"), QString());
         f.addContact(0, QStringLiteral("错号"), QStringLiteral("02112345678"));
         TfrmClientLst picker;
         picker.show();
+        // Nothing selected, then contacts without a usable number: the
+        // picker stays open and says why each time.
+        picker.btnOKClick();
+        QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("请先选择联系人！")});
         selectRows(picker.findChild<QTableView *>(QStringLiteral("grdClientInfo")), 2);
         picker.btnOKClick();
         QVERIFY(picker.isVisible());
         QVERIFY(picker.result() != QDialog::Accepted);
-        QVERIFY(f.messages().isEmpty());
+        QCOMPARE(f.messageTexts().value(1), QStringLiteral("所选联系人都没有可用的手机号码或小灵通号码，请重新选择！"));
         picker.reject();
     }
 

@@ -3,6 +3,7 @@
 
 #include "contacts_ui/ContactsUiFixture.h"
 
+#include "app/ui/Main.h"
 #include "sending/ui/SendSms.h"
 #include "templates/PhraseLibrary.h"
 #include "templates/ui/AddSms.h"
@@ -12,9 +13,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -206,6 +210,43 @@ private slots:
         });
         QVERIFY(ShowSmsLibrary(TfrmSmsLibrary::Choose, &text));
         QCOMPARE(text, QStringLiteral("您好"));
+    }
+
+    void keysMoveThroughThePhrasesAsClicksDo()
+    {
+        for (const char *text : {"一", "二", "三"})
+            phrase(0, QString::fromUtf8(text));
+        TfrmSmsLibrary library(TfrmSmsLibrary::Choose);
+        library.setAttribute(Qt::WA_DeleteOnClose, false);
+        library.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&library));
+        auto *grid = library.findChild<QTableWidget *>(QStringLiteral("bsSkinDBGrid1"));
+        auto *memo = library.findChild<QPlainTextEdit *>(QStringLiteral("bsSkinMemo1"));
+        QCOMPARE(memo->toPlainText(), QString()); // the first row is marked, not picked
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("二"));
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("三"));
+        library.btnOKClick();
+        QCOMPARE(library.chosenText(), QStringLiteral("三"));
+    }
+
+    void libraryMenuOpensTheLibrary()
+    {
+        TFrmMain window;
+        CreatePhraseLibraryPart(window);
+        auto *menu = window.findChild<QMenu *>(QStringLiteral("mnuLibrary"));
+        QAction *manage = window.command(QStringLiteral("btnSmsLibraryManage"));
+        QVERIFY(menu->actions().contains(manage));
+        QVERIFY(manage->isEnabled());
+        bool opened = false;
+        whenOpen<TfrmSmsLibrary>([&opened](TfrmSmsLibrary *library) {
+            opened = true;
+            library->reject();
+        });
+        manage->trigger();
+        QVERIFY(opened);
     }
 
     void addDialogFilesUngroupedUnlessAGroupIsChosen()

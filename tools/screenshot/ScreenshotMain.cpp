@@ -16,6 +16,8 @@
 #include "app/ui/SysSet.h"
 #endif
 #ifdef MOYUN_HAVE_SENDING_UI
+#include "sending/OptOut.h"
+#include "sending/ui/OptOutList.h"
 #include "sending/ui/SendSms.h"
 #include "sending/ui/SmsManagePage.h"
 #endif
@@ -52,7 +54,10 @@
 #ifdef MOYUN_HAVE_TEMPLATES_UI
 #include "contacts/GroupOperations.h"
 #include "templates/PhraseLibrary.h"
+#include "templates/ui/AddSms.h"
+#include "templates/ui/SelectGroup.h"
 #include "templates/ui/SmsLibrary.h"
+#include "templates/ui/TemplatesUi.h"
 #endif
 
 #ifdef MOYUN_HAVE_CALENDAR_UI
@@ -186,6 +191,9 @@ int main(int argc, char *argv[])
     RegisterMainWindowPart(CreateContactPage);
     SetContactPicker(PickClientNumbers);
 #endif
+#ifdef MOYUN_HAVE_TEMPLATES_UI
+    RegisterMainWindowPart(CreatePhraseLibraryPart);
+#endif
     TDMMYN dataModule;
     if (!dataModule.OpenDatabase())
         return 1;
@@ -200,6 +208,16 @@ int main(int argc, char *argv[])
     ok &= saveDialog<TfrmNetSet>(folder, QStringLiteral("netset"));
 #ifdef MOYUN_HAVE_SYSSET
     ok &= saveDialog<TfrmSysSet>(folder, QStringLiteral("sysset"));
+    {
+        // The page with the birthday switch and the opt-out hint.
+        QPointer<TfrmSysSet> settings = new TfrmSysSet;
+        settings->show(); // showing opens the first page
+        settings->findChild<QTabWidget *>(QStringLiteral("pgcSysSet"))->setCurrentIndex(2);
+        ok &= save(settings, folder, QStringLiteral("sysset-other"));
+        settings->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete settings.data();
+    }
 #endif
     {
         TFrmEditPassWord password;
@@ -237,6 +255,14 @@ int main(int argc, char *argv[])
         send.hide(); // closing would ask whether to discard the numbers
 
         Session::IsOnline = false;
+    }
+    {
+        // Two numbers on the opt-out list, one of them from a reply.
+        Database &db = dataModule.ADOConnection();
+        AddOptOut(db, QStringLiteral("13800138000"), QStringLiteral("2026-12-30 09:12:05"), QStringLiteral("TD"));
+        AddOptOut(db, QStringLiteral("13912345678"), QStringLiteral("2026-12-31 10:00:00"));
+        ok &= saveDialog<TfrmOptOutList>(folder, QStringLiteral("optout"));
+        db.exec(QStringLiteral("DELETE FROM MYN_OptOut"));
     }
 #endif
 #ifdef MOYUN_HAVE_CONTACTS_UI
@@ -288,6 +314,8 @@ int main(int argc, char *argv[])
         library.bsSkinDBGrid1Click(1);
         ok &= save(&library, folder, QStringLiteral("phrases"));
         library.close();
+        ok &= saveDialog<TfrmAddSms>(folder, QStringLiteral("addphrase"));
+        ok &= saveDialog<TfrmSelectGroup>(folder, QStringLiteral("selectgroup"));
     }
 #endif
 #ifdef MOYUN_HAVE_CALENDAR_UI

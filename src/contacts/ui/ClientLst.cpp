@@ -153,8 +153,10 @@ void TfrmClientLst::btnOKClick()
         return;
     }
     const std::vector<qint64> keys = SelectedKeys(ui->grdClientInfo);
-    if (keys.empty())
+    if (keys.empty()) {
+        ShowMsgBox(QStringLiteral("请先选择联系人！"), QStringLiteral("提示"), MsgKind::Information, MsgButtons::OK);
         return;
+    }
     ClientPick picked;
     PickResult result = PickResult::Nothing;
     {
@@ -169,7 +171,10 @@ void TfrmClientLst::btnOKClick()
         }
         ui->btnOK->setEnabled(true);
     }
-    // Without a usable number the picker stays open.
+    // Without a usable number the picker stays open, and says why.
+    if (result == PickResult::NoNumbers)
+        ShowMsgBox(QStringLiteral("所选联系人都没有可用的手机号码或小灵通号码，请重新选择！"), QStringLiteral("提示"),
+                   MsgKind::Information, MsgButtons::OK);
     if (result != PickResult::Picked)
         return;
     m_pick = picked;

@@ -52,10 +52,22 @@ const struct {
 constexpr int kCellWidth = 235;
 constexpr int kLineHeight = 28;
 constexpr int kBoxWidth = 130;
+constexpr int kLabelWidth = 78;
+constexpr int kCellGap = 10;
 
 Database &db()
 {
     return DMMYN->ADOConnection();
+}
+
+// A caption renamed longer than its place is cut short with "…" and
+// shown in full as the tooltip, instead of running under the next box.
+template<typename Control>
+void fitCaption(Control *control, const QString &caption, int width)
+{
+    const QString shown = control->fontMetrics().elidedText(caption, Qt::ElideRight, width);
+    control->setText(shown);
+    control->setToolTip(shown == caption ? QString() : caption);
 }
 
 QString slotControlName(const CustomSlot &slot)
@@ -107,12 +119,16 @@ void TfrmClientInfo::LayoutCustomFields()
         QWidget *box = nullptr;
         if (slot.input == EditorInput::YesNo) {
             auto *check = new QCheckBox(slot.caption, panel);
+            const int indicator = check->sizeHint().width() - check->fontMetrics().horizontalAdvance(slot.caption);
+            fitCaption(check, slot.caption, kCellWidth - kCellGap - indicator);
             check->move(left, 18 + kLineHeight * line);
+            check->resize(check->sizeHint());
             box = check;
         } else {
-            auto *label = new QLabel(slot.caption + QLatin1Char(':'), panel);
+            auto *label = new QLabel(panel);
             label->setObjectName(QStringLiteral("lbl") + slot.name);
-            label->setGeometry(left, 18 + kLineHeight * line, 78, 20);
+            label->setGeometry(left, 18 + kLineHeight * line, kLabelWidth, 20);
+            fitCaption(label, slot.caption + QLatin1Char(':'), kLabelWidth);
             auto *edit = slot.input == EditorInput::Date ? new TDateBox(panel) : new QLineEdit(panel);
             if (slot.input == EditorInput::Number)
                 edit->setValidator(new QIntValidator(edit));

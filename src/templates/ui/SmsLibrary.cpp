@@ -12,6 +12,7 @@
 #include "templates/ui/AddSms.h"
 
 #include <QMenu>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -41,6 +42,9 @@ TfrmSmsLibrary::TfrmSmsLibrary(int mode, QWidget *parent)
     connect(ui->tvGroup, &QTreeWidget::itemClicked, this, &TfrmSmsLibrary::tvGroupClick);
     connect(ui->tvGroup, &QTreeWidget::itemActivated, this, &TfrmSmsLibrary::tvGroupClick);
     connect(ui->bsSkinDBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { bsSkinDBGrid1Click(row); });
+    // Moving through the phrases with the keys picks them as a click does.
+    connect(ui->bsSkinDBGrid1, &QTableWidget::currentCellChanged, this,
+            [this](int row, int) { bsSkinDBGrid1Click(row); });
     connect(ui->btnOK, &QPushButton::clicked, this, &TfrmSmsLibrary::btnOKClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnAdd, &QPushButton::clicked, this, &TfrmSmsLibrary::btnAddClick);
@@ -77,6 +81,8 @@ void TfrmSmsLibrary::showPhrases(int groupId)
         m_shownGroup = groupId;
     });
     QTableWidget *grid = ui->bsSkinDBGrid1;
+    // Filled and marked, not picked: the memo keeps its text until a phrase is chosen.
+    const QSignalBlocker quiet(grid);
     grid->setRowCount(int(m_phrases.size()));
     for (int row = 0; row < int(m_phrases.size()); ++row)
         grid->setItem(row, 0, new QTableWidgetItem(m_phrases.at(size_t(row)).content));
