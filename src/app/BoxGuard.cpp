@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,31 @@ QStringList readHolder(int fd, int box)
     const int end = int(text.indexOf('\0'));
     const QStringList parts = QString::fromUtf8(text.left(end < 0 ? text.size() : end)).split(QLatin1Char('\t'));
     return parts.size() == 3 ? parts : QStringList();
+}
+
+// The commands of the claims this process holds, by their descriptions.
+struct HeldHere {
+    std::mutex mutex;
+    std::vector<std::pair<int, QString>> claims;
+};
+HeldHere &heldHere()
+{
+    static HeldHere held;
+    return held;
+}
+void noteHeld(int fd, const QString &command)
+{
+    HeldHere &held = heldHere();
+    const std::lock_guard<std::mutex> lock(held.mutex);
+    held.claims.emplace_back(fd, command);
+}
+void forgetHeld(int fd)
+{
+    HeldHere &held = heldHere();
+    const std::lock_guard<std::mutex> lock(held.mutex);
+    held.claims.erase(std::remove_if(held.claims.begin(), held.claims.end(),
+                                     [fd](const std::pair<int, QString> &claim) { return claim.first == fd; }),
+                      held.claims.end());
 }
 
 QString busyText(const QString &command, const QStringList &holder)
@@ -112,6 +140,7 @@ void BoxClaim::release()
         for (int box = 0; box < kBoxes && !m_shared; ++box)
             if (m_boxes & (1u << box))
                 ::pwrite(m_fd, empty.constData(), size_t(kRegion), off_t(box) * kRegion);
+        forgetHeld(m_fd);
         ::close(m_fd);
     }
     m_fd = -1;
@@ -144,6 +173,7 @@ BoxClaim BoxClaim::take(const QString &databaseFile, BoxSet boxes, const QString
     for (int box = 0; box < kBoxes; ++box)
         if (boxes & (1u << box))
             ::pwrite(fd, holder.constData(), size_t(kRegion), off_t(box) * kRegion);
+    noteHeld(fd, command);
     claim.m_fd = fd;
     claim.m_boxes = boxes & kAllBoxes;
     claim.m_shared = mode == Mode::Shared;
@@ -155,4 +185,13 @@ QString BoxesBusyText(const QString &databaseFile, BoxSet boxes, const QString &
 {
     const BoxClaim probe = BoxClaim::take(databaseFile, boxes, command, mode);
     return probe.held() ? QString() : probe.refusal();
+}
+
+QString ClaimsOfThisProcessText(const QString &command)
+{
+    HeldHere &held = heldHere();
+    const std::lock_guard<std::mutex> lock(held.mutex);
+    if (held.claims.empty())
+        return {};
+    return busyText(command, {QString::number(qint64(::getpid())), QString(), held.claims.front().second});
 }

@@ -63,5 +63,9 @@ private:
 QString BoxesBusyText(const QString &databaseFile, BoxSet boxes, const QString &command,
                       BoxClaim::Mode mode = BoxClaim::Mode::Exclusive);
 
+// The refusal for a command that must wait until no claim of this process
+// is held (the exit: a resend in flight is filed first), or an empty text.
+QString ClaimsOfThisProcessText(const QString &command);
+
 // The companion file the claims lock.
 QString BoxClaimFile(const QString &databaseFile);

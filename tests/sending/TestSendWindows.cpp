@@ -1412,6 +1412,7 @@ private slots:
         QTest::newRow("initialise") << QStringLiteral("mniDataInitialize") << QStringLiteral("数据库初始化");
         QTest::newRow("resend the box again") << QStringLiteral("mniReSend") << QStringLiteral("重新发送");
         QTest::newRow("resend a row") << QStringLiteral("mniReSendSms") << QStringLiteral("重新发送");
+        QTest::newRow("exit") << QStringLiteral("N1") << QStringLiteral("退出");
         QTest::newRow("receive") << QStringLiteral("mniReceiveSms") << QString();
     }
     void boxCommandsWaitForARunningResend()

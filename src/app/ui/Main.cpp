@@ -3,6 +3,7 @@
 #include "ui_Main.h"
 
 #include "BuildSettings.h"
+#include "app/BoxGuard.h"
 #include "app/ClientVersion.h"
 #include "app/DateLine.h"
 #include "app/Session.h"
@@ -654,6 +655,13 @@ bool TFrmMain::ExitClick()
     if (QWidget *modal = QApplication::activeModalWidget()) {
         modal->raise();
         modal->activateWindow();
+        return false;
+    }
+    // A resend or a receive goes on while the window is usable: it ends
+    // first, so the row it has with the gateway is filed.
+    const QString running = ClaimsOfThisProcessText(QStringLiteral("退出"));
+    if (!running.isEmpty()) {
+        showWarning(running);
         return false;
     }
     if (!confirm(QStringLiteral("是否确定退出系统？")))
