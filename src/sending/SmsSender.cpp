@@ -120,7 +120,7 @@ SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientLi
     std::vector<ListPlan> plans;
     OwnCopies copies;
     if (makeCopies) {
-        copies = (*makeCopies)(account.limits);
+        copies = (*makeCopies)(account.limits, [this] { pump(); });
         if (!lossyAllowed(CopiesText(copies), result))
             return result;
         plans.push_back(planCopies(SendProgress::Mobiles, mobiles, copies.mobiles));

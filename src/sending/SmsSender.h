@@ -134,8 +134,8 @@ public:
     SendResult send(const RecipientList &mobiles, const RecipientList &phones, const MessageOptions &options,
                     const AccountLimits &current, const ForbiddenWords &words, const GoOnline &goOnline);
     // Makes the copies of a personalised send once online (the pages depend
-    // on the account's page length).
-    using MakeCopies = std::function<OwnCopies(const AccountLimits &online)>;
+    // on the account's page length); pump lets events through meanwhile.
+    using MakeCopies = std::function<OwnCopies(const AccountLimits &online, const std::function<void()> &pump)>;
     // The same send with a copy of its own for each number: every copy is
     // one batch of its number, filed with its number and name. The checks
     // run on the lists and options.text (the template); after the balance

@@ -13,6 +13,8 @@ namespace {
 // Numbers looked up with one statement; well below the engine's cap on
 // bound values.
 constexpr int kLookupChunk = 500;
+// Copies made between two looks at the events.
+constexpr int kPumpEvery = 500;
 
 QList<const FieldMenuItem *> menuOrder(const FieldMenus &menus)
 {
@@ -68,7 +70,8 @@ QString ExpandPlaceholders(const QString &text, const FieldMenus &menus, const P
     return copy.trimmed();
 }
 
-QHash<QString, PersonalContact> LookUpContacts(Database &db, const FieldMenus &menus, const QStringList &numbers)
+QHash<QString, PersonalContact> LookUpContacts(Database &db, const FieldMenus &menus, const QStringList &numbers,
+                                               const std::function<void()> &pump)
 {
     // The columns come from the definition rows (real columns only).
     QStringList columns;
@@ -86,6 +89,8 @@ QHash<QString, PersonalContact> LookUpContacts(Database &db, const FieldMenus &m
     QHash<QString, PersonalContact> found;
     const QStringList wanted(QSet<QString>(numbers.begin(), numbers.end()).values());
     for (qsizetype from = 0; from < wanted.size(); from += kLookupChunk) {
+        if (pump)
+            pump();
         const QStringList chunk = wanted.mid(from, kLookupChunk);
         QStringList marks(chunk.size(), QStringLiteral("?"));
         Statement statement = db.prepare(select + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ID"));
@@ -157,14 +162,16 @@ PersonalResult SendPersonal(SmsSender &sender, Database &db, const FieldMenus &m
     PersonalResult result;
     const QString templateText = options.text.trimmed();
     // The copies are made once online, with the account's page length.
-    const SmsSender::MakeCopies makeCopies = [&](const AccountLimits &online) {
+    const SmsSender::MakeCopies makeCopies = [&](const AccountLimits &online, const std::function<void()> &pump) {
         OwnCopies copies;
         const QHash<QString, PersonalContact> contacts =
-            LookUpContacts(db, menus, mobiles.tickedNumbers() + phones.tickedNumbers());
+            LookUpContacts(db, menus, mobiles.tickedNumbers() + phones.tickedNumbers(), pump);
         auto walk = [&](const RecipientList &list, std::vector<OwnCopy> &into, bool mobile) {
             for (int row = 0; row < list.size(); ++row) {
                 if (!list.isTicked(row))
                     continue;
+                if (row % kPumpEvery == 0)
+                    pump();
                 const auto contact = contacts.constFind(list.number(row));
                 if (contact == contacts.constEnd()) {
                     ++result.noContact;

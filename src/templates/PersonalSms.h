@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class Database;
@@ -54,7 +55,9 @@ QString ExpandPlaceholders(const QString &text, const FieldMenus &menus, const P
 // The contacts holding these numbers (MobilePhone equal to the number), the
 // first record (in record order) of each number; numbers no contact holds
 // (or whose MobilePhone is null) are missing.
-QHash<QString, PersonalContact> LookUpContacts(Database &db, const FieldMenus &menus, const QStringList &numbers);
+// pump (when given) runs between the statements.
+QHash<QString, PersonalContact> LookUpContacts(Database &db, const FieldMenus &menus, const QStringList &numbers,
+                                               const std::function<void()> &pump = {});
 
 // The pages of one expanded copy for a mobile number (long-message mode: the
 // whole copy; forPreview leaves that mode out) and for a PHS number (always
