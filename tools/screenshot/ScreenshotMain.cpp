@@ -42,6 +42,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -56,6 +57,7 @@
 #include "templates/PhraseLibrary.h"
 #include "templates/ui/AddSms.h"
 #include "templates/ui/SelectGroup.h"
+#include "templates/ui/SelfhoodSms.h"
 #include "templates/ui/SmsLibrary.h"
 #include "templates/ui/TemplatesUi.h"
 #endif
@@ -316,6 +318,22 @@ int main(int argc, char *argv[])
         library.close();
         ok &= saveDialog<TfrmAddSms>(folder, QStringLiteral("addphrase"));
         ok &= saveDialog<TfrmSelectGroup>(folder, QStringLiteral("selectgroup"));
+    }
+    {
+        // The personalised window with a greeting that names each contact.
+        Session::BalancePoints = 100000;
+        Session::MobilePageChars = 70;
+        Session::LongSmsMaxChars = 500;
+        Session::LongSmsFeeChars = 67;
+        Session::IsOnline = true;
+        TfrmSelfhoodSms personal(&window);
+        personal.InitialTels = QStringLiteral("13800138000,13912345678");
+        personal.InitialPhones = QStringLiteral("03712345678");
+        personal.findChild<QPlainTextEdit *>(QStringLiteral("mmoSmsContent"))
+            ->setPlainText(QStringLiteral("<%客户姓名%>您好，<%公司名称%>的年会定于周六举行，敬请光临。"));
+        ok &= save(&personal, folder, QStringLiteral("selfhood"));
+        personal.hide(); // closing would ask whether to discard the numbers
+        Session::IsOnline = false;
     }
 #endif
 #ifdef MOYUN_HAVE_CALENDAR_UI
