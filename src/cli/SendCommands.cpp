@@ -28,6 +28,7 @@
 #include "contacts/ClientQuery.h"
 #include "contacts/GroupTree.h"
 #include "templates/PersonalSms.h"
+#include "templates/SheetSms.h"
 
 #include "app/AppDatabase.h"
 #include "app/LoginRules.h"
@@ -416,6 +417,74 @@ int runSendPersonal(CliContext &context, const QStringList &arguments)
     }
 }
 
+int runSendSheet(CliContext &context, const QStringList &arguments)
+{
+    const char *command = "send-sheet";
+    QStringList rest = arguments;
+    SheetSmsSource source;
+    bool missing = false;
+    CliArgs::take(rest, QStringLiteral("--sheet"), &source.sheet, &missing);
+    const bool hasNumber = CliArgs::take(rest, QStringLiteral("--number"), &source.numberColumn, &missing);
+    const bool hasText = CliArgs::take(rest, QStringLiteral("--text"), &source.textColumn, &missing);
+    CliArgs::take(rest, QStringLiteral("--time"), &source.timeColumn, &missing);
+    source.header = !CliArgs::takeFlag(rest, QStringLiteral("--no-header"));
+    const bool drafts = CliArgs::takeFlag(rest, QStringLiteral("--drafts"));
+    const bool allowLossy = CliArgs::takeFlag(rest, QStringLiteral("--allow-lossy"));
+    const bool keepGoing = CliArgs::takeFlag(rest, QStringLiteral("--keep-going"));
+    if (missing)
+        return usage(context, command, QStringLiteral("an option is missing its value"));
+    if (rest.size() != 1 || rest.constFirst().startsWith(QLatin1String("--")))
+        return usage(context, command, QStringLiteral("give one workbook FILE"));
+    if (!hasNumber || !hasText)
+        return usage(context, command, QStringLiteral("--number COLUMN and --text COLUMN are needed"));
+    source.path = rest.constFirst();
+
+    SheetSmsRows read;
+    QString error;
+    if (!ReadSheetSmsRows(source, 0, read, &error))
+        return fail(context, command, error);
+    if (read.emptyNumbers > 0)
+        context.err << "moyun-cli " << command << ": " << read.emptyNumbers << " rows without a number were left out\n";
+    context.err.flush();
+
+    AppDatabase database;
+    if (!OpenCliDatabase(context, command, database))
+        return kExitFailure;
+    Database &db = database.connection();
+    if (drafts) {
+        // Drafts need no login.
+        const SheetDraftsResult saved = SaveSheetDrafts(db, read.rows);
+        if (saved.busy)
+            return fail(context, command, saved.error);
+        context.out << "已保存 " << saved.saved << " 条短信到草稿箱。";
+        if (saved.failed > 0)
+            context.out << "另有 " << saved.failed << " 条没有保存：" << saved.error;
+        context.out << '\n';
+        context.out.flush();
+        return saved.failed == 0 ? kExitOk : kExitFailure;
+    }
+
+    Account account;
+    if (const int status = prepareAccount(context, command, account))
+        return status;
+    SendAccount values;
+    if (!goOnline(context, command, account, values))
+        return kExitFailure;
+    try {
+        SmsSender sender(db, account.api);
+        stopWhenGatewayDown(context, command, sender, keepGoing);
+        if (allowLossy)
+            allowLossyText(context, command, sender);
+        SheetSendResult result =
+            SendSheetRows(sender, db, read.rows, ForbiddenWords::load(ForbiddenWords::defaultFile()), values.limits,
+                          onlineWith(values), QDateTime::currentDateTime(), OptOutHint());
+        result.emptyNumbers = read.emptyNumbers;
+        return reportSend(context, command, result.send, result.summary());
+    } catch (const DbError &e) {
+        return fail(context, command, e.message());
+    }
+}
+
 int runBoxes(CliContext &context, const QStringList &arguments)
 {
     if (!arguments.isEmpty())
@@ -523,6 +592,12 @@ MOYUN_CLI_COMMAND(
     "of the template, <%caption%> filled from the fields of the current view (--preview prints "
     "the pages instead)",
     runSendPersonal);
+MOYUN_CLI_COMMAND(
+    "send-sheet",
+    "FILE [--sheet NAME] [--no-header] --number COLUMN --text COLUMN [--time COLUMN] [--drafts] [--allow-lossy] "
+    "[--keep-going]  send every row of the worksheet (a column by its header text or as F1, F2, ...) as its own "
+    "message, at its time when it has one, or save all rows as drafts (--drafts, no login)",
+    runSendSheet);
 MOYUN_CLI_COMMAND("boxes", " the row count of each box of --home", runBoxes);
 MOYUN_CLI_COMMAND("resend",
                   "[--include-unknown] outbox|failed  submit every row of the box again (rows whose result is "

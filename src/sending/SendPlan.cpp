@@ -138,9 +138,13 @@ QString LossyTextRefusal(const QStringList &characters)
 CheckOutcome CheckBalance(const ListCounts &lists, const MessageOptions &options, const AccountLimits &limits)
 {
     const PageCounts pages = CountPages(options.text, true, limits.mobilePageChars);
-    const qint64 needed =
-        (qint64(lists.mobileTicked) * pages.mobilePages + qint64(lists.phsTicked) * pages.phsPages) * kPointsPerPage;
-    if (needed > limits.balancePoints)
+    return CheckBalanceForPages(
+        qint64(lists.mobileTicked) * pages.mobilePages + qint64(lists.phsTicked) * pages.phsPages, limits);
+}
+
+CheckOutcome CheckBalanceForPages(qint64 pages, const AccountLimits &limits)
+{
+    if (pages * kPointsPerPage > limits.balancePoints)
         return refuse(SendCheck::Balance, QStringLiteral("账号余额不足，请联系客服充值！"), kInformation);
     return {};
 }

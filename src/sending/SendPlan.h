@@ -106,6 +106,8 @@ QString LossyTextRefusal(const QStringList &characters);
 
 // The balance check, with the page counts of the online state.
 CheckOutcome CheckBalance(const ListCounts &lists, const MessageOptions &options, const AccountLimits &limits);
+// The same for a send of pages counted already (numbers x pages).
+CheckOutcome CheckBalanceForPages(qint64 pages, const AccountLimits &limits);
 
 // A schedule is accepted from now on, up to (not including) 366 whole days ahead.
 bool ScheduleInWindow(const QDateTime &at, const QDateTime &now);

@@ -43,6 +43,12 @@ SendResult SmsSender::sendOwnCopies(const RecipientList &mobiles, const Recipien
 
 namespace {
 
+// The gateway's schedule field for the send's own schedule: empty at once.
+QString optionsSchedule(const MessageOptions &options)
+{
+    return options.scheduled ? WireScheduleTime(options.scheduleAt) : QString();
+}
+
 // Every text a send of own copies carries, for the GBK check.
 QString CopiesText(const OwnCopies &copies)
 {
@@ -112,9 +118,12 @@ SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientLi
         result.refusal = {SendCheck::Offline, QString(), 0};
         return result;
     }
-    result.refusal = CheckBalance(counts, options, account.limits);
-    if (!result.refusal.passed())
-        return result;
+    // Own copies are checked against the balance with their own pages, once made.
+    if (!makeCopies) {
+        result.refusal = CheckBalance(counts, options, account.limits);
+        if (!result.refusal.passed())
+            return result;
+    }
 
     m_sendSign = newSign();
     std::vector<ListPlan> plans;
@@ -126,6 +135,9 @@ SendResult SmsSender::sendTicked(const RecipientList &mobiles, const RecipientLi
         plans.push_back(planCopies(SendProgress::Mobiles, mobiles, copies.mobiles));
         plans.push_back(planCopies(SendProgress::Phones, phones, copies.phones));
         result.numbers = int(plans[0].batches.size() + plans[1].batches.size());
+        result.refusal = CheckBalanceForPages(pagesFrom(plans, StopPoint{&plans.front(), 0, 0}), account.limits);
+        if (!result.refusal.passed())
+            return result;
     } else {
         plans.push_back(plan(SendProgress::Mobiles, mobiles, MobilePages(options, account.limits.mobilePageChars)));
         plans.push_back(plan(SendProgress::Phones, phones, PhsPages(options)));
@@ -211,6 +223,7 @@ SmsSender::ListPlan SmsSender::planCopies(SendProgress::List which, const Recipi
         plan.batches.push_back({QStringList{list.number(row)}, copy.position});
         plan.ownPages.push_back(copy.pages);
         plan.names.append(copy.clientName);
+        plan.schedules.push_back(copy.scheduleAt);
     }
     signPages(plan);
     return plan;
@@ -269,7 +282,9 @@ void SmsSender::fileRows(const ListPlan &plan, size_t batch, int page, const QSt
 {
     const QStringList &numbers = plan.batches[batch].numbers;
     const QString &sign = plan.sign(batch, page);
-    Statement &row = sendTime.isEmpty() ? box : boxScheduled;
+    const QDateTime ownTime = plan.scheduleOf(batch);
+    const QString time = ownTime.isValid() ? BoxScheduleTime(ownTime) : sendTime;
+    Statement &row = time.isEmpty() ? box : boxScheduled;
     row.bind(1, int(numbers.size()));
     // An own copy's row names its number and contact, as its sent or
     // failed row will; a batch's row leaves both to its recipient rows.
@@ -278,10 +293,10 @@ void SmsSender::fileRows(const ListPlan &plan, size_t batch, int page, const QSt
     else
         row.bind(2, nullptr).bind(3, nullptr);
     row.bind(4, plan.pagesOf(batch).at(page));
-    if (sendTime.isEmpty())
+    if (time.isEmpty())
         row.bind(5, sign);
     else
-        row.bind(5, sendTime).bind(6, sign);
+        row.bind(5, time).bind(6, sign);
     row.exec();
     row.reset();
     recipient.bind(1, sign);
@@ -328,7 +343,9 @@ bool SmsSender::sendList(const ListPlan &plan, const MessageOptions &options, co
             inFlight.page = p;
             inFlight.charge = ChargedMessages(pages.at(p), options.longMode, account.limits.longSmsFeeChars);
             run.batchesReached[plan.which] = b + 1;
-            startExchange(run, batch.numbers, pages.at(p), options, account);
+            const QDateTime ownTime = plan.scheduleOf(b);
+            startExchange(run, batch.numbers, pages.at(p),
+                          ownTime.isValid() ? WireScheduleTime(ownTime) : optionsSchedule(options), options, account);
             ++result.requests;
         }
         // The batch is answered before its progress shows: a cancel there
@@ -521,10 +538,9 @@ int SmsSender::pagesFrom(const std::vector<ListPlan> &plans, const StopPoint &st
     return pages;
 }
 
-void SmsSender::startExchange(Run &run, const QStringList &numbers, const QString &page, const MessageOptions &options,
-                              const SendAccount &account)
+void SmsSender::startExchange(Run &run, const QStringList &numbers, const QString &page, const QString &schedule,
+                              const MessageOptions &options, const SendAccount &account)
 {
-    const QString schedule = options.scheduled ? WireScheduleTime(options.scheduleAt) : QString();
     InFlight *answer = &run.inFlight;
     TBCS_API *api = &m_api;
     const bool longMode = options.longMode;
@@ -587,14 +603,14 @@ bool SmsSender::submitBatch(const QStringList &numbers, const QString &sign, con
     run.inFlight.size = int(numbers.size());
     run.inFlight.active = true;
     run.inFlight.charge = ChargedMessages(page, options.longMode, account.limits.longSmsFeeChars);
-    startExchange(run, numbers, page, options, account);
+    startExchange(run, numbers, page, optionsSchedule(options), options, account);
     settleInFlight(run, result);
     return result.sent > 0;
 }
 
-QString SendResult::summary() const
+QString SendResult::summary(bool pagesApart) const
 {
-    QString text = SendSummary(*this);
+    QString text = SendSummary(*this, pagesApart);
     if (cancelled) {
         text = QStringLiteral("发送已取消。") + text;
         if (notReached > 0)

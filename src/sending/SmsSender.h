@@ -60,7 +60,8 @@ struct SendResult : SendTally {
     bool ran() const { return refusal.passed(); }
     bool stopped() const { return cancelled || gatewayUnreachable || !writeError.isEmpty(); }
     // The closing message; a stopped send also says why and where the rest is.
-    QString summary() const;
+    // pagesApart: with the line of numbers and pages (SendSummary).
+    QString summary(bool pagesApart = true) const;
 };
 
 // A copy of its own for one ticked entry of a send's list: the pages only
@@ -69,6 +70,9 @@ struct OwnCopy {
     int position = 0; // of the entry in its list, 1-based
     QString clientName;
     QStringList pages;
+    // Valid: this copy alone goes out scheduled for then (a worksheet row's
+    // own send time), whatever the options say.
+    QDateTime scheduleAt;
 };
 // The copies of a personalised send, each list's in list order.
 struct OwnCopies {
@@ -138,10 +142,12 @@ public:
     using MakeCopies = std::function<OwnCopies(const AccountLimits &online, const std::function<void()> &pump)>;
     // The same send with a copy of its own for each number: every copy is
     // one batch of its number, filed with its number and name. The checks
-    // run on the lists and options.text (the template); after the balance
-    // check the copies are made, and the GBK check runs on them. Ticked
-    // entries without a copy (and those that opted out) are not sent; the
-    // result's numbers are the copies' numbers.
+    // run on the lists and options.text (the template); once online the
+    // copies are made, and the GBK check and the balance check (with the
+    // copies' own pages) run on them. Several copies may go to one entry
+    // (the rows of a worksheet that name one number). Ticked entries without
+    // a copy (and those that opted out) are not sent; the result's numbers
+    // are the copies' numbers.
     SendResult sendOwnCopies(const RecipientList &mobiles, const RecipientList &phones, const MakeCopies &makeCopies,
                              const MessageOptions &options, const AccountLimits &current, const ForbiddenWords &words,
                              const GoOnline &goOnline);
@@ -183,11 +189,13 @@ private:
         std::vector<Batch> batches;
         std::vector<QStringList> ownPages; // per batch, of own copies; empty otherwise
         QStringList names;                 // per batch, of own copies
+        std::vector<QDateTime> schedules;  // per batch, of own copies: its own send time, or invalid
         QStringList signs;
         std::vector<qsizetype> firstSign; // per batch: its first page's sign in signs
         bool ownCopies() const { return !ownPages.empty(); }
         const QStringList &pagesOf(size_t batch) const { return ownCopies() ? ownPages[batch] : pages; }
         const QString &sign(size_t batch, int page) const { return signs.at(firstSign[batch] + page); }
+        QDateTime scheduleOf(size_t batch) const { return ownCopies() ? schedules[batch] : QDateTime(); }
     };
     // The GBK check: false (and the refusal set) when the text is not to go.
     bool lossyAllowed(const QString &text, SendResult &result) const;
@@ -246,8 +254,9 @@ private:
     // Waits for the page in flight, then files it, or keeps it in the
     // outbox when the cancel cut it off.
     bool settleInFlight(Run &run, SendResult &result);
-    void startExchange(Run &run, const QStringList &numbers, const QString &page, const MessageOptions &options,
-                       const SendAccount &account);
+    // schedule: "yyyymmddhhmmss" of a scheduled page, else empty.
+    void startExchange(Run &run, const QStringList &numbers, const QString &page, const QString &schedule,
+                       const MessageOptions &options, const SendAccount &account);
     // Waits for the one in flight and counts its answer.
     void finishExchange(Run &run, SendResult &result);
     // The page the cancel cut off stays in the outbox: result unknown when

@@ -185,7 +185,8 @@ PersonalResult SendPersonal(SmsSender &sender, Database &db, const FieldMenus &m
                 }
                 into.push_back(
                     {row + 1, contact->clientName,
-                     mobile ? MobileCopyPages(copy, options, online.mobilePageChars) : PhsCopyPages(copy, options)});
+                     mobile ? MobileCopyPages(copy, options, online.mobilePageChars) : PhsCopyPages(copy, options),
+                     QDateTime()});
             }
             return true;
         };

@@ -6,10 +6,15 @@
 #include "platform/db/DbError.h"
 #include "platform/sheets/SheetRow.h"
 #include "platform/sheets/SheetTable.h"
+#include "sending/ForbiddenWords.h"
 #include "sending/Mailboxes.h"
+#include "sending/OptOut.h"
+#include "sending/RecipientList.h"
 #include "sending/SendPlan.h"
 #include "sending/SplitPages.h"
 
+#include <QDebug>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -196,4 +201,144 @@ SheetDraftsResult SaveSheetDrafts(Database &db, const std::vector<SheetSmsRow> &
     if (progress)
         progress(1.0);
     return result;
+}
+
+namespace {
+
+// The rows of one list of the send: its numbers once each, and the rows
+// with the position of their number.
+struct SheetList {
+    RecipientList numbers;
+    std::vector<const SheetSmsRow *> rows;
+    std::vector<int> positions;
+
+    void add(const SheetSmsRow &row, QHash<QString, int> &seen)
+    {
+        auto at = seen.constFind(row.number);
+        if (at == seen.constEnd()) {
+            numbers.append(row.number, true);
+            at = seen.insert(row.number, numbers.size());
+        }
+        rows.push_back(&row);
+        positions.push_back(*at);
+    }
+    std::vector<OwnCopy> copies(const AccountLimits &online, const QDateTime &now, const QString &hint) const
+    {
+        std::vector<OwnCopy> list;
+        list.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const SheetSmsRow &row = *rows[i];
+            list.push_back({positions[i], QString(),
+                            SheetRowPages(row.number, WithOptOutHint(row.text, hint), online.mobilePageChars),
+                            row.timeText.isEmpty() ? QDateTime() : SheetRowTime(row.timeText, now)});
+        }
+        return list;
+    }
+};
+
+// Files the rows with a forbidden word in the failed box, whole; a row the
+// database refuses is left (it was never sent either).
+void FileForbiddenRows(Database &db, const std::vector<const SheetSmsRow *> &rows, const QDateTime &now)
+{
+    if (rows.empty())
+        return;
+    const BoxClaim claim =
+        BoxClaim::take(db.fileName(), kSendBoxes, QStringLiteral("发送短信"), BoxClaim::Mode::Shared);
+    try {
+        Transaction transaction(db, Transaction::Start::Immediate);
+        Statement timed =
+            db.prepare(QStringLiteral("INSERT INTO MYN_FailedBox(MobilePhone, SmsContent, SendTime) VALUES(?, ?, ?)"));
+        Statement untimed =
+            db.prepare(QStringLiteral("INSERT INTO MYN_FailedBox(MobilePhone, SmsContent) VALUES(?, ?)"));
+        for (const SheetSmsRow *row : rows) {
+            Statement &insert = row->timeText.isEmpty() ? untimed : timed;
+            insert.reset();
+            insert.bind(1, row->number).bind(2, row->text);
+            if (!row->timeText.isEmpty())
+                insert.bind(3, BoxScheduleTime(SheetRowTime(row->timeText, now)));
+            try {
+                insert.exec();
+            } catch (const DbError &e) {
+                if (e.isBusy())
+                    throw;
+                qWarning() << "a row with a forbidden word could not be filed in the failed box:" << e.message();
+            }
+        }
+        transaction.commit();
+    } catch (const DbError &e) {
+        qWarning() << "the rows with a forbidden word could not be filed in the failed box:" << e.message();
+    }
+}
+
+} // namespace
+
+SheetSendResult SendSheetRows(SmsSender &sender, Database &db, const std::vector<SheetSmsRow> &rows,
+                              const ForbiddenWords &words, const AccountLimits &current,
+                              const SmsSender::GoOnline &goOnline, const QDateTime &now, const QString &optOutHint)
+{
+    SheetSendResult result;
+    SheetList mobiles, phones;
+    QHash<QString, int> seenMobiles, seenPhones;
+    std::vector<const SheetSmsRow *> forbidden;
+    QString firstText;
+    for (const SheetSmsRow &row : rows) {
+        const QString word = words.firstIn(row.text);
+        if (!word.isEmpty()) {
+            result.forbiddenWord = word;
+            forbidden.push_back(&row);
+            continue;
+        }
+        const SheetNumberKind kind = SheetNumberKindOf(row.number);
+        if (kind == SheetNumberKind::Other) {
+            ++result.otherNumbers;
+        } else if (row.text.isEmpty()) {
+            ++result.noText;
+        } else {
+            (kind == SheetNumberKind::Mobile ? mobiles : phones)
+                .add(row, kind == SheetNumberKind::Mobile ? seenMobiles : seenPhones);
+            if (firstText.isEmpty())
+                firstText = row.text;
+        }
+    }
+    result.forbidden = int(forbidden.size());
+
+    if (!mobiles.rows.empty() || !phones.rows.empty()) {
+        // The rows' words are checked above; the checks before going online
+        // see a row's text for the one on the text itself.
+        MessageOptions options;
+        options.text = firstText;
+        const SmsSender::MakeCopies makeCopies = [&](const AccountLimits &online, const std::function<void()> &) {
+            return OwnCopies{mobiles.copies(online, now, optOutHint), phones.copies(online, now, optOutHint)};
+        };
+        result.send = sender.sendOwnCopies(mobiles.numbers, phones.numbers, makeCopies, options, current,
+                                           ForbiddenWords(), goOnline);
+        if (!result.send.ran())
+            return result; // nothing happened: the rows with a forbidden word stay for the next try
+    }
+    FileForbiddenRows(db, forbidden, now);
+    return result;
+}
+
+QString SheetSendResult::summary() const
+{
+    // The first figure counts the pages: a row may have several, and a
+    // number several rows.
+    SendResult pages = send;
+    pages.numbers = send.sent + send.failed;
+    QString text = pages.summary(false);
+    if (forbidden > 0)
+        text += QStringLiteral("\n内容有非法字符（如【%1】）的 %2 行没有发送，已保存到失败箱。")
+                    .arg(forbiddenWord)
+                    .arg(forbidden);
+    QStringList why;
+    if (otherNumbers > 0)
+        why << QStringLiteral("%1 行的号码既不以1也不以0开头").arg(otherNumbers);
+    if (emptyNumbers > 0)
+        why << QStringLiteral("%1 行没有号码").arg(emptyNumbers);
+    if (noText > 0)
+        why << QStringLiteral("%1 行没有短信内容").arg(noText);
+    if (!why.isEmpty())
+        text += QStringLiteral("\n另有 %1 行没有发送：").arg(otherNumbers + emptyNumbers + noText) +
+                why.join(QStringLiteral("，")) + QStringLiteral("。");
+    return text;
 }

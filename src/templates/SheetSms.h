@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sending/SmsSender.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -8,6 +10,7 @@
 #include <vector>
 
 class Database;
+class ForbiddenWords;
 
 // Spreadsheet-driven sending: every row of a worksheet is one message (a
 // number, its text, optionally a send time). The rows are read from the sheet
@@ -87,3 +90,31 @@ struct SheetDraftsResult {
 // refuses is counted and the others are saved.
 SheetDraftsResult SaveSheetDrafts(Database &db, const std::vector<SheetSmsRow> &rows,
                                   const SheetProgressFn &progress = {});
+
+// What a spreadsheet send did, row by row and page by page.
+struct SheetSendResult {
+    SendResult send;       // the pages (numbers x pages); its refusal when the send did not run
+    int forbidden = 0;     // rows with a forbidden word: filed once in the failed box, not sent
+    QString forbiddenWord; // the word of the last such row
+    int otherNumbers = 0;  // rows whose number starts with neither 1 nor 0: not sent
+    int noText = 0;        // rows without a text: not sent
+    int emptyNumbers = 0;  // rows of the worksheet without a number (SheetSmsRows::emptyNumbers)
+    bool ran() const { return send.ran(); }
+    // The closing message: the pages, then the rows left out and why.
+    QString summary() const;
+};
+
+// Sends the rows through the sender, each row a copy of its own for its
+// number (a number on several rows gets each row): a mobile or PHS row's
+// pages (SheetRowPages of its text with the opt-out hint, with the page
+// length of the account once online), scheduled for its time when it has a
+// time text. The rows with a forbidden
+// word (the first in file order counts) are not sent: each is filed once,
+// whole, in the failed box when the send ran (or had nothing to send). The
+// sender's own checks apply (opt-out list, GBK, the balance with the rows'
+// pages, going online); the progress, the cancel and the GBK question are
+// the sender's, set by the caller.
+SheetSendResult SendSheetRows(SmsSender &sender, Database &db, const std::vector<SheetSmsRow> &rows,
+                              const ForbiddenWords &words, const AccountLimits &current,
+                              const SmsSender::GoOnline &goOnline, const QDateTime &now,
+                              const QString &optOutHint = QString());

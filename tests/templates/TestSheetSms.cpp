@@ -6,9 +6,12 @@
 #include "sheets/SheetTestSupport.h"
 #include "templates/SheetSmsFixtures.h"
 
+#include "sending/ForbiddenWords.h"
 #include "sending/NumberImport.h"
+#include "sending/OptOut.h"
 #include "templates/SheetSms.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +77,65 @@ class TestSheetSms : public QObject
         {"13800000003", "定时", "@2027-03-04 09:15:00"},
         {"13800000004", "时间写错", "下周一"},
     };
+
+    AccountLimits limits(qint64 balancePoints = 100000000) const
+    {
+        AccountLimits l;
+        l.balancePoints = balancePoints;
+        l.mobilePageChars = 10;
+        return l;
+    }
+    SmsSender::GoOnline online(bool reachable = true, qint64 balancePoints = 100000000)
+    {
+        return [this, reachable, balancePoints](SendAccount &account) {
+            account.name = f.account;
+            account.password = f.password;
+            account.limits = limits(balancePoints);
+            return reachable;
+        };
+    }
+    const QDateTime m_now = QDateTime(QDate(2026, 12, 31), QTime(10, 0));
+    // The worksheet of the send cases, read as the window reads it.
+    SheetSmsRows sendRows()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("send.xlsx"));
+        std::vector<SheetLine> lines = m_lines;
+        lines.push_back({"13800000001", "第二条给同一个号码，比十个字长", ""});
+        lines.push_back({"13800000005", "这里有违禁词", "2027-05-01 12:00:00"});
+        lines.push_back({"13800000006", "", ""});
+        if (!WriteMessageSheet(path, lines))
+            return {};
+        SheetSmsRows read;
+        QString error;
+        if (!ReadSheetSmsRows(Source(path), kSheetSmsMaxRows, read, &error))
+            qWarning() << error;
+        return read;
+    }
+    SheetSendResult send(SmsSender &sender, const SheetSmsRows &read, const SmsSender::GoOnline &goOnline)
+    {
+        SheetSendResult result = SendSheetRows(
+            sender, f.db, read.rows, ForbiddenWords::fromLines({QStringLiteral("违禁词")}), limits(), goOnline, m_now);
+        result.emptyNumbers = read.emptyNumbers;
+        return result;
+    }
+
+    // moyun-cli send-sheet against the simulator; its exit code, -1 when it hangs.
+    int cli(const QStringList &arguments, QString *out)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MOYUN_PASSWORD"), f.password);
+        process.setProcessEnvironment(environment);
+        process.start(BuiltProgram(QStringLiteral("moyun-cli")),
+                      QStringList{QStringLiteral("--home"), f.home.path(), QStringLiteral("--gateway"),
+                                  QStringLiteral("127.0.0.1:%1").arg(f.sim.port()), QStringLiteral("--account"),
+                                  f.account, QStringLiteral("send-sheet")} +
+                          arguments);
+        if (!process.waitForFinished(120000))
+            return -1;
+        *out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    }
 
 private slots:
     void initTestCase()
@@ -250,6 +312,173 @@ private slots:
         const QDateTime expected =
             at.isEmpty() ? now : QDateTime::fromString(at, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QCOMPARE(SheetRowTime(text, now), expected);
+    }
+
+    // Row by row: each row its own pages to its own number (a number on
+    // two rows gets both), at once or scheduled for its time (an unreadable
+    // time: now), mobile rows first; the forbidden row filed once, whole, in
+    // the failed box; the rows left out said in the summary.
+    void sendsEveryRowThroughTheOutbox()
+    {
+        const SheetSmsRows read = sendRows();
+        QCOMPARE(int(read.rows.size()), 8);
+        SmsSender sender(f.db, f.api);
+        const SheetSendResult result = send(sender, read, online());
+        QVERIFY2(result.ran(), qPrintable(result.send.refusal.message));
+
+        QStringList requests;
+        for (const SimJournalEntry &entry : f.submits())
+            requests
+                << entry.command + QLatin1Char(' ') +
+                       entry.fields.value(QStringLiteral("numbers")).toVariant().toStringList().join(QLatin1Char(',')) +
+                       QLatin1Char(' ') + entry.fields.value(QStringLiteral("content")).toString() + QLatin1Char(' ') +
+                       entry.fields.value(QStringLiteral("scheduleTime")).toString();
+        QCOMPARE(requests,
+                 L({"SendSms 13800000001 您好，明天开会。 ", "SendTimeSms 13800000003 定时 20270304091500",
+                    "SendTimeSms 13800000004 时间写错 20261231100000", "SendSms 13800000001 第二条给同一个号码， ",
+                    "SendSms 13800000001 比十个字长 ", "SendTimeSms 02012345678 小灵通的话 20270203083000"}));
+        QCOMPARE(result.send.sent, 6);
+        QCOMPARE(result.send.failed, 0);
+        QCOMPARE(f.rows(Box::Out), 0);
+        QCOMPARE(f.column(Box::Sent, QStringLiteral("MobilePhone")),
+                 L({"13800000001", "13800000003", "13800000004", "13800000001", "13800000001", "02012345678"}));
+        QCOMPARE(f.column(Box::Sent, QStringLiteral("SendTime")).at(1), QStringLiteral("2027-03-04 09:15:00"));
+        QCOMPARE(f.column(Box::Failed, QStringLiteral("SmsContent")), L({"这里有违禁词"}));
+        QCOMPARE(f.column(Box::Failed, QStringLiteral("SendTime")), L({"2027-05-01 12:00:00"}));
+        QCOMPARE(result.forbidden, 1);
+
+        // The first figure counts pages, not rows.
+        const QString summary = result.summary();
+        QVERIFY2(summary.startsWith(QStringLiteral("本次共发送短信 6 条，成功 6 条，失败 0 条。")),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("内容有非法字符（如【违禁词】）的 1 行没有发送，已保存到失败箱。")),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("另有 3 行没有发送：1 行的号码既不以1也不以0开头，1 行没有号码，"
+                                                 "1 行没有短信内容。")),
+                 qPrintable(summary));
+    }
+
+    // Pages the gateway refuses go to the failed box; a number on the
+    // opt-out list is left out of every row it is on.
+    void refusedPagesAndOptedOutNumbers()
+    {
+        QVERIFY(AddOptOut(f.db, QStringLiteral("13800000001"), QStringLiteral("2025-01-01 00:00:00")));
+        SimFaults faults;
+        faults.forceResult = 5;
+        faults.commands = QStringList{QStringLiteral("SendTimeSms")};
+        f.sim.setAccountFaults(f.account, faults);
+        SmsSender sender(f.db, f.api);
+        const SheetSendResult result = send(sender, sendRows(), online());
+        f.sim.setAccountFaults(f.account, {});
+        QVERIFY(result.ran());
+        QCOMPARE(result.send.sent, 0);
+        QCOMPARE(result.send.failed, 3);
+        QCOMPARE(result.send.optedOut, 1);
+        for (const SimJournalEntry &entry : f.submits())
+            QVERIFY(!entry.fields.value(QStringLiteral("numbers"))
+                         .toVariant()
+                         .toStringList()
+                         .contains(QStringLiteral("13800000001")));
+        QCOMPARE(f.column(Box::Failed, QStringLiteral("MobilePhone")),
+                 L({"13800000003", "13800000004", "02012345678", "13800000005"}));
+        QVERIFY(result.summary().contains(QStringLiteral("已退订的 1 个号码没有发送。")));
+    }
+
+    // A send that does not run files nothing, not even the forbidden row.
+    void aSendThatDoesNotRunFilesNothing_data()
+    {
+        QTest::addColumn<int>("why");
+        QTest::addColumn<int>("check");
+        QTest::newRow("offline") << 0 << int(SendCheck::Offline);
+        QTest::newRow("the rows' pages exceed the balance") << 1 << int(SendCheck::Balance);
+        QTest::newRow("a character GBK lacks, nobody asked") << 2 << int(SendCheck::LossyText);
+    }
+    void aSendThatDoesNotRunFilesNothing()
+    {
+        QFETCH(int, why);
+        QFETCH(int, check);
+        SheetSmsRows read = sendRows();
+        if (why == 2)
+            read.rows.front().text += QStringLiteral("😀");
+        SmsSender sender(f.db, f.api);
+        // Six pages cost 60 points: 50 is enough for the rows' count, not their pages.
+        const SheetSendResult result = send(sender, read, online(why != 0, why == 1 ? 50 : 100000000));
+        QVERIFY(!result.ran());
+        QCOMPARE(int(result.send.refusal.check), check);
+        QVERIFY(f.submits().isEmpty());
+        for (const Box box : {Box::Out, Box::Sent, Box::Failed})
+            QCOMPARE(f.rows(box), 0);
+    }
+
+    // Allowed, a text with such a character goes out as it is.
+    void aLossyRowGoesWhenAllowed()
+    {
+        SheetSmsRows read = sendRows();
+        read.rows.front().text += QStringLiteral("😀");
+        SmsSender sender(f.db, f.api);
+        QStringList asked;
+        sender.setOnLossyText([&asked](const QStringList &characters) {
+            asked = characters;
+            return true;
+        });
+        QCOMPARE(SheetRowsLossyCharacters(read.rows), QStringList{QStringLiteral("😀")});
+        const SheetSendResult result = send(sender, read, online());
+        QVERIFY(result.ran());
+        QCOMPARE(asked, QStringList{QStringLiteral("😀")});
+        QCOMPARE(result.send.sent, 6);
+    }
+
+    // The command sends the rows of the workbook LibreOffice saved and
+    // prints the summary; --drafts saves them without a login.
+    void cliSendsOrSavesDrafts()
+    {
+        const QStringList columns{QStringLiteral("--number"), QStringLiteral("手机号"), QStringLiteral("--text"),
+                                  QStringLiteral("短信内容"), QStringLiteral("--time"), QStringLiteral("发送时间")};
+        QString out;
+        QCOMPARE(cli(QStringList{m_xls} + columns, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("本次共发送短信 4 条，成功 4 条，失败 0 条。")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("另有 2 行没有发送：1 行的号码既不以1也不以0开头，1 行没有号码。")),
+                 qPrintable(out));
+        QCOMPARE(f.rows(Box::Sent), 4);
+        QCOMPARE(f.column(Box::Sent, QStringLiteral("SmsContent")).at(0), QStringLiteral("您好，明天开会。"));
+
+        f.reset();
+        f.sim.setFaults([] {
+            SimFaults down;
+            down.refuseConnections = true;
+            return down;
+        }());
+        QCOMPARE(cli(QStringList{m_xlsx, QStringLiteral("--drafts")} + columns, &out), 0);
+        f.sim.setFaults({});
+        QVERIFY2(out.contains(QStringLiteral("已保存 5 条短信到草稿箱。")), qPrintable(out));
+        QCOMPARE(f.rows(Box::Draft), 5);
+        QVERIFY(f.submits().isEmpty());
+    }
+
+    void cliRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no text column") << QStringList{QStringLiteral("--number"), QStringLiteral("手机号")} << 64
+                                        << "--text COLUMN";
+        QTest::newRow("no such column") << QStringList{QStringLiteral("--number"), QStringLiteral("号码"),
+                                                       QStringLiteral("--text"), QStringLiteral("短信内容")}
+                                        << 1 << "“号码”";
+        QTest::newRow("no such sheet") << QStringList{QStringLiteral("--sheet"),  QStringLiteral("无此表"),
+                                                      QStringLiteral("--number"), QStringLiteral("F1"),
+                                                      QStringLiteral("--text"),   QStringLiteral("F2")}
+                                       << 1 << "无此表";
+    }
+    void cliRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        QString out;
+        QCOMPARE(cli(QStringList{m_xlsx} + arguments, &out), status);
+        QVERIFY2(out.contains(says), qPrintable(out));
+        QVERIFY(f.submits().isEmpty());
     }
 
     // Drafts need no login: every row with its whole text and its time text
