@@ -367,6 +367,39 @@ private slots:
         QCOMPARE(f.column(Box::Sent, QStringLiteral("SmsContent")), strings({"李明您好", "王五您好"}));
     }
 
+    void cliSendsToAGroup_data()
+    {
+        QTest::addColumn<bool>("children");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("the group") << false << strings({"甲", "乙"});
+        QTest::newRow("with its groups below") << true << strings({"甲", "乙", "丙"});
+    }
+    void cliSendsToAGroup()
+    {
+        QFETCH(bool, children);
+        QFETCH(QStringList, sent);
+        f.db.exec(QStringLiteral("DELETE FROM MYN_GroupInfo"));
+        f.db.execute(QStringLiteral("INSERT INTO MYN_GroupInfo(GroupName,ParentID) VALUES(?,0)"), u("客户"));
+        const qint64 group = f.db.lastInsertId();
+        f.db.execute(QStringLiteral("INSERT INTO MYN_GroupInfo(GroupName,ParentID) VALUES(?,?)"), u("老客户"), group);
+        const qint64 below = f.db.lastInsertId();
+        const struct {
+            const char *name;
+            const QString &mobile;
+            qint64 group;
+        } contacts[] = {{"甲", kMobileA, group}, {"乙", kMobileB, group}, {"丙", kMobileC, below}, {"丁", kPhs, 0}};
+        for (const auto &contact : contacts)
+            f.db.execute(QStringLiteral("INSERT INTO MYN_ClientInfo(ClientName,MobilePhone,GroupID) VALUES(?,?,?)"),
+                         u(contact.name), contact.mobile, contact.group);
+        QStringList arguments{QStringLiteral("--template"), QStringLiteral("<%客户姓名%>"), QStringLiteral("--group"),
+                              QString::number(group)};
+        if (children)
+            arguments.append(QStringLiteral("--children"));
+        QString out, err;
+        QCOMPARE(cli(arguments, &out, &err), 0);
+        QCOMPARE(f.column(Box::Sent, QStringLiteral("SmsContent")), sent);
+    }
+
     void cliRefusals_data()
     {
         QTest::addColumn<QString>("templateText");
