@@ -531,6 +531,10 @@ int runResend(CliContext &context, const QStringList &arguments)
         context.out.flush();
         return kExitOk;
     }
+    // No login for a resend that would have to wait (the resend's own claim still decides).
+    const QString busy = BoxesBusyText(database.file(), ResendBoxes(box), QStringLiteral("重新发送"));
+    if (!busy.isEmpty())
+        return fail(context, "resend", busy);
     SendAccount values;
     if (!goOnline(context, "resend", account, values))
         return kExitFailure;

@@ -225,12 +225,14 @@ private slots:
         fileRow(Box::Failed, 2, QStringLiteral("{X}"), QStringLiteral("2024-06-02 10:00:00"));
         const BoxClaim program = BoxClaim::take(f.db.fileName(), ResendBoxes(Box::Failed), QStringLiteral("重新发送"));
         QVERIFY(program.held());
+        const qsizetype journalBefore = f.sim.journal().size();
         QString err;
         QCOMPARE(run({QStringLiteral("resend"), QStringLiteral("failed")}, &out, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("“重新发送”要等另一个程序（test_send_cli）的“重新发送”结束后")),
                  qPrintable(err));
         QCOMPARE(f.submits().size(), 1);
         QCOMPARE(f.rows(Box::Failed), 1);
+        QCOMPARE(f.sim.journal().size(), journalBefore); // it did not even log in
     }
 
     void killedSendLeavesEveryPageInExactlyOneBox()
