@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -211,9 +212,12 @@ private slots:
     void refusals_data()
     {
         QTest::addColumn<int>("group");
-        QTest::addColumn<QString>("steps"); // o: open the workbook, m: map its first column
+        // g: a group in the book, o: open the workbook, m: map its first column
+        QTest::addColumn<QString>("steps");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("no group") << -1 << "om" << S({"请选择分组！"});
+        QTest::newRow("no group ticked") << -1 << "gom" << S({"请选择分组！"});
+        QTest::newRow("no group in the book")
+            << -1 << "om" << S({"通讯录中还没有分组：请先在通讯录页左边的分组树上右击，选择“添加分组”，再导入数据！"});
         QTest::newRow("nothing mapped") << 0 << "o" << S({"请选择Excel所对应的系统内名称！", "请选择导入数据！"});
         QTest::newRow("no file") << 0 << "" << S({"请选择Excel表！", "请选择导入数据！"});
     }
@@ -223,6 +227,8 @@ private slots:
         QFETCH(int, group);
         QFETCH(QString, steps);
         QFETCH(QStringList, messages);
+        if (steps.contains(QLatin1Char('g')))
+            f.addGroup(QStringLiteral("客户"), 0);
         ImportWindow w(group);
         if (steps.contains(QLatin1Char('o'))) {
             DialogScript::queueOpenFileName(fixture("contacts-openpyxl.xlsx"));
@@ -253,6 +259,11 @@ private slots:
                  QStringList{QStringLiteral("您所选的数据库字段已经与EXCEL中其它字段对应！")});
         QVERIFY(w.chooser()->isVisible());
         QCOMPARE(w.columns()->item(6, 3)->text(), QString());
+        // The message box (or another window) taking the front does not leave
+        // the chooser: the refusal is not said a second time.
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(w.chooser(), &away);
+        QCOMPARE(ContactsUiFixture::messageTexts().size(), 1);
         w.chooser()->setCurrentIndex(w.chooser()->findText(QStringLiteral("备注")));
         w.window->cbbFieldExit();
         QVERIFY(w.chooser()->isHidden());

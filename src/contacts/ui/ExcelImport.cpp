@@ -26,6 +26,9 @@ enum SourceColumn { ColSelect, ColFirst, ColSecond, ColCaption, ColField, ColTyp
 // Columns of lvGroup.
 enum GroupColumn { ColGroupName, ColGroupId };
 
+const QString kNoGroupToImportInto =
+    QStringLiteral("通讯录中还没有分组：请先在通讯录页左边的分组树上右击，选择“添加分组”，再导入数据！");
+
 const QString kOpenFilter = QStringLiteral(
     "All File(*.txt;*.csv;*.xls;*.xlsx)|*.txt;*.csv;*.xls;*.xlsx|文本文件(*.txt)|*.txt|CSV(逗号分隔)(*.csv)|*.csv|"
     "Excel97-2003(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx");
@@ -299,10 +302,16 @@ void TfrmExcelImport::cbbFieldExit()
 
 bool TfrmExcelImport::eventFilter(QObject *watched, QEvent *event)
 {
-    // The box's own drop-down list takes the focus without leaving the box.
-    if (watched == cbbField && event->type() == QEvent::FocusOut && cbbField->isVisible() &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-        cbbFieldExit();
+    // The box's own drop-down list takes the focus without leaving the box,
+    // and so does a window coming in front (the refusal's own message box):
+    // only moving on to another control leaves it.
+    if (watched == cbbField && event->type() == QEvent::FocusOut && cbbField->isVisible() && !m_leavingChooser) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            Filling leaving(m_leavingChooser);
+            cbbFieldExit();
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -349,7 +358,8 @@ ImportRequest TfrmExcelImport::request() const
 bool TfrmExcelImport::checkBeforeImport()
 {
     if (TargetGroupID == kUngroupedGroupId) {
-        inform(ImportRefusalMessage(ImportRefusal::NoGroup));
+        // A new book has no group to tick yet: say where one is made.
+        inform(ui->lvGroup->rowCount() == 0 ? kNoGroupToImportInto : ImportRefusalMessage(ImportRefusal::NoGroup));
         return false;
     }
     ImportRefusal refusal = ImportRefusal::None;

@@ -72,6 +72,7 @@ private:
     QStringList TargetFieldNames; // parallel to the entries of cbbField
     bool m_filling = false;       // the lists are being filled: their change signals are ours
     bool m_importing = false;
+    bool m_leavingChooser = false; // the chooser's focus loss is being handled
 };
 
 // Creates the window, shows it modally and frees it; true when it closed
