@@ -1,9 +1,16 @@
-// The worksheet loader in both modes, and the send window's "号码导入" →
-// "Excel导入", on workbooks written by libxlsxwriter, with the shared
-// dialogs scripted.
+// The worksheet loader in both modes, the send window's "号码导入" →
+// "Excel导入" and the window "Excel导入短信", on workbooks written by
+// libxlsxwriter, with the shared dialogs scripted and the simulator over TCP.
 
+#include "GatewaySimulator.h"
 #include "contacts_ui/ContactsUiFixture.h"
 #include "templates/SheetSmsFixtures.h"
+
+#include "app/Session.h"
+#include "gateway/BCS_API.h"
+#include "sending/Mailboxes.h"
+#include "sending/ui/SmsPreview.h"
+#include "templates/ui/ExcelSms.h"
 
 #include "sending/RecipientList.h"
 #include "sending/ui/RecipientListModel.h"
@@ -15,6 +22,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,6 +48,7 @@ class TestSheetWindows : public QObject
     Q_OBJECT
 
     ContactsUiFixture f;
+    GatewaySimulator m_sim;
     QTemporaryDir m_dir;
     QString m_sheet;
 
@@ -60,7 +71,12 @@ class TestSheetWindows : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(m_sim.start());
         QVERIFY(f.setUp());
+        TBCS_API &api = *f.dm->BCS_API();
+        api.Host = GatewaySimulator::host();
+        api.Port = m_sim.port();
+        api.ReadTimeoutMs = 3000;
         QVERIFY(m_dir.isValid());
         m_sheet = m_dir.filePath(QStringLiteral("短信.xlsx"));
         QVERIFY(WriteMessageSheet(
@@ -69,7 +85,45 @@ private slots:
         InstallPhraseLibraryAccess();
     }
     void cleanupTestCase() { f.tearDown(); }
-    void init() { f.reset(); }
+    void init()
+    {
+        f.reset();
+        for (int i = 0; i < kBoxCount; ++i)
+            f.db().exec(QStringLiteral("DELETE FROM ") + boxInfo(Box(i)).table);
+        f.db().exec(QStringLiteral("DELETE FROM MYN_ViceTableRecord; DELETE FROM MYN_PageState"));
+        SimAccount alice;
+        alice.name = QStringLiteral("alice");
+        alice.password = QStringLiteral("secret");
+        alice.balancePoints = 100000000;
+        m_sim.addAccount(alice);
+        m_sim.clearJournal();
+        Session::LoginName = alice.name;
+        Session::LoginPassword = alice.password;
+        Session::IsOnline = true;
+        Session::BalancePoints = 10000000;
+        Session::MobilePageChars = 70;
+    }
+    qint64 rows(Box box) { return BoxRowCount(f.db(), box); }
+    int submits()
+    {
+        int count = 0;
+        for (const SimJournalEntry &entry : m_sim.journal())
+            count += entry.command.startsWith(QLatin1String("Send")) ? 1 : 0;
+        return count;
+    }
+    SheetSmsRows loaded()
+    {
+        SheetSmsSource source;
+        source.path = m_sheet;
+        source.numberColumn = QStringLiteral("手机号");
+        source.textColumn = QStringLiteral("短信内容");
+        source.timeColumn = QStringLiteral("发送时间");
+        SheetSmsRows read;
+        QString error;
+        if (!ReadSheetSmsRows(source, kSheetSmsMaxRows, read, &error))
+            qWarning() << error;
+        return read;
+    }
 
     // Message rows: a field mapped twice is refused, the rows come in the
     // fields' order whatever the worksheet's, the row without a number is
@@ -136,6 +190,68 @@ private slots:
         QCOMPARE(ContactsUiFixture::messageTexts(),
                  QStringList{QStringLiteral("请打开Excel文件（*.xls 或 *.xlsx）。")});
         QVERIFY(!loader.findChild<QWidget *>(QStringLiteral("btnImport"))->isEnabled());
+    }
+
+    // "导入" fills the list through the loader; a row click shows its text.
+    void excelSmsLoadsAndShowsRows()
+    {
+        TfrmExcelSms window;
+        auto *label = window.findChild<QLabel *>(QStringLiteral("lblDisplay"));
+        QCOMPARE(label->text(), QStringLiteral("Excel短信最多为500条，当前导入0条！"));
+        QTimer::singleShot(0, [this] {
+            auto *loader = qobject_cast<TfrmExcelInsert *>(QApplication::activeModalWidget());
+            QVERIFY(loader);
+            loader->openWorkbook(m_sheet);
+            map(*loader, 0, 0);
+            map(*loader, 1, 1);
+            loader->btnImportClick();
+        });
+        window.btnInsertExcelSmsClick();
+        QCOMPARE(label->text(), QStringLiteral("Excel短信最多为500条，当前导入2条！"));
+        auto *list = window.findChild<QTableWidget *>(QStringLiteral("lvExcelSms"));
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->item(1, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(list->item(1, 1)->text(), QStringLiteral("13800000002"));
+        window.lvExcelSmsClick(1);
+        QCOMPARE(window.findChild<QPlainTextEdit *>(QStringLiteral("mmoSmsCon"))->toPlainText(),
+                 QStringLiteral("再见"));
+    }
+
+    // The preview shows each row's pages with its own time; confirmed, the
+    // rows are sent, the summary shown, the window closed with OK.
+    void excelSmsPreviewsAndSends()
+    {
+        TfrmExcelSms window;
+        window.setRows(loaded());
+        QTimer::singleShot(0, [] {
+            auto *preview = qobject_cast<TfrmSmsPreview *>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            QCOMPARE(preview->rowCount(), 2);
+            QCOMPARE(preview->pageText(0), QStringLiteral("您好"));
+            preview->findChild<QPushButton *>(QStringLiteral("btnSend"))->click();
+        });
+        window.btnSmsPreviewClick();
+        QCOMPARE(submits(), 2);
+        QCOMPARE(rows(Box::Sent), 2);
+        QCOMPARE(rows(Box::Out), 0);
+        QVERIFY2(ContactsUiFixture::messageTexts().constLast().startsWith(
+                     QStringLiteral("本次共发送短信 2 条，成功 2 条，失败 0 条。")),
+                 qPrintable(ContactsUiFixture::messageTexts().join(QLatin1Char('\n'))));
+        QVERIFY(ContactsUiFixture::messageTexts().constLast().contains(QStringLiteral("1 行没有号码")));
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    // Drafts need no login: all rows, the window closed with OK.
+    void excelSmsSavesDrafts()
+    {
+        Session::IsOnline = false;
+        TfrmExcelSms window;
+        window.setRows(loaded());
+        window.btnSaveToDraftBoxClick();
+        QCOMPARE(rows(Box::Draft), 2);
+        QCOMPARE(submits(), 0);
+        QCOMPARE(ContactsUiFixture::messageTexts().constLast(), QStringLiteral("已保存 2 条短信到草稿箱。"));
+        QCOMPARE(window.result(), int(QDialog::Accepted));
     }
 
     // The send window's entry: the worksheet's mobile numbers replace the

@@ -56,7 +56,7 @@ void TfrmSmsPreview::fillCopies(const QList<CopyPage> &pages, const QString &sen
 {
     QList<QTreeWidgetItem *> items;
     for (const CopyPage &page : pages)
-        items.append(item(page.number, page.page, sendTime));
+        items.append(item(page.number, page.page, page.sendTime.isEmpty() ? sendTime : page.sendTime));
     showItems(items);
 }
 

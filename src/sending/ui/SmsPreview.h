@@ -30,10 +30,12 @@ public:
     // The first kPreviewNumbers entries of the list (ticked or not), each
     // with every page; sendTime is shown for a scheduled send.
     void fill(const RecipientList &mobiles, const QStringList &pages, const QString &sendTime);
-    // One row per page of copies of their own: each page with its number.
+    // One row per page of copies of their own: each page with its number
+    // (and its own send time, shown instead of sendTime when not empty).
     struct CopyPage {
         QString number;
         QString page;
+        QString sendTime;
     };
     void fillCopies(const QList<CopyPage> &pages, const QString &sendTime);
     // A line under the list (what the send takes); hidden when empty.

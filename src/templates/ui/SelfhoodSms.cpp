@@ -254,7 +254,7 @@ void TfrmSelfhoodSms::btnSmsPreviewClick()
         QList<TfrmSmsPreview::CopyPage> pages;
         pages.reserve(qsizetype(preview.rows.size()));
         for (const PersonalPreviewRow &row : preview.rows)
-            pages.append({row.number, row.page});
+            pages.append({row.number, row.page, QString()});
         auto *window = new TfrmSmsPreview(this);
         window->fillCopies(pages, options.scheduled ? BoxScheduleTime(options.scheduleAt) : QString());
         QString note = preview.countsText();

@@ -12,6 +12,7 @@
 #include "templates/PhraseLibrary.h"
 #include "templates/ui/AddSms.h"
 #include "templates/ui/ExcelInsert.h"
+#include "templates/ui/ExcelSms.h"
 #include "templates/ui/SelectGroup.h"
 #include "templates/ui/SelfhoodSms.h"
 #include "templates/ui/SmsLibrary.h"
@@ -57,6 +58,13 @@ QObject *CreatePersonalSmsPart(TFrmMain &window)
             window.mniGetBalanceClick();
     };
     window.enableCommand(QStringLiteral("btnSelfhoodSms"), part, openEmpty);
+    // "Excel短信" and 短信 → "Excel导入短信"; after a send or saved drafts the balance is fetched again.
+    auto openSheet = [&window] {
+        if (ShowExcelSms(&window))
+            window.mniGetBalanceClick();
+    };
+    window.enableCommand(QStringLiteral("btnExcelSms"), part, openSheet);
+    window.enableCommand(QStringLiteral("Excel1"), part, openSheet);
     window.enableCommand(QStringLiteral("N29"), part, openEmpty);
 
     ContactPage *page = window.findChild<ContactPage *>();
