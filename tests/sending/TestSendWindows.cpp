@@ -15,6 +15,7 @@
 #include "sending/ui/SmsRecordView.h"
 
 #include "app/Session.h"
+#include "app/ui/LockSys.h"
 #include "app/ui/Login.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
@@ -1295,6 +1296,54 @@ private slots:
         QCOMPARE(tree->currentItem(), boxNode(window, Box::Failed));
         QCOMPARE(page->model().rowCount(), 1);
         QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(), QStringLiteral("f"));
+    }
+
+    void unlockKeepsTreeAndGridTogether_data()
+    {
+        QTest::addColumn<int>("chosen"); // the tree's node before the lock: a box, or 5 for the root
+        QTest::addColumn<int>("shown");  // the box tree and grid show after the unlock
+        QTest::newRow("a box") << int(Box::Failed) << int(Box::Failed);
+        QTest::newRow("the root") << 5 << int(Box::In);
+    }
+    void unlockKeepsTreeAndGridTogether()
+    {
+        QFETCH(int, chosen);
+        QFETCH(int, shown);
+        fileRow(Box::Failed, 2, QStringLiteral("失败的"), QStringLiteral("2024-06-01 08:00:00"),
+                QStringLiteral("{L1}"));
+        db().exec(QStringLiteral("INSERT INTO MYN_InBox(MobilePhone,SmsContent) VALUES('13800138000','收到的')"));
+        TFrmMain window;
+        window.setGateway(m_dm->BCS_API());
+        auto *page = static_cast<SmsManagePage *>(CreateSmsManagePage(window));
+        window.resize(1000, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QTabWidget *>(QStringLiteral("MainPageControl"))->setCurrentIndex(1);
+        QTreeWidget *tree = window.boxTree();
+        tree->setCurrentItem(chosen == 5 ? tree->topLevelItem(0) : boxNode(window, Box(chosen)));
+
+        // Locked and unlocked through the lock window with the session password.
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll] {
+            auto *lock = qobject_cast<TLockSysFrm *>(QApplication::activeModalWidget());
+            if (!lock)
+                return;
+            poll->stop();
+            lock->findChild<QLineEdit *>(QStringLiteral("EdtPassWord"))->setText(Session::LoginPassword);
+            lock->findChild<QPushButton *>(QStringLiteral("btnLogin"))->click();
+        });
+        poll->start(20);
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        window.command(QStringLiteral("btnLockScreen"))->trigger();
+        delete poll;
+        QVERIFY(window.isVisible());
+        QSignalSpy shownAgain(&window, &TFrmMain::windowShown);
+        QVERIFY(shownAgain.wait(5000)); // the showing steps of the unlock
+
+        QCOMPARE(tree->currentItem(), boxNode(window, Box(shown)));
+        QCOMPARE(page->model().rowCount(), 1);
+        QCOMPARE(page->model().value(0, QStringLiteral("SmsContent")).toString(),
+                 shown == int(Box::In) ? QStringLiteral("收到的") : QStringLiteral("失败的"));
     }
 
     void initialiseAndRestoreAreShownAtOnce()
