@@ -56,6 +56,7 @@
 #include "contacts/GroupOperations.h"
 #include "templates/PhraseLibrary.h"
 #include "templates/ui/AddSms.h"
+#include "templates/ui/ExcelSms.h"
 #include "templates/ui/SelectGroup.h"
 #include "templates/ui/SelfhoodSms.h"
 #include "templates/ui/SmsLibrary.h"
@@ -334,6 +335,19 @@ int main(int argc, char *argv[])
         ok &= save(&personal, folder, QStringLiteral("selfhood"));
         personal.hide(); // closing would ask whether to discard the numbers
         Session::IsOnline = false;
+    }
+    {
+        // Worksheet messages, one scheduled.
+        SheetSmsRows rows;
+        rows.rows = {
+            {QStringLiteral("13800138000"), QStringLiteral("张经理您好，您订的货已发出，请注意查收。"), QString()},
+            {QStringLiteral("13912345678"), QStringLiteral("李女士您好，明天上午十点开会。"),
+             QStringLiteral("2027-01-05 08:30:00")},
+            {QStringLiteral("03712345678"), QStringLiteral("王先生您好，账单已寄出。"), QString()}};
+        TfrmExcelSms sheet(&window);
+        sheet.setRows(rows);
+        sheet.lvExcelSmsClick(1);
+        ok &= save(&sheet, folder, QStringLiteral("excelsms"));
     }
 #endif
 #ifdef MOYUN_HAVE_CALENDAR_UI

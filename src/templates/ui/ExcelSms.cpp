@@ -85,8 +85,11 @@ void TfrmExcelSms::btnInsertExcelSmsClick()
 
 void TfrmExcelSms::lvExcelSmsClick(int row)
 {
-    if (row >= 0 && row < int(m_rows.rows.size()))
-        ui->mmoSmsCon->setPlainText(m_rows.rows[size_t(row)].text.trimmed());
+    if (row < 0 || row >= int(m_rows.rows.size()))
+        return;
+    if (ui->lvExcelSms->currentRow() != row)
+        ui->lvExcelSms->selectRow(row);
+    ui->mmoSmsCon->setPlainText(m_rows.rows[size_t(row)].text.trimmed());
 }
 
 void TfrmExcelSms::btnSendExcelSmsClick()
