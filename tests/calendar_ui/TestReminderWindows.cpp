@@ -323,12 +323,14 @@ private slots:
         QCOMPARE(f.db().queryValue(QStringLiteral("SELECT count(*) FROM MYN_WakeDefine")).toInt(), 0);
         delete dialog;
 
-        // Without a date field switched on there is nothing to choose.
+        // Without a date field switched on there is nothing to choose: the
+        // message says where one is switched on.
         f.reset();
         auto *empty = new TfrmWakeDefine;
         empty->findChild<QPlainTextEdit *>(QStringLiteral("mmoRemindContent"))->setPlainText(QStringLiteral("x"));
         empty->btnAddClick();
-        QCOMPARE(DialogScript::last().text, QStringLiteral("请选择自定义字段！"));
+        QCOMPARE(DialogScript::last().text,
+                 QStringLiteral("没有可用的自定义日期字段：请先在“通讯录 → 自定义字段管理”中启用一个日期字段。"));
         delete empty;
     }
 

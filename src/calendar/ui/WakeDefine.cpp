@@ -15,6 +15,9 @@ namespace {
 
 enum Column { ColCaption, ColContent, ColIgnoreYear, ColIgnoreMonth, ColShowSendSms };
 
+const QString kNoDateField =
+    QStringLiteral("没有可用的自定义日期字段：请先在“通讯录 → 自定义字段管理”中启用一个日期字段。");
+
 QString yesNo(bool value)
 {
     return value ? QStringLiteral("是") : QStringLiteral("否");
@@ -64,8 +67,7 @@ void TfrmWakeDefine::LoadDateFields()
         qDebug() << "reminder date fields:" << e.message();
     }
     if (ui->cbbAFieldCaption->count() == 0)
-        ui->cbbAFieldCaption->setToolTip(
-            QStringLiteral("没有可用的自定义日期字段：请先在\"自定义字段管理\"中启用一个日期字段。"));
+        ui->cbbAFieldCaption->setToolTip(kNoDateField);
 }
 
 void TfrmWakeDefine::LoadDefinitions()
@@ -121,7 +123,9 @@ void TfrmWakeDefine::btnAddClick()
         return;
     }
     if (result != WakeDefineResult::Done) {
-        showWarning(WakeDefineMessage(result));
+        // With no field to choose, "choose a field" is no help: say where one is switched on.
+        const bool nothingOffered = result == WakeDefineResult::NoField && ui->cbbAFieldCaption->count() == 0;
+        showWarning(nothingOffered ? kNoDateField : WakeDefineMessage(result));
         if (result == WakeDefineResult::NoField)
             ui->cbbAFieldCaption->setFocus();
         else if (result == WakeDefineResult::EmptyContent || result == WakeDefineResult::ContentTooLong)
