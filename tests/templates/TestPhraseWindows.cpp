@@ -232,6 +232,35 @@ private slots:
         QCOMPARE(library.chosenText(), QStringLiteral("三"));
     }
 
+    void addedPhraseIsShownWhereItWent_data()
+    {
+        QTest::addColumn<QString>("shown");   // the node the library shows when 添加 is pressed
+        QTest::addColumn<QString>("filedIn"); // where the phrase goes with nothing else chosen
+        QTest::newRow("a group") << "节日"
+                                 << "节日";
+        QTest::newRow("the root") << "所有分组"
+                                  << "未分组";
+    }
+    void addedPhraseIsShownWhereItWent()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, filedIn);
+        phraseGroup(QStringLiteral("节日"), 0);
+        phrase(0, QStringLiteral("根下"));
+        TfrmSmsLibrary library(TfrmSmsLibrary::Manage);
+        library.setAttribute(Qt::WA_DeleteOnClose, false);
+        library.selectNode(nodeOf(library.groups(), shown));
+        whenOpen<TfrmAddSms>([](TfrmAddSms *add) {
+            add->setText(QStringLiteral("新的短语"));
+            add->btnOKClick();
+        });
+        library.btnAddClick();
+        const int group = library.groups().node(nodeOf(library.groups(), filedIn)).groupId;
+        QCOMPARE(int(f.count(QStringLiteral("SELECT GroupID FROM MYN_SmsLibrary WHERE SmsContent='新的短语'"))), group);
+        QCOMPARE(library.shownGroup(), group);
+        QVERIFY(texts(library.shownPhrases()).contains(QStringLiteral("新的短语")));
+    }
+
     void libraryMenuOpensTheLibrary()
     {
         TFrmMain window;

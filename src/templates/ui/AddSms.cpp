@@ -53,11 +53,20 @@ void TfrmAddSms::btnOKClick()
         ShowMsgBox(e.message(), QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
         return;
     }
+    m_filedGroup = groupId;
     accept();
 }
 
-bool ShowAddSms(QWidget *parent)
+bool ShowAddSms(QWidget *parent, int nodeIndex, int *groupId)
 {
-    auto *dialog = new TfrmAddSms(parent);
-    return dialog->exec() == QDialog::Accepted;
+    // Kept past exec() for its answer (exec frees a dialog that deletes itself on close).
+    auto dialog = std::make_unique<TfrmAddSms>(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (nodeIndex >= 0)
+        dialog->selectNode(nodeIndex);
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    if (groupId)
+        *groupId = dialog->filedGroup();
+    return true;
 }

@@ -26,11 +26,16 @@ public:
 
     // "保存[&O]", also for tests.
     void btnOKClick();
+    // The group the saved phrase was filed in.
+    int filedGroup() const { return m_filedGroup; }
 
 private:
     std::unique_ptr<Ui::TfrmAddSms> ui;
     GroupTree m_groups;
+    int m_filedGroup = kUngroupedGroupId;
 };
 
-// Opens the dialog modally; true when a phrase was saved.
-bool ShowAddSms(QWidget *parent = nullptr);
+// Opens the dialog modally, with the group of node nodeIndex chosen (none
+// when -1); true when a phrase was saved, *groupId then the group it was
+// filed in.
+bool ShowAddSms(QWidget *parent = nullptr, int nodeIndex = -1, int *groupId = nullptr);

@@ -114,8 +114,15 @@ void TfrmSmsLibrary::btnOKClick()
 
 void TfrmSmsLibrary::btnAddClick()
 {
-    if (ShowAddSms(this))
-        showPhrases(m_shownGroup);
+    // The new phrase goes to the group shown unless another is chosen, and
+    // the grid then shows the group it went to, so it is seen where it is.
+    const int node = selectedNode();
+    const bool inGroup = node >= 0 && m_groups.node(node).depth >= 1;
+    int groupId = kUngroupedGroupId;
+    if (!ShowAddSms(this, inGroup ? node : -1, &groupId))
+        return;
+    SetCurrentGroupNode(ui->tvGroup, m_groups.indexOf(groupId));
+    showPhrases(groupId);
 }
 
 void TfrmSmsLibrary::btnDeleteClick()
