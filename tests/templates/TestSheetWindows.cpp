@@ -7,6 +7,7 @@
 #include "templates/SheetSmsFixtures.h"
 
 #include "app/Session.h"
+#include "app/ui/Main.h"
 #include "gateway/BCS_API.h"
 #include "sending/Mailboxes.h"
 #include "sending/ui/SmsPreview.h"
@@ -252,6 +253,26 @@ private slots:
         QCOMPARE(submits(), 0);
         QCOMPARE(ContactsUiFixture::messageTexts().constLast(), QStringLiteral("已保存 2 条短信到草稿箱。"));
         QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    // The toolbar's "Excel短信" and the menu's "Excel导入短信" open the window.
+    void mainWindowCommandsOpenIt()
+    {
+        TFrmMain main;
+        CreatePersonalSmsPart(main);
+        for (const char *command : {"btnExcelSms", "Excel1"}) {
+            auto *action = main.findChild<QAction *>(QString::fromLatin1(command));
+            QVERIFY(action && action->isEnabled());
+            bool opened = false;
+            QTimer::singleShot(0, [&opened] {
+                auto *window = qobject_cast<TfrmExcelSms *>(QApplication::activeModalWidget());
+                opened = window != nullptr;
+                if (window)
+                    window->reject();
+            });
+            action->trigger();
+            QVERIFY2(opened, command);
+        }
     }
 
     // The send window's entry: the worksheet's mobile numbers replace the

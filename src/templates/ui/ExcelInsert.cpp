@@ -58,10 +58,10 @@ private:
 } // namespace
 
 TfrmExcelInsert::TfrmExcelInsert(Mode mode, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmExcelInsert>()), m_mode(mode)
+    : TfrmBase(parent), ui(std::make_unique<Ui::TfrmExcelInsert>()), m_mode(mode)
 {
     ui->setupUi(this);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    removeBorderIcons();
     QTableWidget *list = ui->lvExcel;
     const int widths[] = {60, 120, 150, 120, 0};
     for (int column = ColSelect; column <= ColField; ++column)
@@ -235,7 +235,7 @@ bool TfrmExcelInsert::eventFilter(QObject *watched, QEvent *event)
     if (watched == cbbField && event->type() == QEvent::FocusOut && cbbField->isVisible() &&
         static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         cbbFieldExit();
-    return QDialog::eventFilter(watched, event);
+    return TfrmBase::eventFilter(watched, event);
 }
 
 bool TfrmExcelInsert::BuildSelectList(QStringList *columns)
@@ -345,20 +345,32 @@ void TfrmExcelInsert::ResetMapping()
     }
 }
 
+namespace {
+
+// The loader lives for one load; what it read is taken before it is freed.
+std::unique_ptr<TfrmExcelInsert> NewLoader(TfrmExcelInsert::Mode mode, QWidget *parent)
+{
+    auto window = std::make_unique<TfrmExcelInsert>(mode, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    return window;
+}
+
+} // namespace
+
 bool ShowExcelInsertRows(QWidget *parent, SheetSmsRows *rows)
 {
-    TfrmExcelInsert window(TfrmExcelInsert::MessageRows, parent);
-    if (window.exec() != QDialog::Accepted)
+    const auto window = NewLoader(TfrmExcelInsert::MessageRows, parent);
+    if (window->exec() != QDialog::Accepted)
         return false;
-    *rows = window.rows();
+    *rows = window->rows();
     return true;
 }
 
 bool ShowExcelInsertNumbers(QWidget *parent, NumberImportResult *numbers)
 {
-    TfrmExcelInsert window(TfrmExcelInsert::Numbers, parent);
-    if (window.exec() != QDialog::Accepted)
+    const auto window = NewLoader(TfrmExcelInsert::Numbers, parent);
+    if (window->exec() != QDialog::Accepted)
         return false;
-    *numbers = window.numbers();
+    *numbers = window->numbers();
     return true;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/ui/BaseFrm.h"
 #include "sending/NumberImport.h"
 #include "templates/SheetSms.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -16,7 +15,7 @@ class TfrmExcelInsert;
 // columns and maps each to a message field with the in-place box. Its first
 // mode loads message rows (number, text, send time) for "Excel导入短信"; its
 // second mode loads the numbers of one column into the send window's lists.
-class TfrmExcelInsert : public QDialog
+class TfrmExcelInsert : public TfrmBase
 {
     Q_OBJECT
 

@@ -222,9 +222,9 @@ bool ShowExcelSms(QWidget *parent)
 {
     if (!parent)
         parent = FrmMain();
-    TfrmExcelSms window(parent);
+    auto *window = new TfrmExcelSms(parent); // frees itself once closed
     // Modal to its opener only: the shared progress dialog must take its
     // "取消" while a send runs.
-    window.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    return window.exec() == QDialog::Accepted;
+    window->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    return window->exec() == QDialog::Accepted;
 }
