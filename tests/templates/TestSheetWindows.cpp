@@ -8,8 +8,10 @@
 
 #include "app/Session.h"
 #include "app/ui/Main.h"
+#include "app/ui/SharedDialogs.h"
 #include "gateway/BCS_API.h"
 #include "sending/Mailboxes.h"
+#include "sending/ui/SendingUi.h"
 #include "sending/ui/SmsPreview.h"
 #include "templates/ui/ExcelSms.h"
 
@@ -240,6 +242,29 @@ private slots:
                  qPrintable(ContactsUiFixture::messageTexts().join(QLatin1Char('\n'))));
         QVERIFY(ContactsUiFixture::messageTexts().constLast().contains(QStringLiteral("1 行没有号码")));
         QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    // The progress dialog's 取消 cancels the send: the summary says so, the
+    // window stays open with its rows; the page the cancel cut off stays in
+    // the outbox (result unknown), the row never reached leaves it.
+    void excelSmsSendCanBeCancelled()
+    {
+        SimFaults slow;
+        slow.answerDelayMs = 2000;
+        m_sim.setFaults(slow);
+        TfrmExcelSms window;
+        window.setRows(loaded());
+        QTimer::singleShot(150, [] { SharedProgress().cancel(); });
+        window.btnSendExcelSmsClick();
+        m_sim.setFaults({});
+        QVERIFY2(ContactsUiFixture::messageTexts().constLast().startsWith(QStringLiteral("发送已取消。")),
+                 qPrintable(ContactsUiFixture::messageTexts().join(QLatin1Char('\n'))));
+        QVERIFY(window.result() != int(QDialog::Accepted));
+        QCOMPARE(int(window.rows().size()), 2);
+        QCOMPARE(submits(), 1);
+        QCOMPARE(rows(Box::Sent), 0);
+        QCOMPARE(rows(Box::Out), 1);
+        QCOMPARE(rows(Box::Failed), 0);
     }
 
     // Drafts need no login: all rows, the window closed with OK.
