@@ -610,7 +610,10 @@ private slots:
         window.btnAddClick();
         DialogScript::queueInput(QStringLiteral("你好"));
         window.btnAddClick();
-        QCOMPARE(lastMessage(), QStringLiteral("“你好”不是手机或小灵通号码，或已在退订名单中。"));
+        QCOMPARE(lastMessage(), QStringLiteral("“你好”不是手机或小灵通号码。"));
+        DialogScript::queueInput(QStringLiteral("8613800000002")); // listed just now, written otherwise
+        window.btnAddClick();
+        QCOMPARE(lastMessage(), QStringLiteral("“8613800000002”已在退订名单中。"));
         QCOMPARE(window.entries().size(), size_t(2));
 
         QTemporaryDir dir;

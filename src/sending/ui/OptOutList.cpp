@@ -69,8 +69,14 @@ void TfrmOptOutList::btnAddClick()
         number.trimmed().isEmpty())
         return;
     GuardedCommand([&] {
-        if (!AddOptOut(SharedDatabase(), number, now()))
-            Warn(QStringLiteral("“") + number.trimmed() + QStringLiteral("”不是手机或小灵通号码，或已在退订名单中。"));
+        if (AddOptOut(SharedDatabase(), number, now()))
+            return;
+        // Say which of the two it was.
+        const QString entered = OptOutNumber(number);
+        const bool listed = std::any_of(m_entries.begin(), m_entries.end(),
+                                        [&](const OptOutEntry &entry) { return entry.number == entered; });
+        Warn(QStringLiteral("“") + number.trimmed() +
+             (listed ? QStringLiteral("”已在退订名单中。") : QStringLiteral("”不是手机或小灵通号码。")));
     });
     reload();
 }
