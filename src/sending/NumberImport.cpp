@@ -52,14 +52,20 @@ namespace {
 
 // Reads one column of an attached file or worksheet into the two lists.
 void ImportColumn(Database &db, const SheetAttachment &source, const QString &column, qsizetype expectedRows,
-                  NumberImportResult &result)
+                  NumberImportResult &result, const std::function<bool(double)> &progress = {})
 {
+    qint64 read = 0;
     NumberSet seen;
     seen.reserve(expectedRows);
     try {
         Statement rows = db.prepare(QStringLiteral("SELECT ") + SheetAttachment::quoteIdentifier(column) +
                                     QStringLiteral(" FROM ") + source.tableName());
         while (rows.step()) {
+            if (progress && ++read % 256 == 0 && !progress(source.fractionRead())) {
+                result = {};
+                result.cancelled = true;
+                return;
+            }
             const QString cell = rows.text(0);
             const QStringView value = NormaliseImported(cell);
             if (value.isEmpty())
@@ -114,7 +120,7 @@ NumberImportResult ImportNumberFile(Database &db, const QString &path)
 }
 
 NumberImportResult ImportSheetNumbers(Database &db, const QString &path, const QString &sheet, bool header,
-                                      const QString &column)
+                                      const QString &column, const std::function<bool(double)> &progress)
 {
     NumberImportResult result;
     SheetAttachment source;
@@ -127,7 +133,7 @@ NumberImportResult ImportSheetNumbers(Database &db, const QString &path, const Q
         result.error = QStringLiteral("工作表中没有列“%1”").arg(column);
         return result;
     }
-    ImportColumn(db, source, column, 1024, result);
+    ImportColumn(db, source, column, 1024, result, progress);
     return result;
 }
 

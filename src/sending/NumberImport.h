@@ -3,15 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Database;
 
 struct NumberImportResult {
     bool ok = false;
-    QString error;       // why the import failed, naming the file
-    QStringList mobiles; // in file order, without repeats
-    QStringList phones;  // with the leading 0 of their area code
-    int notNumbers = 0;  // lines left out: neither kind of number (blank lines are not counted)
-    int repeated = 0;    // lines left out: a number already read
+    QString error;          // why the import failed, naming the file
+    QStringList mobiles;    // in file order, without repeats
+    QStringList phones;     // with the leading 0 of their area code
+    int notNumbers = 0;     // lines left out: neither kind of number (blank lines are not counted)
+    int repeated = 0;       // lines left out: a number already read
+    bool cancelled = false; // the progress callback said stop: nothing was imported
 };
 
 // What the window says after an import: "导入成功！", the numbers each list
@@ -33,8 +36,10 @@ QString NumberImportReport(const NumberImportResult &result);
 NumberImportResult ImportNumberFile(Database &db, const QString &path);
 // The same filters on one column of a worksheet (sheet empty: the first),
 // named as the table declares it (the header text, or F1, F2, ...).
+// progress gets how much of the file was read (0 to 1) every few hundred
+// rows; returning false stops the import.
 NumberImportResult ImportSheetNumbers(Database &db, const QString &path, const QString &sheet, bool header,
-                                      const QString &column);
+                                      const QString &column, const std::function<bool(double)> &progress = {});
 
 // The two filters on one value (trimmed, leading zeros of digits dropped).
 enum class ImportedKind { None, Mobile, Phs };

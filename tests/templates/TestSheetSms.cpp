@@ -261,6 +261,27 @@ private slots:
         QVERIFY(missing.error.contains(QStringLiteral("号码")));
     }
 
+    // A long column reports its progress; stopped, it imports nothing.
+    void numberModeReportsProgressAndStops()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("numbers600.xlsx"));
+        QVERIFY(WriteManyRows(path, 600));
+        int reports = 0;
+        const NumberImportResult all =
+            ImportSheetNumbers(f.db, path, QString(), true, QStringLiteral("手机号"), [&reports](double) {
+                ++reports;
+                return true;
+            });
+        QVERIFY2(all.ok, qPrintable(all.error));
+        QCOMPARE(all.mobiles.size(), 540);
+        QVERIFY(reports >= 2);
+        const NumberImportResult stopped =
+            ImportSheetNumbers(f.db, path, QString(), true, QStringLiteral("手机号"), [](double) { return false; });
+        QVERIFY(stopped.cancelled);
+        QVERIFY(!stopped.ok);
+        QVERIFY(stopped.mobiles.isEmpty());
+    }
+
     void pagesOfARow_data()
     {
         QTest::addColumn<QString>("number");

@@ -289,8 +289,19 @@ bool TfrmExcelInsert::loadRows(const QStringList &columns, QString *error)
 
 bool TfrmExcelInsert::loadNumbers(const QStringList &columns, QString *error)
 {
+    // A long column: the shared progress dialog, whose 取消 stops the import.
+    TProgressDialog &progress = DMMYN->ProgressDialog();
+    progress.setLabel(QStringLiteral("正在导入号码..."));
+    progress.setRange(0, 100);
+    progress.setPosition(0);
+    progress.Show();
     m_numbers = ImportSheetNumbers(DMMYN->ADOConnection(), m_path, currentSheet(), ui->chkIsTitle->isChecked(),
-                                   columns.at(FieldNumber));
+                                   columns.at(FieldNumber), [this, &progress](double fraction) {
+                                       ui->GaugeRate->setValue(int(fraction * 100));
+                                       progress.setPosition(int(fraction * 100));
+                                       return !progress.isCancelled();
+                                   });
+    progress.Close();
     *error = m_numbers.error;
     return m_numbers.ok;
 }
@@ -312,6 +323,10 @@ void TfrmExcelInsert::btnImportClick()
         ui->GaugeRate->setValue(0);
         loaded = m_mode == MessageRows ? loadRows(columns, &error) : loadNumbers(columns, &error);
         ui->GaugeRate->setValue(0);
+    }
+    if (m_mode == Numbers && m_numbers.cancelled) {
+        inform(QStringLiteral("导入已取消，号码列表没有改变。"));
+        return;
     }
     if (!loaded) {
         qDebug() << "Excel数据导入失败" << error;
