@@ -476,6 +476,21 @@ private slots:
         QVERIFY(f.submits().isEmpty());
     }
 
+    // A row with a character GBK cannot carry is refused, naming it, unless --allow-lossy.
+    void cliRefusesLossyRowsUnlessAllowed()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("lossy.xlsx"));
+        QVERIFY(WriteMessageSheet(path, {{"13800000001", "你好😀", ""}}));
+        const QStringList arguments{path, QStringLiteral("--number"), QStringLiteral("手机号"),
+                                    QStringLiteral("--text"), QStringLiteral("短信内容")};
+        QString out;
+        QCOMPARE(cli(arguments, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("😀")) && out.contains(QStringLiteral("--allow-lossy")), qPrintable(out));
+        QVERIFY(f.submits().isEmpty());
+        QCOMPARE(cli(arguments + QStringList{QStringLiteral("--allow-lossy")}, &out), 0);
+        QCOMPARE(f.rows(Box::Sent), 1);
+    }
+
     void cliRefusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
