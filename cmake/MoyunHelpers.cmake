@@ -35,7 +35,11 @@ function(add_moyun_library name)
 endfunction()
 
 # add_moyun_test(name SOURCES ... LIBS ... [TIMEOUT s]): one QTest executable,
-# run by ctest with the offscreen platform and its own scratch folder.
+# run by ctest with the offscreen platform and its own scratch folder. The main
+# window fetches no tip page from outside (a test that wants one serves it):
+# a name lookup of the real address would make window tests wait on the
+# network, and the system resolver's own allocation shows as a leak under
+# the sanitizers.
 function(add_moyun_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -46,7 +50,7 @@ function(add_moyun_test name)
         set(ARG_TIMEOUT 600)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;LC_ALL=C.UTF-8;TZ=Asia/Shanghai")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;LC_ALL=C.UTF-8;TZ=Asia/Shanghai;MOYUN_TIP_PAGE_URL=")
 endfunction()
 
 # add_moyun_fuzzer(name SOURCES ... LIBS ...): a libFuzzer target, only with MOYUN_FUZZ.
