@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -52,20 +53,6 @@ QTableWidgetItem *checkCell(const QString &text, bool checked)
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     return item;
 }
-
-// Keeps a flag set while the lists are filled in code.
-class Filling
-{
-public:
-    explicit Filling(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~Filling() { m_flag = m_was; }
-    Filling(const Filling &) = delete;
-    Filling &operator=(const Filling &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -145,7 +132,7 @@ void TfrmExcelImport::LoadTargetFields()
 
 void TfrmExcelImport::LoadImportGroups()
 {
-    Filling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     QTableWidget *list = ui->lvGroup;
     list->setRowCount(0);
     try {
@@ -180,7 +167,7 @@ void TfrmExcelImport::openSource(const QString &path)
     // shows; the reader tells the two apart by the file's name and bytes.
     const ImportPreview preview = PreviewImportSource(path, QString(), std::nullopt);
     {
-        Filling filling(m_filling);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         while (ui->bsSkinTabControl1->count() > 0)
             ui->bsSkinTabControl1->removeTab(0);
     }
@@ -189,7 +176,7 @@ void TfrmExcelImport::openSource(const QString &path)
         return;
     }
     {
-        Filling filling(m_filling);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         IsTextSource = preview.isText;
         SourcePath = path;
         if (!IsTextSource)
@@ -217,7 +204,7 @@ void TfrmExcelImport::LoadSheetColumns(bool keepMappings)
     QList<Kept> kept;
     for (int row = 0; row < list->rowCount(); ++row)
         kept.append({isTicked(row), mappedCaption(row), list->item(row, ColField)->text()});
-    Filling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     list->setRowCount(0);
     if (!preview.ok) {
         ShowMsgBox(preview.error, QStringLiteral("错误"), MsgKind::Warning, MsgButtons::OK);
@@ -254,7 +241,7 @@ QString TfrmExcelImport::mappedCaption(int row) const
 
 void TfrmExcelImport::setMapping(int row, const QString &caption, const QString &field)
 {
-    Filling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     ui->lvExcel->item(row, ColCaption)->setText(caption);
     ui->lvExcel->item(row, ColField)->setText(field);
 }
@@ -308,7 +295,7 @@ bool TfrmExcelImport::eventFilter(QObject *watched, QEvent *event)
     if (watched == cbbField && event->type() == QEvent::FocusOut && cbbField->isVisible() && !m_leavingChooser) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            Filling leaving(m_leavingChooser);
+            const QScopedValueRollback<bool> leaving(m_leavingChooser, true);
             cbbFieldExit();
         }
     }
@@ -320,7 +307,7 @@ void TfrmExcelImport::lvGroupMouseUp(int row)
     QTableWidget *list = ui->lvGroup;
     if (row < 0 || row >= list->rowCount())
         return;
-    Filling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     if (list->item(row, ColGroupName)->checkState() == Qt::Checked) {
         TargetGroupID = list->item(row, ColGroupId)->text().toInt();
         for (int other = 0; other < list->rowCount(); ++other)
@@ -441,7 +428,7 @@ void TfrmExcelImport::runImport()
 
 void TfrmExcelImport::ResetMapping()
 {
-    Filling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     cbbField->hide();
     QTableWidget *list = ui->lvExcel;
     for (int row = 0; row < list->rowCount(); ++row) {

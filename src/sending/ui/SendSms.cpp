@@ -37,9 +37,6 @@ ContactPicker &contactPicker()
     return picker;
 }
 
-const QString kTelsFormat = QStringLiteral("手机号码 共%1个 选择%2个");
-const QString kPhonesFormat = QStringLiteral("小灵通号码 共%1个 选择%2个");
-
 } // namespace
 
 TfrmSendSms::TfrmSendSms(QWidget *parent) : TfrmBase(parent), ui(std::make_unique<Ui::TfrmSendSms>())
@@ -204,22 +201,14 @@ void TfrmSendSms::bsSkinButton5Click()
 
 void TfrmSendSms::showListCounts()
 {
-    ui->lblTelsDisplay->setText(kTelsFormat.arg(m_tels.total()).arg(m_tels.ticked()));
-    ui->lblPhonesDisplay->setText(kPhonesFormat.arg(m_phones.total()).arg(m_phones.ticked()));
+    ShowListCounts(ui->lblTelsDisplay, ui->lblPhonesDisplay, m_tels, m_phones);
     mmoSmsContentChange();
 }
 
 void TfrmSendSms::mmoSmsContentChange()
 {
-    const QString text = WithOptOutHint(ui->mmoSmsContent->toPlainText(), m_optOutHint);
-    const PageCounts pages = CountPages(text, Session::IsOnline, Session::MobilePageChars);
-    const qsizetype length = text.trimmed().size();
-    ui->lblSmsConDisplay->setText(
-        QStringLiteral("短信内容%1字，手机%2条，小灵通%3条。").arg(length).arg(pages.mobilePages).arg(pages.phsPages));
-    const qint64 mobile = qint64(m_tels.ticked()) * pages.mobilePages;
-    const qint64 phs = qint64(m_phones.ticked()) * pages.phsPages;
-    ui->lblSmsCountDisplay->setText(
-        QStringLiteral("共记%1条短信：手机%2条　小灵通%3条").arg(mobile + phs).arg(mobile).arg(phs));
+    ShowPageCounters(ui->lblSmsConDisplay, ui->lblSmsCountDisplay,
+                     WithOptOutHint(ui->mmoSmsContent->toPlainText(), m_optOutHint), m_tels, m_phones);
 }
 
 bool TfrmSendSms::ImportNumberFile(const QString &filter)

@@ -5,8 +5,10 @@
 #include "sending/ui/SendingUi.h"
 
 #include "sending/OptOut.h"
+#include "sending/SendPlan.h"
 #include "sending/SmsSender.h"
 
+#include "app/Session.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/SharedDialogs.h"
 
@@ -136,4 +138,24 @@ bool ShowSendOutcome(const SendResult &result, const QString &summary, Recipient
         ReportError(RecordFailureText(result.writeError, result.keptPending) +
                     QStringLiteral("未发送的短信留在发信箱中。"));
     return true;
+}
+
+void ShowListCounts(QLabel *telsLabel, QLabel *phonesLabel, const RecipientListModel &tels,
+                    const RecipientListModel &phones)
+{
+    telsLabel->setText(QStringLiteral("手机号码 共%1个 选择%2个").arg(tels.total()).arg(tels.ticked()));
+    phonesLabel->setText(QStringLiteral("小灵通号码 共%1个 选择%2个").arg(phones.total()).arg(phones.ticked()));
+}
+
+void ShowPageCounters(QLabel *contentLabel, QLabel *totalLabel, const QString &text, const RecipientListModel &tels,
+                      const RecipientListModel &phones)
+{
+    const PageCounts pages = CountPages(text, Session::IsOnline, Session::MobilePageChars);
+    contentLabel->setText(QStringLiteral("短信内容%1字，手机%2条，小灵通%3条。")
+                              .arg(text.trimmed().size())
+                              .arg(pages.mobilePages)
+                              .arg(pages.phsPages));
+    const qint64 mobile = qint64(tels.ticked()) * pages.mobilePages;
+    const qint64 phs = qint64(phones.ticked()) * pages.phsPages;
+    totalLabel->setText(QStringLiteral("共记%1条短信：手机%2条　小灵通%3条").arg(mobile + phs).arg(mobile).arg(phs));
 }

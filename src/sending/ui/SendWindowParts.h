@@ -44,6 +44,15 @@ void WireRecipientList(QObject *context, RecipientListModel &model, QListView *v
 // Both stay disabled without the library.
 void WirePhraseLibrary(QWidget *window, QPushButton *open, QPushButton *save, QPlainTextEdit *memo);
 
+// The lists' labels: "手机号码 共%d个 选择%d个" and "小灵通号码 共%d个 选择%d个".
+void ShowListCounts(QLabel *telsLabel, QLabel *phonesLabel, const RecipientListModel &tels,
+                    const RecipientListModel &phones);
+// The counters of the text to send (with its opt-out hint): its length and
+// the pages one number needs ("短信内容%d字，手机%d条，小灵通%d条。"), and the
+// pages of every ticked entry ("共记%d条短信：手机%d条　小灵通%d条").
+void ShowPageCounters(QLabel *contentLabel, QLabel *totalLabel, const QString &text, const RecipientListModel &tels,
+                      const RecipientListModel &phones);
+
 // Numbers on the opt-out list are marked in both lists as they are added.
 void MarkOptedOut(RecipientListModel &tels, RecipientListModel &phones);
 

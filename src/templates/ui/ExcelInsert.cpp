@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -40,20 +41,6 @@ QTableWidgetItem *cell(const QString &text, bool checkable = false)
         item->setCheckState(Qt::Unchecked);
     return item;
 }
-
-// Keeps a flag set while the list is filled in code.
-class Filling
-{
-public:
-    explicit Filling(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~Filling() { m_flag = m_was; }
-    Filling(const Filling &) = delete;
-    Filling &operator=(const Filling &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -115,7 +102,7 @@ void TfrmExcelInsert::openWorkbook(const QString &path)
 {
     const ImportPreview preview = PreviewImportSource(path, QString(), ui->chkIsTitle->isChecked());
     {
-        Filling filling(m_filling);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         while (ui->bsSkinTabControl1->count() > 0)
             ui->bsSkinTabControl1->removeTab(0);
         ui->lvExcel->setRowCount(0);
@@ -129,7 +116,7 @@ void TfrmExcelInsert::openWorkbook(const QString &path)
     }
     m_path = path;
     {
-        Filling filling(m_filling);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         for (const QString &sheet : preview.sheets)
             ui->bsSkinTabControl1->addTab(sheet);
     }
@@ -146,7 +133,7 @@ void TfrmExcelInsert::ListSheetColumns()
 {
     QTableWidget *list = ui->lvExcel;
     cbbField->hide();
-    Filling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     list->setRowCount(0);
     const QString sheet = currentSheet();
     if (sheet.isEmpty())
@@ -184,7 +171,7 @@ QString TfrmExcelInsert::mappedCaption(int row) const
 
 void TfrmExcelInsert::setMapping(int row, const QString &caption, int field)
 {
-    Filling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     ui->lvExcel->item(row, ColCaption)->setText(caption);
     ui->lvExcel->item(row, ColField)->setText(field < 0 ? QString() : QString::number(field));
 }
@@ -350,7 +337,7 @@ void TfrmExcelInsert::btnImportClick()
 
 void TfrmExcelInsert::ResetMapping()
 {
-    Filling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     cbbField->hide();
     ColumnClicks = 0;
     QTableWidget *list = ui->lvExcel;
