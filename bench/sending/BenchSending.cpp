@@ -12,6 +12,7 @@
 //                                  the disk as it is (or as MOYUN_FLUSH_DELAY_MS
 //                                  and LD_PRELOAD make it)
 
+#include "../common/BenchGateway.h"
 #include "sending/NumberImport.h"
 #include "sending/NumberPlan.h"
 #include "sending/Numbers.h"
@@ -138,12 +139,7 @@ Timed pipeline(const QString &folder, TBCS_API &api, int optedOut = 0)
     const long flushesBefore = flushCount();
     QElapsedTimer timer;
     timer.start();
-    const SendResult result = sender.send(list, {}, options, limits, {}, [&](SendAccount &account) {
-        account.name = QStringLiteral("bench");
-        account.password = QStringLiteral("bench");
-        account.limits = limits;
-        return true;
-    });
+    const SendResult result = sender.send(list, {}, options, limits, {}, BenchOnline(limits));
     const Timed timed{double(timer.nsecsElapsed()) / 1e6, flushesSince(flushesBefore)};
     if (result.sent != kNumbers)
         std::fprintf(stderr, "pipeline: %d sent, %d failed\n", result.sent, result.failed);
@@ -498,14 +494,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
         return 1;
     }
-    SimAccount account;
-    account.name = QStringLiteral("bench");
-    account.password = QStringLiteral("bench");
-    account.balancePoints = 1000000000;
-    sim.addAccount(account);
+    AddBenchAccount(sim);
     TBCS_API api;
-    api.Host = GatewaySimulator::host();
-    api.Port = sim.port();
+    PointAtSimulator(api, sim);
 
     if (ratioOnly) {
         const QByteArray delay = qgetenv("MOYUN_FLUSH_DELAY_MS");

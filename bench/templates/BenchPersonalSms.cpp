@@ -5,6 +5,7 @@
 // event loop during the send (a 1 ms timer's longest gap). Prints its
 // figures; the goals are in the lines it prints.
 
+#include "../common/BenchGateway.h"
 #include "templates/PersonalSms.h"
 
 #include "sending/RecipientList.h"
@@ -165,12 +166,7 @@ Sent send(Database &db, TBCS_API &api, const FieldMenus &menus)
         clock.start();
         ticker.start();
         const PersonalResult result =
-            SendPersonal(sender, db, menus, mobiles, {}, options, limits, {}, [&](SendAccount &account) {
-                account.name = QStringLiteral("bench");
-                account.password = QStringLiteral("bench");
-                account.limits = limits;
-                return true;
-            });
+            SendPersonal(sender, db, menus, mobiles, {}, options, limits, {}, BenchOnline(limits));
         sent.ms = double(clock.nsecsElapsed()) / 1e6;
         longest = std::max(longest, clock.nsecsElapsed() - last);
         ticker.stop();
@@ -196,14 +192,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "set-up: %s\n", qPrintable(error));
         return 1;
     }
-    SimAccount account;
-    account.name = QStringLiteral("bench");
-    account.password = QStringLiteral("bench");
-    account.balancePoints = 1000000000;
-    sim.addAccount(account);
+    AddBenchAccount(sim);
     TBCS_API api;
-    api.Host = GatewaySimulator::host();
-    api.Port = sim.port();
+    PointAtSimulator(api, sim);
 
     std::printf("personalised send of a template with four placeholders to %d contacts, best of %d rounds\n", kContacts,
                 kRounds);

@@ -6,6 +6,7 @@
 // 1 ms timer's longest gap). Prints its figures; the goals are in the lines
 // it prints.
 
+#include "../common/BenchGateway.h"
 #include "templates/SheetSms.h"
 
 #include "sending/ForbiddenWords.h"
@@ -148,15 +149,8 @@ Sent send(Database &db, TBCS_API &api, const std::vector<SheetSmsRow> &rows)
     QTimer::singleShot(0, [&] {
         clock.start();
         ticker.start();
-        const SheetSendResult result = SendSheetRows(
-            sender, db, rows, ForbiddenWords(), limits,
-            [&](SendAccount &account) {
-                account.name = QStringLiteral("bench");
-                account.password = QStringLiteral("bench");
-                account.limits = limits;
-                return true;
-            },
-            kNow);
+        const SheetSendResult result =
+            SendSheetRows(sender, db, rows, ForbiddenWords(), limits, BenchOnline(limits), kNow);
         sent.ms = double(clock.nsecsElapsed()) / 1e6;
         longest = std::max(longest, clock.nsecsElapsed() - last);
         ticker.stop();
@@ -182,14 +176,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "set-up: %s\n", qPrintable(error));
         return 1;
     }
-    SimAccount account;
-    account.name = QStringLiteral("bench");
-    account.password = QStringLiteral("bench");
-    account.balancePoints = 1000000000;
-    sim.addAccount(account);
+    AddBenchAccount(sim);
     TBCS_API api;
-    api.Host = GatewaySimulator::host();
-    api.Port = sim.port();
+    PointAtSimulator(api, sim);
 
     const QString path = folder.filePath(QStringLiteral("rows.xlsx"));
     if (!writeSheet(path)) {
