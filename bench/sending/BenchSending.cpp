@@ -441,7 +441,8 @@ int runOptOutCost(TBCS_API &api, const QString &folder)
         without = round == 1 ? plain.ms : std::min(without, plain.ms);
         with = round == 1 ? listed.ms : std::min(with, listed.ms);
     }
-    // The check alone: reading the list, and unticking a list's numbers.
+    // The check alone, as a send of numbers none of which is listed makes it:
+    // reading the list, then looking every ticked number up.
     const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("optout.mdb"));
     if (!app)
         return 1;
@@ -453,14 +454,10 @@ int runOptOutCost(TBCS_API &api, const QString &folder)
     const NumberSet optedOut = LoadOptOutNumbers(app->connection());
     const double loadMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
-    RecipientList kept = list;
-    const double copyMs = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
-    LeaveOutOptedOut(kept, optedOut);
+    const int listed = TickedOptedOut(list, optedOut);
     const double checkMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("opt-out check alone: reading the list %.1f ms, copying the send's list %.1f ms, looking up every "
-                "number %.1f ms\n",
-                loadMs, copyMs, checkMs);
+    std::printf("opt-out check alone: reading the list %.1f ms, looking up every number %.1f ms (%d listed)\n", loadMs,
+                checkMs, listed);
     std::printf("send %d numbers with %d numbers on the opt-out list: %.0f ms against %.0f ms without the list "
                 "(%+.1f %%, goal: under 5 %%)\n",
                 kNumbers, kNumbers, with, without, (with / without - 1) * 100);

@@ -39,6 +39,20 @@ bool NumberSet::insert(QStringView text)
     return true;
 }
 
+bool NumberSet::insertUtf8(QByteArrayView text)
+{
+    const qsizetype length = text.size();
+    if (length >= 1 && length <= 15) {
+        quint64 value = 0;
+        qsizetype at = 0;
+        for (; at < length && text[at] >= '0' && text[at] <= '9'; ++at)
+            value = value * 10 + quint64(text[at] - '0');
+        if (at == length)
+            return m_keys.insert((quint64(length) << 56) | value).second;
+    }
+    return insert(QString::fromUtf8(text));
+}
+
 bool NumberSet::contains(QStringView text) const
 {
     quint64 key = 0;

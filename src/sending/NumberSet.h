@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -18,6 +19,9 @@ public:
 
     // True when the text was not in the set yet.
     bool insert(QStringView text);
+    // The same for UTF-8 bytes as the database hands them out, without
+    // making a text of a number first.
+    bool insertUtf8(QByteArrayView text);
     bool contains(QStringView text) const;
 
 private:

@@ -121,9 +121,10 @@ NumberSet LoadOptOutNumbers(Database &db)
 {
     NumberSet numbers;
     numbers.reserve(db.queryValue(QStringLiteral("SELECT count(*) FROM MYN_OptOut")).toLongLong());
-    Statement query = db.prepare(QStringLiteral("SELECT MobilePhone FROM MYN_OptOut"));
+    // In the order of the key, from its index alone: fewer pages to read than the whole rows.
+    Statement query = db.prepare(QStringLiteral("SELECT MobilePhone FROM MYN_OptOut ORDER BY MobilePhone"));
     while (query.step())
-        numbers.insert(query.text(0));
+        numbers.insertUtf8(query.utf8(0));
     return numbers;
 }
 
@@ -198,15 +199,28 @@ QString WithOptOutHint(const QString &text, const QString &hint)
     return trimmed + hint;
 }
 
+bool IsOptedOut(const QString &number, const NumberSet &optedOut)
+{
+    return optedOut.contains(number) || (number.size() > 11 && optedOut.contains(OptOutNumber(number)));
+}
+
+int TickedOptedOut(const RecipientList &list, const NumberSet &optedOut)
+{
+    if (optedOut.size() == 0)
+        return 0;
+    int listed = 0;
+    for (int row = 0; row < list.size(); ++row)
+        listed += list.isTicked(row) && IsOptedOut(list.number(row), optedOut);
+    return listed;
+}
+
 int LeaveOutOptedOut(RecipientList &list, const NumberSet &optedOut)
 {
     if (optedOut.size() == 0)
         return 0;
     int left = 0;
     for (int row = 0; row < list.size(); ++row)
-        if (list.isTicked(row) &&
-            (optedOut.contains(list.number(row)) ||
-             (list.number(row).size() > 11 && optedOut.contains(OptOutNumber(list.number(row)))))) {
+        if (list.isTicked(row) && IsOptedOut(list.number(row), optedOut)) {
             list.setTicked(row, false);
             ++left;
         }

@@ -63,6 +63,10 @@ QString OptOutHint();
 // an empty text stays empty. The pages and the charge count the hint too.
 QString WithOptOutHint(const QString &text, const QString &hint);
 
+// Whether a number (as a list holds it) is on the opt-out list.
+bool IsOptedOut(const QString &number, const NumberSet &optedOut);
+// How many ticked entries of a send's list are on the opt-out list.
+int TickedOptedOut(const RecipientList &list, const NumberSet &optedOut);
 // Unticks the listed numbers of a send's list; returns how many ticked
 // entries it unticked.
 int LeaveOutOptedOut(RecipientList &list, const NumberSet &optedOut);

@@ -105,7 +105,7 @@ ResendOutcome resendClaimedRow(Database &db, TBCS_API &api, const QString &accou
     // stays where it is, neither sent nor charged.
     if (optedOut.size() > 0) {
         const qsizetype before = numbers.size();
-        numbers.removeIf([&optedOut](const QString &number) { return optedOut.contains(OptOutNumber(number)); });
+        numbers.removeIf([&optedOut](const QString &number) { return IsOptedOut(number, optedOut); });
         outcome.optedOut = int(before - numbers.size());
         if (numbers.isEmpty())
             return outcome;

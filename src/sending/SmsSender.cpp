@@ -80,7 +80,8 @@ SendResult SmsSender::sendLeavingOut(const RecipientList &mobiles, const Recipie
                           0};
         return result;
     }
-    if (optedOut.size() == 0)
+    // Lists are copied only when one of their ticked numbers is listed.
+    if (TickedOptedOut(mobiles, optedOut) + TickedOptedOut(phones, optedOut) == 0)
         return sendTicked(mobiles, phones, makeCopies, options, current, words, goOnline, 0);
     RecipientList keptMobiles = mobiles;
     RecipientList keptPhones = phones;

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -72,7 +73,10 @@ public:
     int columnIndex(const QString &name) const; // -1 when absent
 
     bool isNull(int column) const;
-    QString text(int column) const;   // empty for NULL
+    QString text(int column) const; // empty for NULL
+    // The UTF-8 bytes of a text value without a copy; valid until the next
+    // step or reset. Empty for NULL.
+    QByteArrayView utf8(int column) const;
     qint64 integer(int column) const; // 0 for NULL
     double real(int column) const;
     bool boolean(int column) const;

@@ -43,8 +43,7 @@ void RecipientListModel::setOptedOut(const NumberSet &numbers)
 
 bool RecipientListModel::isOptedOut(int row) const
 {
-    return m_optedOut.size() > 0 && row >= 0 && row < m_list.size() &&
-           m_optedOut.contains(OptOutNumber(m_list.number(row)));
+    return m_optedOut.size() > 0 && row >= 0 && row < m_list.size() && IsOptedOut(m_list.number(row), m_optedOut);
 }
 
 bool RecipientListModel::setData(const QModelIndex &index, const QVariant &value, int role)
