@@ -70,9 +70,10 @@ int runOptOut(CliContext &context, const QStringList &arguments)
         if (action == QLatin1String("list"))
             return list(context, db);
         if (action == QLatin1String("add")) {
-            const bool added = AddOptOut(db, value, now());
+            OptOutRefusal refusal = OptOutRefusal::None;
+            const bool added = AddOptOut(db, value, now(), &refusal);
             return answer(context, added, QStringLiteral("number=") + quoted(OptOutNumber(value)),
-                          added ? QString() : QStringLiteral("不是手机或小灵通号码，或已在退订名单中。"));
+                          OptOutRefusalMessage(value, refusal));
         }
         if (action == QLatin1String("remove")) {
             const bool removed = RemoveOptOut(db, value);

@@ -128,10 +128,26 @@ NumberSet LoadOptOutNumbers(Database &db)
     return numbers;
 }
 
-bool AddOptOut(Database &db, const QString &number, const QString &time, const QString &message)
+QString OptOutRefusalMessage(const QString &typed, OptOutRefusal refusal)
+{
+    if (refusal == OptOutRefusal::None)
+        return {};
+    return QStringLiteral("“") + typed.trimmed() +
+           (refusal == OptOutRefusal::Listed ? QStringLiteral("”已在退订名单中。")
+                                             : QStringLiteral("”不是手机或小灵通号码。"));
+}
+
+bool AddOptOut(Database &db, const QString &number, const QString &time, OptOutRefusal *why, const QString &message)
 {
     const QString entry = OptOutNumber(number);
-    return isNumber(entry) && insertNumber(db, entry, time, message);
+    OptOutRefusal refusal = OptOutRefusal::None;
+    if (!isNumber(entry))
+        refusal = OptOutRefusal::NotANumber;
+    else if (!insertNumber(db, entry, time, message))
+        refusal = OptOutRefusal::Listed;
+    if (why)
+        *why = refusal;
+    return refusal == OptOutRefusal::None;
 }
 
 bool RemoveOptOut(Database &db, const QString &number)

@@ -39,7 +39,11 @@ std::vector<OptOutEntry> OptOutEntries(Database &db); // newest first
 NumberSet LoadOptOutNumbers(Database &db);
 
 // Adds a number by hand; false when it is no number or listed already.
-bool AddOptOut(Database &db, const QString &number, const QString &time,
+// Why a number entered by hand was not added.
+enum class OptOutRefusal { None, NotANumber, Listed };
+// "“N”不是手机或小灵通号码。" or "“N”已在退订名单中。" for the number as typed.
+QString OptOutRefusalMessage(const QString &typed, OptOutRefusal refusal);
+bool AddOptOut(Database &db, const QString &number, const QString &time, OptOutRefusal *why = nullptr,
                const QString &message = QStringLiteral("手工添加"));
 bool RemoveOptOut(Database &db, const QString &number);
 

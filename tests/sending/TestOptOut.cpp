@@ -246,7 +246,9 @@ private slots:
         CliRun run = cli({QStringLiteral("add"), QStringLiteral("+8613800000001")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.lines().value(0), QStringLiteral("result=0 number=13800000001"));
-        QCOMPARE(cli({QStringLiteral("add"), QStringLiteral("13800000001")}).exitCode, 1);
+        const CliRun again = cli({QStringLiteral("add"), QStringLiteral("13800000001")});
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(again.lines().value(1), QStringLiteral("“13800000001”已在退订名单中。"));
         run = cli({});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.lines().size(), 1);

@@ -262,7 +262,8 @@ int main(int argc, char *argv[])
     {
         // Two numbers on the opt-out list, one of them from a reply.
         Database &db = dataModule.ADOConnection();
-        AddOptOut(db, QStringLiteral("13800138000"), QStringLiteral("2026-12-30 09:12:05"), QStringLiteral("TD"));
+        AddOptOut(db, QStringLiteral("13800138000"), QStringLiteral("2026-12-30 09:12:05"), nullptr,
+                  QStringLiteral("TD"));
         AddOptOut(db, QStringLiteral("13912345678"), QStringLiteral("2026-12-31 10:00:00"));
         ok &= saveDialog<TfrmOptOutList>(folder, QStringLiteral("optout"));
         db.exec(QStringLiteral("DELETE FROM MYN_OptOut"));

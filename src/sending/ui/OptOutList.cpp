@@ -11,8 +11,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-#include <algorithm>
-
 namespace {
 
 QString now()
@@ -69,14 +67,9 @@ void TfrmOptOutList::btnAddClick()
         number.trimmed().isEmpty())
         return;
     GuardedCommand([&] {
-        if (AddOptOut(SharedDatabase(), number, now()))
-            return;
-        // Say which of the two it was.
-        const QString entered = OptOutNumber(number);
-        const bool listed = std::any_of(m_entries.begin(), m_entries.end(),
-                                        [&](const OptOutEntry &entry) { return entry.number == entered; });
-        Warn(QStringLiteral("“") + number.trimmed() +
-             (listed ? QStringLiteral("”已在退订名单中。") : QStringLiteral("”不是手机或小灵通号码。")));
+        OptOutRefusal refusal = OptOutRefusal::None;
+        if (!AddOptOut(SharedDatabase(), number, now(), &refusal))
+            Warn(OptOutRefusalMessage(number, refusal));
     });
     reload();
 }
