@@ -32,7 +32,7 @@ PageCounts CountPages(const QString &text, bool online, int mobilePageChars)
 {
     if (!online)
         return {};
-    const qsizetype length = text.trimmed().size();
+    const qsizetype length = CharacterCount(text.trimmed());
     return {pagesFor(length, MobilePageLength(mobilePageChars)), pagesFor(length, kPhsPageChars)};
 }
 
@@ -102,7 +102,7 @@ CheckOutcome CheckBeforeOnline(const ListCounts &lists, const MessageOptions &op
     const QString text = options.text.trimmed();
     if (text.isEmpty())
         return refuse(SendCheck::EmptyText, QStringLiteral("请输入短信内容！"), kConfirmation);
-    if (options.longMode && text.size() > limits.longSmsMaxChars)
+    if (options.longMode && CharacterCount(text) > limits.longSmsMaxChars)
         return refuse(SendCheck::LongTooLong,
                       QStringLiteral("长短信模式发送 总长度不能大于") + QString::number(limits.longSmsMaxChars) +
                           QStringLiteral("字！"),
@@ -172,7 +172,7 @@ int ChargedMessages(const QString &page, bool longMessage, int longSmsFeeChars)
 {
     if (!longMessage || longSmsFeeChars < 1)
         return 1;
-    return qMax(1, pagesFor(page.size(), longSmsFeeChars));
+    return qMax(1, pagesFor(CharacterCount(page), longSmsFeeChars));
 }
 
 void SendTally::add(int result, int count, int chargePerNumber, bool noAnswer)

@@ -2,6 +2,31 @@
 
 #include <algorithm>
 
+namespace {
+
+bool startsPair(QStringView text, qsizetype at)
+{
+    return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
+}
+
+// The position count characters after at (or the end of the text).
+qsizetype advance(QStringView text, qsizetype at, qsizetype count)
+{
+    for (; count > 0 && at < text.size(); --count)
+        at += startsPair(text, at) ? 2 : 1;
+    return at;
+}
+
+} // namespace
+
+qsizetype CharacterCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype at = 0; at < text.size(); at = advance(text, at, 1))
+        ++count;
+    return count;
+}
+
 QString PagePrefix(const QString &pattern, int page)
 {
     QString prefix = pattern;
@@ -12,13 +37,12 @@ QStringList SplitPages(const QString &text, int length, const QString &pattern, 
 {
     QStringList pages;
     qsizetype at = 0;
-    const qsizetype total = text.size();
-    for (int page = 1; at < total; ++page) {
+    for (int page = 1; at < text.size(); ++page) {
         const QString prefix = numbering ? PagePrefix(pattern, page) : QString();
-        const qsizetype room = std::max<qsizetype>(1, length - prefix.size());
-        const qsizetype take = std::min(room, total - at);
-        pages.append(prefix + text.mid(at, take));
-        at += take;
+        const qsizetype room = std::max<qsizetype>(1, length - CharacterCount(prefix));
+        const qsizetype end = advance(text, at, room);
+        pages.append(prefix + text.mid(at, end - at));
+        at = end;
     }
     return pages;
 }

@@ -3,6 +3,7 @@
 #include "contacts/GroupTree.h"
 #include "platform/TextCodec.h"
 #include "platform/db/Database.h"
+#include "sending/SplitPages.h"
 
 #include <QSaveFile>
 
@@ -19,7 +20,7 @@ std::vector<Phrase> PhrasesOfGroup(Database &db, int groupId)
 
 int PhraseLength(const QString &text)
 {
-    return int(text.toUcs4().size());
+    return int(CharacterCount(text));
 }
 
 QString PhraseLengthHint(const QString &text)

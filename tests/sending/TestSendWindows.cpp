@@ -363,6 +363,13 @@ private slots:
                  QStringLiteral("短信内容71字，手机2条，小灵通2条。"));
         QCOMPARE(child<QLabel>(&window, "lblSmsCountDisplay")->text(),
                  QStringLiteral("共记8条短信：手机6条　小灵通2条"));
+        // Characters as the user sees them: an emoji is one, and 70 of them fill one mobile page.
+        child<QPlainTextEdit>(&window, "mmoSmsContent")->setPlainText(QStringLiteral("你好😀明天见"));
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(),
+                 QStringLiteral("短信内容6字，手机1条，小灵通1条。"));
+        child<QPlainTextEdit>(&window, "mmoSmsContent")->setPlainText(QStringLiteral("😀").repeated(70));
+        QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(),
+                 QStringLiteral("短信内容70字，手机1条，小灵通2条。"));
         Session::IsOnline = false;
         child<QPlainTextEdit>(&window, "mmoSmsContent")->setPlainText(QStringLiteral("abc"));
         QCOMPARE(child<QLabel>(&window, "lblSmsConDisplay")->text(),

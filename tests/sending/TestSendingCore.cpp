@@ -254,6 +254,18 @@ private slots:
         QTest::newRow("length leaves no room")
             << QStringLiteral("abc") << 3 << QStringLiteral("(N)") << true
             << QStringList{QStringLiteral("(1)a"), QStringLiteral("(2)b"), QStringLiteral("(3)c")};
+        // A character outside the BMP (two UTF-16 units) counts one and is never cut in two.
+        const QString smile = QStringLiteral("😀");
+        const QString t69 = QString(69, QLatin1Char('a'));
+        QTest::newRow("pair at the end of a page") << t69 + smile + QStringLiteral("b") << 70 << QString() << false
+                                                   << QStringList{t69 + smile, QStringLiteral("b")};
+        QTest::newRow("pair across a numbered cut")
+            << QStringLiteral("ab") + smile + smile << 5 << QStringLiteral("(N)") << true
+            << QStringList{QStringLiteral("(1)ab"), QStringLiteral("(2)") + smile + smile};
+        QTest::newRow("pairs only") << smile.repeated(3) << 1 << QString() << false << QStringList{smile, smile, smile};
+        QTest::newRow("lone surrogate is one character")
+            << QString(QChar(0xd83d)) + QStringLiteral("xy") << 2 << QString() << false
+            << QStringList{QString(QChar(0xd83d)) + QStringLiteral("x"), QStringLiteral("y")};
         QTest::newRow("zero length") << QStringLiteral("ab") << 0 << QString() << false
                                      << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     }
@@ -369,6 +381,8 @@ private slots:
             << QStringLiteral("长短信模式发送 总长度不能大于500字！") << 3;
         QTest::newRow("long at the limit")
             << 5 << 5 << tooLong.left(500) << true << qint64(0) << int(SendCheck::Passed) << QString() << 0;
+        QTest::newRow("long limit counts an emoji once") << 5 << 5 << QStringLiteral("😀").repeated(500) << true
+                                                         << qint64(0) << int(SendCheck::Passed) << QString() << 0;
         QTest::newRow("schedule past before forbidden word")
             << 5 << 5 << QStringLiteral("开发票") << false << qint64(-60) << int(SendCheck::ScheduleWindow)
             << QStringLiteral("定时短信发送时间不得小于当前时间，并且时间不得大于一年！") << 3;

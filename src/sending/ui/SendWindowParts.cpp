@@ -7,6 +7,7 @@
 #include "sending/OptOut.h"
 #include "sending/SendPlan.h"
 #include "sending/SmsSender.h"
+#include "sending/SplitPages.h"
 
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
@@ -152,7 +153,7 @@ void ShowPageCounters(QLabel *contentLabel, QLabel *totalLabel, const QString &t
 {
     const PageCounts pages = CountPages(text, Session::IsOnline, Session::MobilePageChars);
     contentLabel->setText(QStringLiteral("短信内容%1字，手机%2条，小灵通%3条。")
-                              .arg(text.trimmed().size())
+                              .arg(CharacterCount(text.trimmed()))
                               .arg(pages.mobilePages)
                               .arg(pages.phsPages));
     const qint64 mobile = qint64(tels.ticked()) * pages.mobilePages;
