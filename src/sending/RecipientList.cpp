@@ -34,6 +34,19 @@ bool RecipientList::prepend(const QString &number, bool ticked)
     return true;
 }
 
+void RecipientList::addTicked(const QStringList &numbers)
+{
+    NumberSet listed;
+    for (const QString &number : numbers)
+        if (!append(number, true) && !number.isEmpty())
+            listed.insert(number);
+    if (listed.size() == 0)
+        return;
+    for (int row = 0; row < size(); ++row)
+        if (!isTicked(row) && listed.contains(number(row)))
+            setTicked(row, true);
+}
+
 void RecipientList::removeTickedThrough(int position)
 {
     if (position <= 0)

@@ -28,6 +28,9 @@ public:
     // Adds a number at the end or at the top; false when it is there already.
     bool append(const QString &number, bool ticked);
     bool prepend(const QString &number, bool ticked);
+    // Adds numbers picked for this send: new ones at the end, ticked; those
+    // listed already are ticked where they stand. Nothing is taken away.
+    void addTicked(const QStringList &numbers);
 
     // Takes out the ticked entries up to position (1-based), those a stopped
     // send reached; the others keep their order and their marks.

@@ -390,8 +390,13 @@ private slots:
         fillBook();
         SetContactPicker(PickClientNumbers);
         auto *send = new TfrmSendSms;
-        send->InitialTels = QStringLiteral("13500135000");
+        // Numbers the window holds already, one typed: the import adds to them.
+        send->InitialTels = QStringLiteral("13500135000,13800138000");
         send->show();
+        auto *typed = send->findChild<QLineEdit *>(QStringLiteral("edtAddTelNo"));
+        typed->setText(QStringLiteral("13600136000"));
+        QTest::keyClick(typed, Qt::Key_Return);
+        emit send->findChild<QLabel *>(QStringLiteral("lblTelsNone"))->linkActivated(QStringLiteral("none"));
         auto *import = send->findChild<QPushButton *>(QStringLiteral("bsSkinButton5"));
         QVERIFY(import->isEnabled());
         whileModal([&] { import->click(); },
@@ -408,12 +413,18 @@ private slots:
                        picker->findChild<QLabel *>(QStringLiteral("lblSelectAll"))->linkActivated(QString());
                        picker->btnOKClick();
                    });
-        // The picked lists replace what the window held, all ticked.
-        QCOMPARE(sorted(send->tels().list().numbers()),
+        // The picked numbers join what the window held, without repeats:
+        // new ones at the end, ticked; a picked one listed already is ticked
+        // where it stands; the others keep their place and their mark.
+        QCOMPARE(send->tels().list().numbers(),
+                 (QStringList{QStringLiteral("13600136000"), QStringLiteral("13500135000"),
+                              QStringLiteral("13800138000"), QStringLiteral("13900139000")}));
+        QCOMPARE(send->tels().list().tickedNumbers(),
                  (QStringList{QStringLiteral("13800138000"), QStringLiteral("13900139000")}));
         QCOMPARE(send->phones().list().numbers(), QStringList{QStringLiteral("03712345678")});
-        QCOMPARE(send->tels().ticked(), 2);
         QCOMPARE(send->phones().ticked(), 1);
+        QCOMPARE(send->findChild<QLabel *>(QStringLiteral("lblTelsDisplay"))->text(),
+                 QStringLiteral("手机号码 共4个 选择2个"));
         send->reject();
         SetContactPicker(nullptr);
         send = new TfrmSendSms;

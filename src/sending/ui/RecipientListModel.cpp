@@ -82,6 +82,14 @@ bool RecipientListModel::prepend(const QString &number, bool ticked)
     return true;
 }
 
+void RecipientListModel::addTicked(const QStringList &numbers)
+{
+    beginResetModel();
+    m_list.addTicked(numbers);
+    endResetModel();
+    emit countsChanged(total(), ticked());
+}
+
 void RecipientListModel::clear()
 {
     beginResetModel();

@@ -31,6 +31,8 @@ public:
 
     void assign(const QStringList &numbers, bool ticked);
     bool prepend(const QString &number, bool ticked);
+    // RecipientList::addTicked.
+    void addTicked(const QStringList &numbers);
     void clear();
     // RecipientList::removeTickedThrough.
     void removeTickedThrough(int position);

@@ -195,8 +195,9 @@ void TfrmSendSms::bsSkinButton5Click()
     QStringList mobiles, phones;
     if (!contactPicker()(this, &mobiles, &phones))
         return;
-    m_tels.assign(mobiles, true);
-    m_phones.assign(phones, true);
+    // Added to what the lists hold, so numbers typed or imported before are kept.
+    m_tels.addTicked(mobiles);
+    m_phones.addTicked(phones);
 }
 
 void TfrmSendSms::showListCounts()
