@@ -1,5 +1,7 @@
 #include "sending/Numbers.h"
 
+#include <algorithm>
+
 namespace {
 
 // Each list as one text with every entry between dashes, so a prefix matches
@@ -19,12 +21,32 @@ const QString &phsText()
     return text;
 }
 
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 bool allDigits(QStringView text)
 {
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// Blanks and the hyphens and dashes address books and word processors put
+// between groups of digits.
+bool isDigitSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case u'-':
+    case 0x2010: // hyphen
+    case 0x2011: // non-breaking hyphen
+    case 0x2012: // figure dash
+    case 0x2013: // en dash
+    case 0x2212: // minus sign
+    case 0xFF0D: // full-width hyphen-minus
+        return true;
+    default:
+        return c.isSpace();
+    }
 }
 
 bool hasPrefix(const QString &list, QStringView text)
@@ -55,6 +77,30 @@ bool IsMobileNumber(QStringView text, NumberPlan plan)
 bool IsPhsNumber(const QString &text)
 {
     return (text.size() == 11 || text.size() == 12) && allDigits(text) && hasPrefix(phsText(), text);
+}
+
+QString EnteredNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (std::none_of(trimmed.cbegin(), trimmed.cend(), isDigitSeparator))
+        return trimmed;
+    QString number;
+    number.reserve(trimmed.size());
+    bool separated = false; // a separator since the last digit
+    for (qsizetype at = 0; at < trimmed.size(); ++at) {
+        const QChar c = trimmed[at];
+        if (isDigit(c)) {
+            number += c;
+            separated = false;
+        } else if (c == QLatin1Char('+') && at == 0) {
+            number += c;
+        } else if (isDigitSeparator(c) && !number.isEmpty() && isDigit(number.back())) {
+            separated = true;
+        } else {
+            return trimmed; // not a number written in groups
+        }
+    }
+    return separated ? trimmed : number; // a trailing separator: not in groups either
 }
 
 const QStringList &MobilePrefixes()

@@ -18,6 +18,13 @@ bool IsMobileNumber(QStringView text, NumberPlan plan);
 // the PHS prefixes.
 bool IsPhsNumber(const QString &text);
 
+// A number as a user types or pastes it: trimmed, and when it is digits
+// broken up by blanks (full-width ones too) or hyphens, as address books
+// write numbers ("138 0013 8002", "138-0013-8002"), with those taken out. A
+// leading "+" stays. Any other text comes back only trimmed, so whatever was
+// no number stays none.
+QString EnteredNumber(const QString &text);
+
 // The prefix lists in the program's order (the mobile list is the plan of 2010).
 const QStringList &MobilePrefixes();
 const QStringList &PhsPrefixes();

@@ -89,7 +89,7 @@ ReplyIntent ClassifyReply(const QString &text)
 QString OptOutNumber(const QString &number)
 {
     static const QRegularExpression prefixed(QStringLiteral("^(?:\\+86|0086|86)(1\\d{10})$"));
-    const QString trimmed = number.trimmed();
+    const QString trimmed = EnteredNumber(number);
     if (trimmed.size() <= 11)
         return trimmed; // no room for a prefix: the common case, without the expression
     const QRegularExpressionMatch match = prefixed.match(trimmed);

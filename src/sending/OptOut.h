@@ -20,7 +20,7 @@ enum class ReplyIntent { None, OptOut, OptIn };
 // it do not matter ("td。", "ＴＤ", " 退订！"), anything more does ("T恤到货了").
 ReplyIntent ClassifyReply(const QString &text);
 
-// The number a reply or an entry stands for: trimmed, with a country prefix
+// The number a reply or an entry stands for: as EnteredNumber gives it, with a country prefix
 // (+86, 0086, 86) in front of an 11-digit mobile number taken off.
 QString OptOutNumber(const QString &number);
 

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(int(ClassifyReply(text)), intent);
     }
 
-    void numbersLoseTheCountryPrefix_data()
+    void numbersLoseTheCountryPrefixAndGroupBreaks_data()
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("listed");
@@ -101,9 +101,24 @@ private slots:
         QTest::newRow("86") << QStringLiteral("8613800138000") << QStringLiteral("13800138000");
         QTest::newRow("plain, blanks around") << QStringLiteral(" 13800138000 ") << QStringLiteral("13800138000");
         QTest::newRow("a PHS number stays") << QStringLiteral("03712345678") << QStringLiteral("03712345678");
+        // Written in groups, as address books give numbers.
+        QTest::newRow("blanks inside") << QStringLiteral("138 0013 8000") << QStringLiteral("13800138000");
+        QTest::newRow("hyphens inside") << QStringLiteral("138-0013-8000") << QStringLiteral("13800138000");
+        QTest::newRow("full-width blanks, dashes")
+            << QStringLiteral("138　0013－8000") << QStringLiteral("13800138000");
+        QTest::newRow("+86 in groups") << QStringLiteral("+86 138-0013-8000") << QStringLiteral("13800138000");
+        QTest::newRow("PHS with its area code apart")
+            << QStringLiteral("0371 - 2345678") << QStringLiteral("03712345678");
+        // Anything else stays as it was written, and so no number.
+        QTest::newRow("letter among the groups") << QStringLiteral("138 0013 800a") << QStringLiteral("138 0013 800a");
+        QTest::newRow("leading hyphen") << QStringLiteral("-13800138000") << QStringLiteral("-13800138000");
+        QTest::newRow("trailing hyphen") << QStringLiteral("13800138000-") << QStringLiteral("13800138000-");
+        QTest::newRow("blank after +") << QStringLiteral("+ 8613800138000") << QStringLiteral("+ 8613800138000");
+        QTest::newRow("two numbers") << QStringLiteral("13800138000, 13900139000")
+                                     << QStringLiteral("13800138000, 13900139000");
         QTest::newRow("86 and no mobile stays") << QStringLiteral("8603712345678") << QStringLiteral("8603712345678");
     }
-    void numbersLoseTheCountryPrefix()
+    void numbersLoseTheCountryPrefixAndGroupBreaks()
     {
         QFETCH(QString, number);
         QFETCH(QString, listed);

@@ -205,13 +205,24 @@ private slots:
             {"13800138000", QStringLiteral("号码 13800138000 已在手机号码列表中。")},
             {"03712345678", QStringLiteral("号码 03712345678 已在小灵通号码列表中。")},
             {"14000000000", QStringLiteral("“14000000000") + notANumber},
+            // Pasted in groups from an address book: taken without the breaks.
+            {"138 0013 8002", QString()},
+            {"138-0013-8002", QStringLiteral("号码 13800138002 已在手机号码列表中。")},
+            {"138　0013　8003", QString()},
+            {"0371-2345679", QString()},
+            {"138 0013 800a", QStringLiteral("“138 0013 800a") + notANumber},
             {"", QString()},
         };
         for (const auto &entry : entries) {
             DialogScript::clearShown();
-            if (QString::fromLatin1(entry.typed).isEmpty())
+            const QString typed = QString::fromUtf8(entry.typed);
+            if (typed.isEmpty())
                 edit->clear();
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(entry.typed));
+            // Typed key by key; text beyond ASCII comes in as a paste would bring it.
+            if (typed.toLatin1() == entry.typed)
+                QTest::keyClicks(QApplication::focusWidget(), typed);
+            else
+                edit->insert(typed);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), edit);
             if (entry.refusal.isEmpty()) {
@@ -221,16 +232,18 @@ private slots:
             }
             QCOMPARE(lastMessage(), entry.refusal);
             QCOMPARE(messages().last().kind, int(MsgKind::Warning));
-            QCOMPARE(edit->text(), QString::fromLatin1(entry.typed));
+            QCOMPARE(edit->text(), typed);
             QCOMPARE(edit->selectedText(), edit->text());
         }
         edit->setText(QStringLiteral("13900139000"));
         QTest::mouseClick(child<QPushButton>(&window, "btnAddTelNo"), Qt::LeftButton);
         QCOMPARE(window.tels().list().numbers(),
-                 QStringList({QStringLiteral("13900139000"), QStringLiteral("13800138000")})); // at the top
-        QCOMPARE(window.phones().list().numbers(), QStringList{QStringLiteral("03712345678")});
-        QCOMPARE(child<QLabel>(&window, "lblTelsDisplay")->text(), QStringLiteral("手机号码 共2个 选择2个"));
-        QCOMPARE(child<QLabel>(&window, "lblPhonesDisplay")->text(), QStringLiteral("小灵通号码 共1个 选择1个"));
+                 QStringList({QStringLiteral("13900139000"), QStringLiteral("13800138003"),
+                              QStringLiteral("13800138002"), QStringLiteral("13800138000")})); // at the top
+        QCOMPARE(window.phones().list().numbers(),
+                 QStringList({QStringLiteral("03712345679"), QStringLiteral("03712345678")}));
+        QCOMPARE(child<QLabel>(&window, "lblTelsDisplay")->text(), QStringLiteral("手机号码 共4个 选择4个"));
+        QCOMPARE(child<QLabel>(&window, "lblPhonesDisplay")->text(), QStringLiteral("小灵通号码 共2个 选择2个"));
         QCOMPARE(QApplication::focusWidget(), edit);
         QVERIFY(window.isVisible()); // Enter never closed the window
     }
@@ -621,7 +634,13 @@ private slots:
         DialogScript::queueInput(QStringLiteral("8613800000002")); // listed just now, written otherwise
         window.btnAddClick();
         QCOMPARE(lastMessage(), QStringLiteral("“8613800000002”已在退订名单中。"));
-        QCOMPARE(window.entries().size(), size_t(2));
+        DialogScript::queueInput(QStringLiteral("+86 138-0000-0002")); // and in groups, as address books write it
+        window.btnAddClick();
+        QCOMPARE(lastMessage(), QStringLiteral("“+86 138-0000-0002”已在退订名单中。"));
+        DialogScript::queueInput(QStringLiteral("138 0000 0005"));
+        window.btnAddClick();
+        QVERIFY(LoadOptOutNumbers(db()).contains(QStringLiteral("13800000005")));
+        QCOMPARE(window.entries().size(), size_t(3));
 
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in.txt"));
@@ -632,15 +651,15 @@ private slots:
         DialogScript::queueOpenFileName(in);
         window.btnImportClick();
         QCOMPARE(lastMessage(), QStringLiteral("导入完成：加入名单 1 个号码，已在名单中 1 个，不是号码的行 1 行。"));
-        QCOMPARE(window.entries().size(), size_t(3));
+        QCOMPARE(window.entries().size(), size_t(4));
 
         const QString out = dir.filePath(QStringLiteral("out.txt"));
         DialogScript::queueSaveFileName(out);
         window.btnExportClick();
-        QCOMPARE(lastMessage(), QStringLiteral("导出完成，共3个号码。"));
+        QCOMPARE(lastMessage(), QStringLiteral("导出完成，共4个号码。"));
         QFile exported(out);
         QVERIFY(exported.open(QIODevice::ReadOnly));
-        QCOMPARE(exported.readAll().count("\r\n"), 3);
+        QCOMPARE(exported.readAll().count("\r\n"), 4);
 
         // Taking numbers off asks first; Cancel keeps them.
         int first = -1;
@@ -650,11 +669,11 @@ private slots:
         window.selectRows({first});
         DialogScript::queueMsgBoxAnswer(mrCancel);
         window.btnRemoveClick();
-        QCOMPARE(window.entries().size(), size_t(3));
+        QCOMPARE(window.entries().size(), size_t(4));
         window.selectRows({first});
         DialogScript::queueMsgBoxAnswer(mrOk);
         window.btnRemoveClick();
-        QCOMPARE(window.entries().size(), size_t(2));
+        QCOMPARE(window.entries().size(), size_t(3));
         QVERIFY(!LoadOptOutNumbers(db()).contains(QStringLiteral("13800000001")));
     }
 

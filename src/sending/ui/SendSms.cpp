@@ -164,7 +164,7 @@ MessageOptions TfrmSendSms::messageOptions() const
 
 void TfrmSendSms::btnAddTelNoClick()
 {
-    const QString number = ui->edtAddTelNo->text().trimmed();
+    const QString number = EnteredNumber(ui->edtAddTelNo->text());
     ui->edtAddTelNo->setFocus();
     if (number.isEmpty()) {
         ui->edtAddTelNo->clear();
@@ -182,7 +182,7 @@ void TfrmSendSms::btnAddTelNoClick()
         Warn(QStringLiteral("号码 ") + number + QStringLiteral(" 已在") +
              (mobile ? QStringLiteral("手机号码") : QStringLiteral("小灵通号码")) + QStringLiteral("列表中。"));
     else
-        Warn(QStringLiteral("“") + number +
+        Warn(QStringLiteral("“") + ui->edtAddTelNo->text().trimmed() +
              QStringLiteral("”不是手机号码或小灵通号码，没有添加：手机号码为11位数字，小灵通号码为区号加号码，"
                             "共11或12位数字。"));
     ui->edtAddTelNo->selectAll();
