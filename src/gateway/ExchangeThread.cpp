@@ -63,12 +63,18 @@ ExchangeThread::ExchangeThread(ExchangeWaiter *waiter) : m_waiter(waiter) {}
 ExchangeThread::~ExchangeThread()
 {
     // A failure nobody waited for stays here.
-    if (m_thread.joinable()) {
-        try {
-            wait();
-        } catch (...) {
-        }
+    try {
+        wait();
+    } catch (...) {
     }
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
 }
 
 bool ExchangeThread::finished()
@@ -77,45 +83,62 @@ bool ExchangeThread::finished()
     return m_finished;
 }
 
-void ExchangeThread::start(std::function<void()> work)
+void ExchangeThread::work()
 {
-    wait();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_finished = false;
-    }
-    m_cancelled = false;
-    m_thread = std::thread([this, work = std::move(work)] {
-        t_cancelled = &m_cancelled;
+    t_cancelled = &m_cancelled;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_quit || m_work; });
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::exchange(m_work, nullptr);
+        lock.unlock();
         std::exception_ptr error;
         try {
             work();
         } catch (...) {
             error = std::current_exception();
         }
-        t_cancelled = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_error = error;
-            m_finished = true;
-        }
-        m_done.notify_all();
+        lock.lock();
+        m_error = error;
+        m_finished = true;
+        m_woken = false;
+        m_changed.notify_all();
+        // The waiter is told outside the lock; wait() returns only after
+        // that, so the waiter outlives the call.
+        lock.unlock();
         if (m_waiter)
             m_waiter->wake();
-    });
+        lock.lock();
+        m_woken = true;
+        m_changed.notify_all();
+    }
+}
+
+void ExchangeThread::start(std::function<void()> work)
+{
+    wait();
+    m_cancelled = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = false;
+        m_work = std::move(work);
+    }
+    m_started = true;
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { this->work(); });
+    m_changed.notify_all();
 }
 
 void ExchangeThread::wait()
 {
-    if (!m_thread.joinable())
+    if (!m_started)
         return;
-    if (m_waiter) {
+    if (m_waiter)
         m_waiter->waitUntil([this] { return finished(); });
-    } else {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_finished; });
-    }
-    m_thread.join();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_finished && m_woken; });
+    m_started = false;
     if (std::exception_ptr error = std::exchange(m_error, nullptr))
         std::rethrow_exception(error);
 }

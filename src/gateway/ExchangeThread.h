@@ -65,7 +65,7 @@ public:
     // Returns once the exchange in flight (if any) is over; an exception the
     // work let out is raised here, on the calling thread.
     void wait();
-    bool busy() const { return m_thread.joinable(); }
+    bool busy() const { return m_started; }
     // Starts and waits.
     void run(std::function<void()> work);
 
@@ -77,13 +77,21 @@ public:
     static bool cancelRequested();
 
 private:
+    // One worker runs every exchange of this object: a send makes one
+    // exchange per page, and a thread started for each costs more than a
+    // short exchange with a near gateway.
+    void work();
     bool finished();
 
     ExchangeWaiter *m_waiter;
     std::thread m_thread;
     std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = true;
+    std::condition_variable m_changed;
+    std::function<void()> m_work; // handed to the worker, not yet taken
+    bool m_finished = true;       // the last work is over
+    bool m_woken = true;          // and the waiter was told so
+    bool m_quit = false;
+    bool m_started = false; // started and not yet waited for
     std::atomic<bool> m_cancelled{false};
     std::exception_ptr m_error;
 };

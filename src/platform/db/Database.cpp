@@ -83,6 +83,7 @@ void Database::close()
     // The checkpoints' connection goes first, so that this one is the last
     // and folds the log in.
     m_checkpointer.reset();
+    dropCached();
     // Statements still alive are finalised by their owners; close_v2 defers
     // the close until then instead of failing.
     sqlite3_close_v2(m_db);
@@ -160,6 +161,36 @@ bool Database::tryExec(const QString &sql, QString *error) noexcept
 Statement Database::prepare(const QString &sql)
 {
     return Statement(m_db, sql);
+}
+
+Statement Database::takeCached(const QString &sql)
+{
+    const auto found = m_cached.find(sql);
+    if (found == m_cached.end())
+        return prepare(sql);
+    Statement statement(m_db, found->second);
+    m_cached.erase(found);
+    return statement;
+}
+
+void Database::giveBack(const QString &sql, Statement statement)
+{
+    if (!m_db || statement.m_db != m_db || m_cached.count(sql))
+        return;
+    if (m_cached.size() >= kCachedStatements)
+        dropCached();
+    // Reset, a statement holds no lock and no value of its last run.
+    sqlite3_stmt *stmt = statement.release();
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    m_cached.emplace(sql, stmt);
+}
+
+void Database::dropCached()
+{
+    for (const auto &entry : m_cached)
+        sqlite3_finalize(entry.second);
+    m_cached.clear();
 }
 
 void Database::setProgressHandler(int steps, std::function<bool()> tick)

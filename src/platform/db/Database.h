@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 class Clock;
@@ -70,26 +71,31 @@ public:
 
     Statement prepare(const QString &sql); // throws DbError
 
-    // Prepares, binds the values in order and runs a statement without rows;
-    // returns the number of rows changed.
+    // Prepares (or takes from the connection's cache), binds the values in
+    // order and runs a statement without rows; returns the number of rows
+    // changed.
     template<typename... Args>
     int execute(const QString &sql, const Args &...values)
     {
-        Statement statement = prepare(sql);
+        Statement statement = takeCached(sql);
         int index = 1;
         (statement.bind(index++, values), ...);
         statement.exec();
-        return changes();
+        const int changed = changes();
+        giveBack(sql, std::move(statement));
+        return changed;
     }
 
     // The first column of the first row, or a null QVariant without rows.
     template<typename... Args>
     QVariant queryValue(const QString &sql, const Args &...values)
     {
-        Statement statement = prepare(sql);
+        Statement statement = takeCached(sql);
         int index = 1;
         (statement.bind(index++, values), ...);
-        return statement.step() ? statement.value(0) : QVariant();
+        QVariant value = statement.step() ? statement.value(0) : QVariant();
+        giveBack(sql, std::move(statement));
+        return value;
     }
 
     // Calls tick every `steps` engine steps while a statement of this
@@ -133,7 +139,17 @@ public:
     static QString logIndexFile(const QString &file);
 
 private:
+    // execute() and queryValue() keep their statements prepared: a send
+    // runs the same few statements for every page, and preparing one costs
+    // more than running it. A statement in use is out of the cache, so a
+    // statement run inside another of the same text gets its own.
+    Statement takeCached(const QString &sql);
+    void giveBack(const QString &sql, Statement statement);
+    void dropCached();
+    static constexpr int kCachedStatements = 48;
+
     sqlite3 *m_db = nullptr;
+    std::unordered_map<QString, sqlite3_stmt *> m_cached;
     QString m_file;
     QByteArray m_key;
     const Clock *m_clock = nullptr;

@@ -112,6 +112,12 @@ Statement::~Statement()
     sqlite3_finalize(m_stmt);
 }
 
+sqlite3_stmt *Statement::release()
+{
+    m_db = nullptr;
+    return std::exchange(m_stmt, nullptr);
+}
+
 void Statement::check(int rc) const
 {
     if (rc != SQLITE_OK)

@@ -97,6 +97,12 @@ public:
     sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
+    friend class Database;
+    // Takes over a statement prepared before (Database's cache).
+    Statement(sqlite3 *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
+    // Gives the statement up without finalising it.
+    sqlite3_stmt *release();
+
     int requireColumn(const QString &name) const; // throws when absent
     void check(int rc) const;
 
