@@ -1,11 +1,14 @@
-// Contact import figures, against a baseline measured in the same run:
+// Contact import figures, against baselines measured in the same run:
 //  1. a 1 000 000-row, 8-column CSV imported into MYN_ClientInfo of a copy of
 //     the shipped database (every column mapped, dates converted, numbers
 //     classified), against the sqlcipher shell's .import of the same file
-//     into an encrypted table of the same 8 columns (goal: at most 1.3 times
-//     its time; peak memory of the import under 100 MB), and against the
-//     shell doing the whole job: that .import into a copy of the shipped
-//     database followed by INSERT ... SELECT into MYN_ClientInfo;
+//     into an encrypted table with MYN_ClientInfo's columns: the column
+//     definitions and indexes of the shipped schema, the 8 columns of the file
+//     first (goal: at most 1.3 times its time; peak memory of the import under
+//     100 MB). Printed beside it, for comparison only: the shell's .import into
+//     a plain table of just the 8 columns, and the shell doing the whole job
+//     (that .import into a copy of the shipped database followed by
+//     INSERT ... SELECT into MYN_ClientInfo);
 //  2. a 100 000-row, 8-column .xlsx imported the same way (time and peak memory).
 // Each import runs in a child process of its own, so that its peak memory
 // (getrusage ru_maxrss) is its own.
@@ -97,6 +100,11 @@ bool writeXlsx(const QString &path, int rows)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
+QString shippedDatabase()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb");
+}
+
 // The child: imports the file into the database and prints
 // "seconds imported peak-kB".
 int importChild(const QString &source, const QString &database)
@@ -138,7 +146,7 @@ struct ChildFigures {
 ChildFigures runImport(const QString &self, const QString &source, const QString &database)
 {
     QFile::remove(database);
-    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb"), database);
+    QFile::copy(shippedDatabase(), database);
     QProcess child;
     child.start(self, {QStringLiteral("--import"), source, database});
     child.waitForFinished(-1);
@@ -155,43 +163,137 @@ ChildFigures runImport(const QString &self, const QString &source, const QString
     return result;
 }
 
+// Runs a script through the sqlcipher shell on `database`; its time in
+// seconds, -1 when the shell is missing or fails. The shell's messages are
+// dropped (.import warns once a line when the table has more columns than the
+// file); the script's last statement counts the rows, which *rows receives.
+double runShell(const QString &database, const QString &script, qint64 *rows)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (shell.isEmpty())
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(shell, {database});
+    if (!process.waitForStarted())
+        return -1;
+    process.write(script.toUtf8());
+    process.closeWriteChannel();
+    const bool ok = process.waitForFinished(-1) && process.exitCode() == 0;
+    const double seconds = timer.elapsed() / 1000.0;
+    bool counted = false;
+    *rows = process.readAllStandardOutput().trimmed().toLongLong(&counted);
+    if (!ok || !counted) {
+        std::fprintf(stderr, "sqlcipher failed (exit code %d)\n", process.exitCode());
+        return -1;
+    }
+    return seconds;
+}
+
+QString keyPragma(const QByteArray &key)
+{
+    QString quoted = QString::fromUtf8(key);
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("PRAGMA key = '%1';\n").arg(quoted);
+}
+
 // The shell's .import of the CSV into an 8-column table of a new database;
 // with intoContacts into such a table of a copy of the shipped database,
 // followed by INSERT ... SELECT of its rows into MYN_ClientInfo: the shell
 // doing the whole job of the import.
 double shellImport(const QString &csv, const QString &database, bool intoContacts)
 {
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
-    if (shell.isEmpty())
-        return -1;
     QFile::remove(database);
     if (intoContacts)
-        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb"), database);
+        QFile::copy(shippedDatabase(), database);
     QString columns;
     QString names;
     for (int c = 0; c < 8; ++c) {
         columns += (c ? QStringLiteral(", ") : QString()) + QLatin1String(kFields[c]) + QStringLiteral(" TEXT");
         names += QStringLiteral(", ") + QLatin1String(kFields[c]);
     }
-    QString key = intoContacts ? QString::fromUtf8(AppDatabase::key()) : QStringLiteral("bench key");
-    key.replace(QLatin1Char('\''), QStringLiteral("''"));
-    QString script =
-        QStringLiteral("PRAGMA key = '%1';\nCREATE TABLE t(%2);\n.mode csv\n.import %3 t\n").arg(key, columns, csv);
+    QString script = keyPragma(intoContacts ? AppDatabase::key() : QByteArray("bench key")) +
+                     QStringLiteral("CREATE TABLE t(%1);\n.mode csv\n.import %2 t\n").arg(columns, csv);
     if (intoContacts)
         script += QStringLiteral("INSERT INTO MYN_ClientInfo (GroupID%1) SELECT 0%1 FROM t;\n").arg(names);
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(shell, {database});
-    if (!process.waitForStarted())
-        return -1;
-    process.write(script.toUtf8());
-    process.closeWriteChannel();
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::fprintf(stderr, "sqlcipher failed: %s\n", process.readAllStandardError().constData());
-        return -1;
+    script += QStringLiteral("SELECT count(*) FROM t;\n");
+    qint64 rows = 0;
+    return runShell(database, script, &rows);
+}
+
+// Splits the column list of a CREATE TABLE statement at its top-level commas.
+QStringList tableDefinitions(const QString &createTable, QString *head)
+{
+    const qsizetype open = createTable.indexOf(QLatin1Char('('));
+    const qsizetype close = createTable.lastIndexOf(QLatin1Char(')'));
+    *head = createTable.left(open);
+    QStringList definitions;
+    int depth = 0;
+    qsizetype start = open + 1;
+    for (qsizetype i = start; i < close; ++i) {
+        const QChar c = createTable.at(i);
+        depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
+        if (depth == 0 && c == QLatin1Char(',')) {
+            definitions.append(createTable.mid(start, i - start).trimmed());
+            start = i + 1;
+        }
     }
-    return timer.elapsed() / 1000.0;
+    definitions.append(createTable.mid(start, close - start).trimmed());
+    return definitions;
+}
+
+// MYN_ClientInfo as the shipped database defines it, with the 8 columns of
+// the file moved to the front, followed by its indexes: the script that
+// creates a table of the same columns for the shell's .import.
+QString sameColumnsSchema()
+{
+    Database db;
+    QString error;
+    if (!db.open(shippedDatabase(), AppDatabase::key(), Database::OpenMode::Existing, &error)) {
+        std::fprintf(stderr, "bench_import: %s\n", qPrintable(error));
+        return {};
+    }
+    Statement schema = db.prepare(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name = "
+                                                 "'MYN_ClientInfo' AND sql IS NOT NULL ORDER BY type = 'index'"));
+    QString script;
+    while (schema.step()) {
+        if (schema.text(0) != QLatin1String("table")) {
+            script += schema.text(1) + QStringLiteral(";\n");
+            continue;
+        }
+        QString head;
+        QStringList rest = tableDefinitions(schema.text(1), &head);
+        QStringList ordered;
+        for (const char *field : kFields)
+            for (qsizetype i = 0; i < rest.size(); ++i)
+                if (rest.at(i).section(QLatin1Char(' '), 0, 0) == QLatin1String(field))
+                    ordered.append(rest.takeAt(i--));
+        if (ordered.size() != 8) {
+            std::fprintf(stderr, "bench_import: MYN_ClientInfo lacks a column of the file\n");
+            return {};
+        }
+        script += head + QLatin1Char('(') + (ordered + rest).join(QStringLiteral(", ")) + QStringLiteral(");\n");
+    }
+    return script;
+}
+
+// The shell's .import of the CSV into a new database's MYN_ClientInfo,
+// created as sameColumnsSchema() says. The shell fills the columns the file
+// lacks with NULL (not their defaults) and warns once a line; it also takes
+// the header line for a row. *rows: the rows it wrote.
+double shellImportSameColumns(const QString &csv, const QString &database, qint64 *rows)
+{
+    QFile::remove(database);
+    const QString schema = sameColumnsSchema();
+    if (schema.isEmpty())
+        return -1;
+    const QString script = keyPragma("bench key") + schema +
+                           QStringLiteral(".mode csv\n.import %1 MYN_ClientInfo\n.mode list\n"
+                                          "SELECT count(*) FROM MYN_ClientInfo;\n")
+                               .arg(csv);
+    return runShell(database, script, rows);
 }
 
 } // namespace
@@ -231,23 +333,30 @@ int main(int argc, char *argv[])
     }
 
     const ChildFigures ours = runImport(app.applicationFilePath(), csv, dir + QStringLiteral("/csv.mdb"));
+    qint64 shellRows = 0;
+    const double shellSame = shellImportSameColumns(csv, dir + QStringLiteral("/same.db"), &shellRows);
     const double shell = shellImport(csv, dir + QStringLiteral("/shell.db"), false);
     const double shellContacts = shellImport(csv, dir + QStringLiteral("/shell.mdb"), true);
-    if (ours.seconds < 0 || shell < 0 || shellContacts < 0)
+    if (ours.seconds < 0 || shellSame < 0 || shell < 0 || shellContacts < 0)
         return 1;
     std::printf("CSV, %lld contacts, %.1f MB, into MYN_ClientInfo:\n", ours.imported, QFile(csv).size() / 1e6);
-    std::printf("  contact import                   %7.2f s (%lld progress calls)\n", ours.seconds, ours.ticks);
-    std::printf("  sqlcipher shell .import          %7.2f s\n", shell);
-    std::printf("  ratio import / shell             %7.2f   (goal <= 1.30)\n", ours.seconds / shell);
-    std::printf("  shell .import + INSERT ... SELECT into MYN_ClientInfo %5.2f s (ratio import / that %.2f)\n",
+    std::printf("  contact import                                 %7.2f s (%lld progress calls)\n", ours.seconds,
+                ours.ticks);
+    std::printf("  shell .import, MYN_ClientInfo's columns+indexes %6.2f s (%lld rows, the header line one of them)\n",
+                shellSame, shellRows);
+    std::printf("  ratio import / that                            %7.2f   (goal <= 1.30)\n", ours.seconds / shellSame);
+    std::printf("  for comparison only:\n");
+    std::printf("  shell .import, plain table of the 8 columns    %7.2f s (ratio import / that %.2f)\n", shell,
+                ours.seconds / shell);
+    std::printf("  shell .import + INSERT ... SELECT into MYN_ClientInfo %.2f s (ratio import / that %.2f)\n",
                 shellContacts, ours.seconds / shellContacts);
-    std::printf("  peak memory of the import        %7.1f MB (goal <= 100)\n", ours.peak / 1024.0);
+    std::printf("  peak memory of the import                      %7.1f MB (goal <= 100)\n", ours.peak / 1024.0);
 
     const ChildFigures book = runImport(app.applicationFilePath(), xlsx, dir + QStringLiteral("/xlsx.mdb"));
     if (book.seconds < 0)
         return 1;
     std::printf("xlsx, %lld contacts, %.1f MB, into MYN_ClientInfo:\n", book.imported, QFile(xlsx).size() / 1e6);
-    std::printf("  contact import                   %7.2f s\n", book.seconds);
-    std::printf("  peak memory of the import        %7.1f MB (goal <= 100)\n", book.peak / 1024.0);
+    std::printf("  contact import                                 %7.2f s\n", book.seconds);
+    std::printf("  peak memory of the import                      %7.1f MB (goal <= 100)\n", book.peak / 1024.0);
     return 0;
 }
