@@ -11,11 +11,15 @@
 #include "templates/ui/SmsLibrary.h"
 #include "templates/ui/TemplatesUi.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QKeySequence>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,6 +234,35 @@ private slots:
         QCOMPARE(memo->toPlainText(), QStringLiteral("三"));
         library.btnOKClick();
         QCOMPARE(library.chosenText(), QStringLiteral("三"));
+    }
+
+    void everyButtonHasAMnemonicOfItsOwn()
+    {
+        phrase(0, QStringLiteral("您好"));
+        TfrmSmsLibrary library(TfrmSmsLibrary::Choose);
+        library.setAttribute(Qt::WA_DeleteOnClose, false);
+        library.show();
+        QApplication::setActiveWindow(&library);
+        QVERIFY(QTest::qWaitForWindowActive(&library));
+        QMap<QString, QString> owners; // mnemonic key -> caption
+        for (QAbstractButton *button : library.findChildren<QAbstractButton *>()) {
+            if (!button->isVisible())
+                continue;
+            const QString key = QKeySequence::mnemonic(button->text()).toString();
+            if (key.isEmpty())
+                continue;
+            QVERIFY2(!owners.contains(key), qPrintable(owners.value(key) + QStringLiteral(" / ") + button->text()));
+            owners.insert(key, button->text());
+        }
+        QCOMPARE(library.findChild<QPushButton *>(QStringLiteral("btnOut"))
+                     ->text()
+                     .remove(QRegularExpression(QStringLiteral("\\[&.\\]"))),
+                 QStringLiteral("导出"));
+        // Alt+O presses 确定 (a mnemonic's click comes when the button is let go, a moment later).
+        library.bsSkinDBGrid1Click(0);
+        QTest::keyClick(&library, Qt::Key_O, Qt::AltModifier);
+        QTRY_COMPARE(library.result(), int(QDialog::Accepted));
+        QCOMPARE(library.chosenText(), QStringLiteral("您好"));
     }
 
     void addedPhraseIsShownWhereItWent_data()
