@@ -304,6 +304,45 @@ private slots:
         QCOMPARE(w.column(QStringLiteral("ClientName")), QStringList{QStringLiteral("张三丰")});
     }
 
+    void afterTheDialogsTheSearchIsShownAgain()
+    {
+        fillBook();
+        ContactWindow w;
+        w.click(QStringLiteral("所有分组")); // its own contacts only: 张三
+        w.control<QLineEdit>("edtSelectCon")->setText(QStringLiteral("张"));
+        w.control<QAbstractButton>("btnFastSelect")->click();
+        QCOMPARE(
+            sorted(w.column(QStringLiteral("ClientName"))),
+            sorted({QStringLiteral("张三"), QStringLiteral("张四"), QStringLiteral("张五"), QStringLiteral("张六")}));
+        // 过滤 takes 张四 (张三's number): the search is shown again, without it.
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        whileModal([&] { w.control<QAbstractButton>("bsSkinSpeedButton5")->click(); },
+                   [](QWidget *modal) {
+                       auto *dialog = qobject_cast<TfrmClientInfoFiltrate *>(modal);
+                       QVERIFY(dialog);
+                       dialog->findChild<QComboBox *>(QStringLiteral("cbbFieldList"))
+                           ->setCurrentText(QStringLiteral("手机号码"));
+                       dialog->findChild<QRadioButton *>(QStringLiteral("ChkOldRecord"))->setChecked(true);
+                       dialog->btnOKClick();
+                   });
+        QCOMPARE(sorted(w.column(QStringLiteral("ClientName"))),
+                 sorted({QStringLiteral("张三"), QStringLiteral("张五"), QStringLiteral("张六")}));
+        QCOMPARE(w.control<QLabel>("pnlClientInfo")->text(), QStringLiteral("共3行记录"));
+        // 替换 renames 张五: the search no longer finds it.
+        whileModal([&] { w.control<QAbstractButton>("btnClientInfoReplace")->click(); },
+                   [](QWidget *modal) {
+                       auto *dialog = qobject_cast<TfrmClientInfoReplace *>(modal);
+                       QVERIFY(dialog);
+                       dialog->findChild<QLineEdit *>(QStringLiteral("edtFindText"))->setText(QStringLiteral("张五"));
+                       dialog->findChild<QLineEdit *>(QStringLiteral("edtUpdateText"))->setText(QStringLiteral("王五"));
+                       dialog->btnOKClick();
+                   });
+        QCOMPARE(sorted(w.column(QStringLiteral("ClientName"))),
+                 sorted({QStringLiteral("张三"), QStringLiteral("张六")}));
+        QCOMPARE(w.control<QLabel>("pnlClientInfo")->text(), QStringLiteral("共2行记录"));
+        QCOMPARE(w.control<QLineEdit>("edtSelectCon")->text(), QStringLiteral("张"));
+    }
+
     void pickerLists_data()
     {
         QTest::addColumn<QString>("node");

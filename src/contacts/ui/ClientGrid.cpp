@@ -137,6 +137,23 @@ void ClientGrid::fill(const ClientSearch &search)
     showQuery(search.selectSql(), search.values());
 }
 
+bool ClientGrid::refill()
+{
+    if (!hasResult())
+        return false;
+    {
+        WaitCursor wait;
+        try {
+            m_model->refresh();
+        } catch (const DbError &e) {
+            ShowMsgBox(e.message(), QStringLiteral("提示"), MsgKind::Error, MsgButtons::OK);
+        }
+    }
+    ClearRowSelection(m_view);
+    showCount();
+    return true;
+}
+
 void ClientGrid::showQuery(const QString &sql, const QVariantList &values)
 {
     m_filled = true;

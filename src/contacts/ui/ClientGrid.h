@@ -40,6 +40,9 @@ public:
     void fill(const ClientFill &fill);
     // The same for the contacts a quick search finds.
     void fill(const ClientSearch &search);
+    // Runs what the grid shows again (a group's contacts or a search, in its
+    // sort order) after contacts changed; false when it shows nothing yet.
+    bool refill();
     // Whether a fill has shown contacts (before it the grid shows only its
     // titles, and sorting, selecting and deleting do nothing).
     bool hasResult() const;

@@ -62,11 +62,19 @@ void ContactTools::btnFastSelectClick()
 void ContactTools::btnClientInfoReplaceClick()
 {
     if (ShowClientInfoReplace(&m_window))
-        m_page.tvGroupClick();
+        showAgain();
 }
 
 void ContactTools::bsSkinSpeedButton5Click()
 {
     if (ShowClientInfoFiltrate(&m_window))
+        showAgain();
+}
+
+void ContactTools::showAgain()
+{
+    // The search stays a search: refilling the selected group instead would
+    // show other contacts than the search box says, or none at all.
+    if (!m_page.grid().refill())
         m_page.tvGroupClick();
 }
