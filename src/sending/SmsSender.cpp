@@ -348,6 +348,10 @@ bool SmsSender::sendList(const ListPlan &plan, const MessageOptions &options, co
             startExchange(run, batch.numbers, pages.at(p),
                           ownTime.isValid() ? WireScheduleTime(ownTime) : optionsSchedule(options), options, account);
             ++result.requests;
+            if (!whileInFlight(run, plan, b, p, result)) {
+                settleInFlight(run, result);
+                return false;
+            }
         }
         // The batch is answered before its progress shows: a cancel there
         // cuts nothing off.
@@ -382,23 +386,30 @@ bool SmsSender::beforeRequest(Run &run, const ListPlan &plan, size_t batch, int 
     run.stop = {&plan, batch, page};
     if (inFlight.aborted) {
         keepAborted(run, result);
+        releaseMarkedAhead(run);
         result.cancelled = true;
         return false;
     }
     if (m_cancelled) {
-        fileAnswer(inFlight, QString(), result);
+        writePages(takeAnswer(inFlight), QString(), std::exchange(run.markedAhead, QString()), result);
         result.cancelled = true;
         return false;
     }
     if (inFlight.active && inFlight.exchangeFailed && !run.goOnWithoutGateway) {
         run.goOnWithoutGateway = !m_gatewayDown || m_gatewayDown();
         if (!run.goOnWithoutGateway) {
-            fileAnswer(inFlight, QString(), result);
+            writePages(takeAnswer(inFlight), QString(), std::exchange(run.markedAhead, QString()), result);
             result.gatewayUnreachable = true;
             return false;
         }
     }
     const QString &sign = plan.sign(batch, page);
+    if (std::exchange(run.markedAhead, QString()) == sign) {
+        // Marked while the request before it was with the gateway; the
+        // answer of that one is filed while this one is.
+        run.answeredBefore = takeAnswer(inFlight);
+        return true;
+    }
     if (!fileAnswer(inFlight, sign, result))
         return false;
     if (!m_cancelled)
@@ -410,29 +421,81 @@ bool SmsSender::beforeRequest(Run &run, const ListPlan &plan, size_t batch, int 
     return false;
 }
 
+namespace {
+
+// The page after (batch, page) in the plan's order, if any.
+template<typename Plan>
+QString nextSign(const Plan &plan, size_t batch, int page)
+{
+    if (page + 1 < plan.pagesOf(batch).size())
+        return plan.sign(batch, page + 1);
+    if (batch + 1 < plan.batches.size())
+        return plan.sign(batch + 1, 0);
+    return QString();
+}
+
+} // namespace
+
+bool SmsSender::whileInFlight(Run &run, const ListPlan &plan, size_t batch, int page, SendResult &result)
+{
+    // Own copies carry one number a request, and their requests are short:
+    // a commit before each would double the send's time, so the next copy
+    // is marked while one is with the gateway. A batch of many numbers is
+    // marked just before its request, so that after a crash only the batch
+    // in flight is of unknown result.
+    const QString next = plan.ownCopies() ? nextSign(plan, batch, page) : QString();
+    if (!writePages(std::exchange(run.answeredBefore, std::nullopt), next, QString(), result))
+        return false;
+    run.markedAhead = next;
+    return true;
+}
+
+void SmsSender::releaseMarkedAhead(Run &run)
+{
+    const QString sign = std::exchange(run.markedAhead, QString());
+    if (!sign.isEmpty())
+        markNeverSubmitted(sign);
+}
+
+std::optional<AnsweredPage> SmsSender::takeAnswer(InFlight &inFlight)
+{
+    if (!inFlight.active) {
+        inFlight = {};
+        return std::nullopt;
+    }
+    const AnsweredPage page = answerOf(inFlight.sign, inFlight.result, inFlight.unknown);
+    inFlight = {};
+    return page;
+}
+
 bool SmsSender::fileAnswer(InFlight &inFlight, const QString &sign, SendResult &result)
 {
-    const bool answered = inFlight.active;
-    AnsweredPage page;
-    if (answered)
-        page = answerOf(inFlight.sign, inFlight.result, inFlight.unknown);
-    inFlight = {};
-    if (!answered && sign.isEmpty())
+    return writePages(takeAnswer(inFlight), sign, QString(), result);
+}
+
+bool SmsSender::writePages(const std::optional<AnsweredPage> &answer, const QString &goingOut, const QString &neverWent,
+                           SendResult &result)
+{
+    if (!answer && goingOut.isEmpty() && neverWent.isEmpty())
         return true;
     QString error;
     const bool written = WriteWhenFree(
         m_db,
         [&] {
-            if (answered)
-                FileAnsweredPage(m_db, page);
-            if (!sign.isEmpty())
-                SetPageState(m_db, sign, PageState::Unknown);
+            if (answer)
+                FileAnsweredPage(m_db, *answer);
+            if (!goingOut.isEmpty())
+                SetPageState(m_db, goingOut, PageState::Unknown);
+            if (!neverWent.isEmpty())
+                SetPageState(m_db, neverWent, PageState::NeverSubmitted);
         },
         &error, [this] { pump(); });
     if (written)
         return true;
-    if (answered)
-        keepAnswer(page, error, result);
+    if (!neverWent.isEmpty())
+        qWarning() << "a page never submitted stays marked as of unknown result:" << error;
+    if (answer)
+        keepAnswer(*answer, error, result);
     if (result.writeError.isEmpty())
         result.writeError = error;
     return false;
@@ -445,6 +508,7 @@ bool SmsSender::settleInFlight(Run &run, SendResult &result)
     finishExchange(run, result);
     if (run.inFlight.aborted) {
         keepAborted(run, result);
+        releaseMarkedAhead(run);
         result.cancelled = true;
         return false;
     }

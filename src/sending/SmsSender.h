@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gateway/ExchangeThread.h"
+#include "sending/PendingWrites.h"
 #include "sending/SendPlan.h"
 
 #include <QString>
@@ -9,13 +10,13 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class Clock;
 class Database;
 class RecipientList;
 class Statement;
 class TBCS_API;
-struct AnsweredPage;
 
 // Who sends, and the account values the send reads once online.
 struct SendAccount {
@@ -221,12 +222,18 @@ private:
         size_t batch = 0;
         int page = 0;
     };
-    // The run of one send.
+    // The run of one send. While the request of an own copy is with the
+    // gateway, the copy answered before it is filed and the copy after it is
+    // marked as going out, so the database's work stays off the path of the
+    // requests; a crash then leaves at most the copy in flight and the one
+    // marked after it of unknown result.
     struct Run {
         ExchangeThread *exchanges = nullptr;
         InFlight inFlight;
-        std::array<size_t, 2> batchesReached{}; // per list: batches a request (may have) reached
-        bool goOnWithoutGateway = false;        // asked once, and told to go on
+        std::optional<AnsweredPage> answeredBefore; // taken from the page in flight before, to be filed
+        QString markedAhead;                        // the sign of the next page, marked as going out before its request
+        std::array<size_t, 2> batchesReached{};     // per list: batches a request (may have) reached
+        bool goOnWithoutGateway = false;            // asked once, and told to go on
         StopPoint stop;
     };
 
@@ -251,6 +258,22 @@ private:
     // not empty) as going out; false (and the answer kept in the journal)
     // when the database refused.
     bool fileAnswer(InFlight &inFlight, const QString &sign, SendResult &result);
+    // One write of the send: answer filed (when there is one), goingOut
+    // marked as going out and neverWent, a page marked so whose request did
+    // not go, back to never submitted (each when not empty). False (and the
+    // answer kept in the journal) when the database refused.
+    bool writePages(const std::optional<AnsweredPage> &answer, const QString &goingOut, const QString &neverWent,
+                    SendResult &result);
+    // The answer of the page in flight, once it is over; the page is no
+    // longer in flight.
+    static std::optional<AnsweredPage> takeAnswer(InFlight &inFlight);
+    // While the request of (batch, page) is with the gateway: files the
+    // page answered before it and, for own copies, marks the next page of
+    // the plan as going out. False when the database refused; the send then
+    // stops.
+    bool whileInFlight(Run &run, const ListPlan &plan, size_t batch, int page, SendResult &result);
+    // The page marked ahead whose request will not go.
+    void releaseMarkedAhead(Run &run);
     // Waits for the page in flight, then files it, or keeps it in the
     // outbox when the cancel cut it off.
     bool settleInFlight(Run &run, SendResult &result);

@@ -293,6 +293,52 @@ private slots:
         QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState")).toInt(), 0);
     }
 
+    // A send of own copies marks the next copy while one is with the
+    // gateway: a kill leaves two copies of unknown result, never more, and
+    // every other copy settled or never submitted.
+    void killedCopySendLeavesTwoCopiesUnknown()
+    {
+        SimFaults slow;
+        slow.answerDelayMs = 20;
+        f.sim.setAccountFaults(f.account, slow);
+        const int rows = 300;
+        QFile sheet(f.home.file(QStringLiteral("rows.csv")));
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write(QStringLiteral("号码,内容\n").toUtf8());
+        const QStringList numbers = MobileNumbers(rows);
+        for (int i = 0; i < rows; ++i)
+            sheet.write(QStringLiteral("%1,第%2行\n").arg(numbers.at(i)).arg(i).toUtf8());
+        sheet.close();
+        QProcess *process = start({QStringLiteral("send-sheet"), sheet.fileName(), QStringLiteral("--number"),
+                                   QStringLiteral("号码"), QStringLiteral("--text"), QStringLiteral("内容")});
+        QVERIFY(process->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(f.submits().size() >= 30, 30000);
+        ::kill(pid_t(process->processId()), SIGKILL);
+        QVERIFY(process->waitForFinished(10000));
+        QCOMPARE(process->exitStatus(), QProcess::CrashExit);
+
+        const int sent = int(f.rows(Box::Sent));
+        const int out = int(f.rows(Box::Out));
+        QCOMPARE(sent + out, rows);
+        QCOMPARE(f.rows(Box::Failed), 0);
+        QCOMPARE(CountUnknown(f.db, Box::Out).rows, 2);
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState where State=0")).toInt(), out - 2);
+        // Of the two, the gateway may have taken the one in flight and the
+        // one answered before it.
+        QVERIFY2(sent >= accepted() - 2 && sent <= accepted(),
+                 qPrintable(QStringLiteral("%1 sent, %2 accepted").arg(sent).arg(accepted())));
+        QVERIFY(sent >= 28);
+
+        // A resend sends the copies never submitted, and leaves the two.
+        f.sim.setAccountFaults(f.account, {});
+        const int before = accepted();
+        QString text;
+        QCOMPARE(run({QStringLiteral("resend"), QStringLiteral("outbox")}, &text), 0);
+        QCOMPARE(accepted() - before, out - 2);
+        QCOMPARE(f.rows(Box::Out), 2);
+        QCOMPARE(f.rows(Box::Sent), rows - 2);
+    }
+
     void sendStopsAtADeadGatewayUnlessToldToKeepGoing_data()
     {
         QTest::addColumn<bool>("keepGoing");

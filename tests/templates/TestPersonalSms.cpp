@@ -5,6 +5,8 @@
 #include "sending/SendingFixture.h"
 
 #include "sending/OptOut.h"
+#include "sending/PageStates.h"
+#include "sending/PendingWrites.h"
 #include "sending/RecipientList.h"
 #include "sending/SmsSender.h"
 #include "templates/PersonalSms.h"
@@ -343,6 +345,42 @@ private slots:
         QCOMPARE(f.column(Box::Sent, QStringLiteral("ClientName")), strings({"客户0", "客户1"}));
         QCOMPARE(f.rows(Box::Out), 0);
         QCOMPARE(f.recipients(), 2);
+    }
+
+    // The next copy is marked while one is with the gateway; when the
+    // database then refuses, the copy already marked still goes, and both
+    // answers wait in the journal.
+    void answersTheDatabaseCannotTakeGoToTheJournal()
+    {
+        qputenv("MOYUN_BUSY_WAIT_MS", "300");
+        QFile::remove(PendingWritesFile());
+        for (int i = 0; i < 5; ++i)
+            addContact(QStringLiteral("客户%1").arg(i), MobileNumbers(5, 13900000001).at(i));
+        SmsSender sender(f.db, f.api);
+        WriteLock lock;
+        sender.setProgress([&](const SendProgress &progress) {
+            if (progress.position == 2)
+                lock.take(f.db.fileName());
+            return true;
+        });
+        const PersonalResult result =
+            send(list(MobileNumbers(5, 13900000001)), {}, text(QStringLiteral("<%客户姓名%>")), {}, &sender);
+        lock.release();
+        qunsetenv("MOYUN_BUSY_WAIT_MS");
+        QVERIFY(!result.send.writeError.isEmpty());
+        QCOMPARE(f.submits().size(), 3);
+        QCOMPARE(result.send.sent, 3);
+        QCOMPARE(result.send.keptPending, 2);
+        QCOMPARE(f.rows(Box::Sent), 1);
+        QCOMPARE(CountUnknown(f.db, Box::Out).rows, 2);
+
+        const PendingOutcome filed = FilePendingWrites(f.db);
+        QVERIFY2(filed.ok(), qPrintable(filed.error));
+        QCOMPARE(filed.filed, 2);
+        QCOMPARE(f.column(Box::Sent, QStringLiteral("ClientName")), strings({"客户0", "客户1", "客户2"}));
+        QCOMPARE(CountUnknown(f.db, Box::Out).rows, 0);
+        QCOMPARE(f.db.queryValue(QStringLiteral("select count(*) from MYN_PageState where State=0")).toInt(), 2);
+        QCOMPARE(f.rows(Box::Out), 2);
     }
 
     void cliSendsAndPreviews()
