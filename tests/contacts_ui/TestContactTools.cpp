@@ -63,6 +63,33 @@ class TestContactTools : public QObject
         QVERIFY(driven);
     }
 
+    // 过滤 from the page's button on the mobile numbers, keeping the first, confirmed.
+    void filterMobilesKeepingTheFirst(ContactWindow &w)
+    {
+        DialogScript::queueMsgBoxAnswer(mrOk);
+        whileModal([&] { w.control<QAbstractButton>("bsSkinSpeedButton5")->click(); },
+                   [](QWidget *modal) {
+                       auto *dialog = qobject_cast<TfrmClientInfoFiltrate *>(modal);
+                       QVERIFY(dialog);
+                       dialog->findChild<QComboBox *>(QStringLiteral("cbbFieldList"))
+                           ->setCurrentText(QStringLiteral("手机号码"));
+                       dialog->findChild<QRadioButton *>(QStringLiteral("ChkOldRecord"))->setChecked(true);
+                       dialog->btnOKClick();
+                   });
+    }
+    // 替换 from the page's button on the names (the dialog's first field).
+    void replaceNames(ContactWindow &w, const QString &find, const QString &update)
+    {
+        whileModal([&] { w.control<QAbstractButton>("btnClientInfoReplace")->click(); },
+                   [&](QWidget *modal) {
+                       auto *dialog = qobject_cast<TfrmClientInfoReplace *>(modal);
+                       QVERIFY(dialog);
+                       dialog->findChild<QLineEdit *>(QStringLiteral("edtFindText"))->setText(find);
+                       dialog->findChild<QLineEdit *>(QStringLiteral("edtUpdateText"))->setText(update);
+                       dialog->btnOKClick();
+                   });
+    }
+
     static void selectRows(QTableView *grid, int count)
     {
         ClearRowSelection(grid);
@@ -280,27 +307,10 @@ private slots:
         w.click(QStringLiteral("所有分组"));
         QCOMPARE(w.column(QStringLiteral("ClientName")), QStringList{QStringLiteral("张三")});
         // 过滤 on the mobile numbers, keeping the first: 张四 goes.
-        DialogScript::queueMsgBoxAnswer(mrOk);
-        whileModal([&] { w.control<QAbstractButton>("bsSkinSpeedButton5")->click(); },
-                   [](QWidget *modal) {
-                       auto *dialog = qobject_cast<TfrmClientInfoFiltrate *>(modal);
-                       QVERIFY(dialog);
-                       dialog->findChild<QComboBox *>(QStringLiteral("cbbFieldList"))
-                           ->setCurrentText(QStringLiteral("手机号码"));
-                       dialog->findChild<QRadioButton *>(QStringLiteral("ChkOldRecord"))->setChecked(true);
-                       dialog->btnOKClick();
-                   });
+        filterMobilesKeepingTheFirst(w);
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo WHERE ClientName = '张四'")), 0);
         // 替换 renames the contact the grid shows; the grid is refilled.
-        whileModal(
-            [&] { w.control<QAbstractButton>("btnClientInfoReplace")->click(); },
-            [](QWidget *modal) {
-                auto *dialog = qobject_cast<TfrmClientInfoReplace *>(modal);
-                QVERIFY(dialog);
-                dialog->findChild<QLineEdit *>(QStringLiteral("edtFindText"))->setText(QStringLiteral("张三"));
-                dialog->findChild<QLineEdit *>(QStringLiteral("edtUpdateText"))->setText(QStringLiteral("张三丰"));
-                dialog->btnOKClick();
-            });
+        replaceNames(w, QStringLiteral("张三"), QStringLiteral("张三丰"));
         QCOMPARE(w.column(QStringLiteral("ClientName")), QStringList{QStringLiteral("张三丰")});
     }
 
@@ -315,28 +325,12 @@ private slots:
             sorted(w.column(QStringLiteral("ClientName"))),
             sorted({QStringLiteral("张三"), QStringLiteral("张四"), QStringLiteral("张五"), QStringLiteral("张六")}));
         // 过滤 takes 张四 (张三's number): the search is shown again, without it.
-        DialogScript::queueMsgBoxAnswer(mrOk);
-        whileModal([&] { w.control<QAbstractButton>("bsSkinSpeedButton5")->click(); },
-                   [](QWidget *modal) {
-                       auto *dialog = qobject_cast<TfrmClientInfoFiltrate *>(modal);
-                       QVERIFY(dialog);
-                       dialog->findChild<QComboBox *>(QStringLiteral("cbbFieldList"))
-                           ->setCurrentText(QStringLiteral("手机号码"));
-                       dialog->findChild<QRadioButton *>(QStringLiteral("ChkOldRecord"))->setChecked(true);
-                       dialog->btnOKClick();
-                   });
+        filterMobilesKeepingTheFirst(w);
         QCOMPARE(sorted(w.column(QStringLiteral("ClientName"))),
                  sorted({QStringLiteral("张三"), QStringLiteral("张五"), QStringLiteral("张六")}));
         QCOMPARE(w.control<QLabel>("pnlClientInfo")->text(), QStringLiteral("共3行记录"));
         // 替换 renames 张五: the search no longer finds it.
-        whileModal([&] { w.control<QAbstractButton>("btnClientInfoReplace")->click(); },
-                   [](QWidget *modal) {
-                       auto *dialog = qobject_cast<TfrmClientInfoReplace *>(modal);
-                       QVERIFY(dialog);
-                       dialog->findChild<QLineEdit *>(QStringLiteral("edtFindText"))->setText(QStringLiteral("张五"));
-                       dialog->findChild<QLineEdit *>(QStringLiteral("edtUpdateText"))->setText(QStringLiteral("王五"));
-                       dialog->btnOKClick();
-                   });
+        replaceNames(w, QStringLiteral("张五"), QStringLiteral("王五"));
         QCOMPARE(sorted(w.column(QStringLiteral("ClientName"))),
                  sorted({QStringLiteral("张三"), QStringLiteral("张六")}));
         QCOMPARE(w.control<QLabel>("pnlClientInfo")->text(), QStringLiteral("共2行记录"));
