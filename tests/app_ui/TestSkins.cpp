@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QStyle>
@@ -88,12 +89,19 @@ private slots:
         auto *layout = new QVBoxLayout(&window);
         auto *link = new QLabel(QStringLiteral("<a href=\"all\">全选</a>"));
         auto *check = new QCheckBox(QStringLiteral("定时发送"));
+        auto *enabledBox = new QLineEdit;
+        auto *disabledBox = new QLineEdit;
+        disabledBox->setEnabled(false);
         layout->addWidget(link);
         layout->addWidget(check);
-        window.resize(200, 80);
+        layout->addWidget(enabledBox);
+        layout->addWidget(disabledBox);
+        window.resize(200, 120);
         window.ensurePolished();
-        link->ensurePolished();
-        check->ensurePolished();
+        for (QWidget *child : window.findChildren<QWidget *>())
+            child->ensurePolished();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage picture = window.grab().toImage();
         const QColor background = picture.pixelColor(1, 1);
 
@@ -114,6 +122,16 @@ private slots:
             for (int x = indicator.left(); x <= indicator.right(); ++x)
                 strongest = std::max(strongest, contrast(picture.pixelColor(x, y), background));
         QVERIFY2(strongest >= 1.5, qPrintable(QString::number(strongest)));
+
+        // A disabled text box looks disabled: its inside is not drawn as an
+        // enabled box's is.
+        const auto inside = [&](QLineEdit *box) {
+            return picture.pixelColor(box->geometry().center() + QPoint(box->width() / 4, 0));
+        };
+        const QColor enabledInside = inside(enabledBox);
+        const QColor disabledInside = inside(disabledBox);
+        QVERIFY2(contrast(enabledInside, disabledInside) >= 1.05,
+                 qPrintable(disabledInside.name() + QStringLiteral(" beside ") + enabledInside.name()));
     }
 };
 

@@ -56,6 +56,8 @@ bool ReadSkinPalette(const QString &path, QPalette &palette)
                            (text.blue() + window.blue()) / 2);
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(QPalette::Disabled, role, muted);
+        // Disabled boxes in the window colour, as Qt's own palettes have them.
+        palette.setColor(QPalette::Disabled, QPalette::Base, window);
     }
     return any;
 }
