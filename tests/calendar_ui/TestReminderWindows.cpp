@@ -304,13 +304,20 @@ private slots:
                                 grid->item(0, 3)->text(), grid->item(0, 4)->text()};
         QCOMPARE(cells, (QStringList{QStringLiteral("自定义日期2"), QStringLiteral("合同到期"), QStringLiteral("是"),
                                      QStringLiteral("否"), QStringLiteral("是")}));
+        // Added: the inputs are cleared for the next one.
+        QCOMPARE(content->toPlainText(), QString());
+        for (const char *flag : {"CRboxIgnoreYear", "CRboxIgnoreMonth", "CRboxShowSendSms"})
+            QVERIFY2(!dialog->findChild<QCheckBox *>(QString::fromLatin1(flag))->isChecked(), flag);
 
-        // The same field again, with other flags and text: refused.
+        // The same field again, with other flags and text: refused, and the
+        // inputs stay to be corrected.
         content->setPlainText(QStringLiteral("另一个"));
         dialog->findChild<QCheckBox *>(QStringLiteral("CRboxIgnoreMonth"))->setChecked(true);
         dialog->btnAddClick();
         QCOMPARE(DialogScript::last().text, QStringLiteral("选择的提醒字段已存在！"));
         QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(content->toPlainText(), QStringLiteral("另一个"));
+        QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("CRboxIgnoreMonth"))->isChecked());
 
         // Delete asks first; Cancel keeps it.
         DialogScript::queueMsgBoxAnswer(mrCancel);

@@ -6,6 +6,7 @@
 #include "app/ui/WaitCursor.h"
 #include "platform/db/Database.h"
 
+#include <QCheckBox>
 #include <QDebug>
 #include <QHeaderView>
 
@@ -133,6 +134,12 @@ void TfrmWakeDefine::btnAddClick()
         return;
     }
     LoadDefinitions();
+    // Added: the inputs are cleared for the next reminder (a refusal above
+    // keeps them, to be corrected).
+    ui->mmoRemindContent->clear();
+    for (QCheckBox *flag : {ui->CRboxIgnoreYear, ui->CRboxIgnoreMonth, ui->CRboxShowSendSms})
+        flag->setChecked(false);
+    ui->cbbAFieldCaption->setFocus();
 }
 
 void TfrmWakeDefine::btnDeleteClick()
