@@ -418,6 +418,40 @@ private slots:
         picker.reject();
     }
 
+    void doubleClickPicksThatRow()
+    {
+        f.addContact(0, QStringLiteral("甲"), QStringLiteral("13800138000"));
+        f.addContact(0, QStringLiteral("乙"), QStringLiteral("03712345678"));
+        f.addContact(0, QStringLiteral("无号"), QString());
+        TfrmClientLst picker;
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        auto *grid = picker.findChild<QTableView *>(QStringLiteral("grdClientInfo"));
+        const auto rowOf = [&](const QString &name) {
+            for (int row = 0; row < picker.model().rowCount(); ++row)
+                if (picker.model().value(row, QStringLiteral("ClientName")).toString() == name)
+                    return row;
+            return -1;
+        };
+        const auto doubleClick = [&](const QString &name) {
+            const QRect cell = grid->visualRect(grid->model()->index(rowOf(name), 0));
+            QVERIFY(cell.isValid());
+            // A double click is a press and release, then a double-click event.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        };
+        // Without a number: the picker says so and stays open, as 确定 does.
+        doubleClick(QStringLiteral("无号"));
+        QCOMPARE(f.messageTexts(),
+                 QStringList{QStringLiteral("所选联系人都没有可用的手机号码或小灵通号码，请重新选择！")});
+        QVERIFY(picker.isVisible());
+        // A row with a number: its contact is picked and the picker closes.
+        doubleClick(QStringLiteral("乙"));
+        QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QVERIFY(picker.pick().mobiles.isEmpty());
+        QCOMPARE(picker.pick().phones, QStringList{QStringLiteral("03712345678")});
+    }
+
     void sendWindowImportsThroughThePicker()
     {
         fillBook();

@@ -63,6 +63,7 @@ TfrmClientLst::TfrmClientLst(QWidget *parent)
         InvertRowSelection(grid);
     });
     connect(ui->btnOK, &QPushButton::clicked, this, &TfrmClientLst::btnOKClick);
+    connect(grid, &QAbstractItemView::doubleClicked, this, &TfrmClientLst::grdClientInfoDblClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the search box searches; it does not move on as elsewhere.
     ui->edtSelectCon->installEventFilter(this);
@@ -179,6 +180,16 @@ void TfrmClientLst::btnOKClick()
         return;
     m_pick = picked;
     accept();
+}
+
+void TfrmClientLst::grdClientInfoDblClick(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    // The contact of the row alone, as 确定 picks a selection.
+    ClearRowSelection(ui->grdClientInfo);
+    SelectRowRange(ui->grdClientInfo, index.row(), index.row());
+    btnOKClick();
 }
 
 bool ShowClientLst(QWidget *parent, ClientPick *pick)

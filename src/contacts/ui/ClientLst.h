@@ -4,6 +4,7 @@
 #include "contacts/ClientPick.h"
 #include "contacts/GroupTree.h"
 
+#include <QModelIndex>
 #include <QStringList>
 
 #include <memory>
@@ -34,6 +35,8 @@ public:
     void tvGroupClick();
     void btnFastSelectClick();
     void btnOKClick();
+    // A double click picks the contact of that row, as 确定 would.
+    void grdClientInfoDblClick(const QModelIndex &index);
 
 protected:
     void showEvent(QShowEvent *event) override;
