@@ -106,7 +106,9 @@ QString shippedDatabase()
 }
 
 // The child: imports the file into the database and prints
-// "seconds imported peak-kB".
+// "seconds imported peak-kB progress-calls closing-seconds": the seconds
+// include closing the database, which waits for the checkpoint that copies
+// the import's pages from the write-ahead log into the database file.
 int importChild(const QString &source, const QString &database)
 {
     QElapsedTimer timer;
@@ -126,13 +128,15 @@ int importChild(const QString &source, const QString &database)
         request.mappings.append({QString::fromUtf8(kHeader[c]), QString::fromLatin1(kFields[c])});
     qint64 ticks = 0;
     const ImportResult result = RunContactImport(db, request, [&ticks](double, qint64) { return ++ticks > 0; });
+    const qint64 imported = timer.elapsed();
     db.close();
     if (result.outcome != ImportOutcome::Done) {
         std::fprintf(stderr, "bench_import: %s (refusal %s)\n", qPrintable(result.error),
                      ImportRefusalName(result.refusal));
         return 1;
     }
-    std::printf("%.3f %lld %ld %lld\n", timer.elapsed() / 1000.0, result.report.imported, peakKilobytes(), ticks);
+    std::printf("%.3f %lld %ld %lld %.3f\n", timer.elapsed() / 1000.0, result.report.imported, peakKilobytes(), ticks,
+                (timer.elapsed() - imported) / 1000.0);
     return 0;
 }
 
@@ -141,6 +145,7 @@ struct ChildFigures {
     qint64 imported = 0;
     long peak = 0;
     qint64 ticks = 0;
+    double closing = 0;
 };
 
 ChildFigures runImport(const QString &self, const QString &source, const QString &database)
@@ -152,7 +157,7 @@ ChildFigures runImport(const QString &self, const QString &source, const QString
     child.waitForFinished(-1);
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     ChildFigures result;
-    if (child.exitCode() != 0 || figures.size() != 4) {
+    if (child.exitCode() != 0 || figures.size() != 5) {
         std::fprintf(stderr, "import failed: %s\n", child.readAllStandardError().constData());
         return result;
     }
@@ -160,6 +165,7 @@ ChildFigures runImport(const QString &self, const QString &source, const QString
     result.imported = figures.at(1).toLongLong();
     result.peak = figures.at(2).toLong();
     result.ticks = figures.at(3).toLongLong();
+    result.closing = figures.at(4).toDouble();
     return result;
 }
 
@@ -340,8 +346,9 @@ int main(int argc, char *argv[])
     if (ours.seconds < 0 || shellSame < 0 || shell < 0 || shellContacts < 0)
         return 1;
     std::printf("CSV, %lld contacts, %.1f MB, into MYN_ClientInfo:\n", ours.imported, QFile(csv).size() / 1e6);
-    std::printf("  contact import                                 %7.2f s (%lld progress calls)\n", ours.seconds,
-                ours.ticks);
+    std::printf("  contact import                                 %7.2f s (%lld progress calls; closing the database "
+                "afterwards, which checkpoints the log, %.2f s of it)\n",
+                ours.seconds, ours.ticks, ours.closing);
     std::printf("  shell .import, MYN_ClientInfo's columns+indexes %6.2f s (%lld rows, the header line one of them)\n",
                 shellSame, shellRows);
     std::printf("  ratio import / that                            %7.2f   (goal <= 1.30)\n", ours.seconds / shellSame);

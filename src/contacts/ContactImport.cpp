@@ -16,7 +16,6 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -128,17 +127,26 @@ void keepRow(sqlite3_context *context, int argc, sqlite3_value **argv)
     sqlite3_result_int(context, 1);
 }
 
-// yyyy-MM-dd without a trip through the locale machinery of QDate::toString.
-QByteArray dateText(const QDate &date)
+// Writes `value` as `digits` decimal digits, zeros in front.
+char *putDigits(char *out, int value, int digits)
 {
-    char text[16];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-    return QByteArray(text, length);
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+        out[i] = char('0' + value % 10);
+    return out + digits;
 }
 
-void resultText(sqlite3_context *context, QByteArrayView text)
+// The date as yyyy-MM-dd: the engine's own copy, no string in between.
+void resultDate(sqlite3_context *context, const QDate &date)
 {
-    sqlite3_result_text(context, text.data() ? text.data() : "", int(text.size()), SQLITE_TRANSIENT);
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    char text[10];
+    char *end = putDigits(text, year, 4);
+    *end++ = '-';
+    end = putDigits(end, month, 2);
+    *end++ = '-';
+    end = putDigits(end, day, 2);
+    sqlite3_result_text(context, text, int(end - text), SQLITE_TRANSIENT);
 }
 
 // moyun_import_value(slot, cell): the cell converted for its target column;
@@ -168,7 +176,7 @@ void convertValue(sqlite3_context *context, int, sqlite3_value **argv)
     switch (FieldKind(kind)) {
     case FieldKind::Date:
         if (const std::optional<QDate> date = ImportDate(text.view())) {
-            resultText(context, dateText(*date));
+            resultDate(context, *date);
             return;
         }
         sqlite3_result_null(context);
@@ -395,24 +403,33 @@ ImportRefusal BuildImportStatement(const QList<FieldDef> &targets, const QString
 
     // Column names of the contact table come from the definition rows only;
     // those of the source are the table's own, written as quoted identifiers.
+    // The cells are read once a row, by the inner SELECT (its LIMIT keeps the
+    // engine from merging it into the outer one, which would read each cell
+    // twice: for the row filter and for the value); the outer one filters the
+    // rows and converts the cells, naming them c0, c1, ... by slot.
     QString columns = QStringLiteral("INSERT INTO MYN_ClientInfo (GroupID");
     QString values = QStringLiteral(") SELECT ?");
     QString cells;
+    QString aliases;
     for (int slot = 0; slot < statement->fields.size(); ++slot) {
         const FieldDef &field = statement->fields.at(slot);
-        const QString source = SheetAttachment::quoteIdentifier(statement->sources.at(slot));
+        const QString cell = QStringLiteral("c%1").arg(slot);
         columns += QStringLiteral(", ") + Database::quoteIdentifier(field.name);
         if (field.name == kMobileColumn)
             statement->mobileSlot = slot;
         // Text goes in as the file has it, other kinds through the converter.
         if (isTextKind(field.kind))
-            values += QStringLiteral(", ") + source;
+            values += QStringLiteral(", ") + cell;
         else
-            values += QStringLiteral(", %1(%2, %3)").arg(QLatin1String(kValueFunction)).arg(slot).arg(source);
-        cells += (slot > 0 ? QStringLiteral(", ") : QString()) + source;
+            values += QStringLiteral(", %1(%2, %3)").arg(QLatin1String(kValueFunction)).arg(slot).arg(cell);
+        const QString separator = slot > 0 ? QStringLiteral(", ") : QString();
+        cells +=
+            separator + SheetAttachment::quoteIdentifier(statement->sources.at(slot)) + QStringLiteral(" AS ") + cell;
+        aliases += separator + cell;
     }
-    statement->sql = columns + values + QStringLiteral(" FROM ") + sourceTable + QStringLiteral(" WHERE ") +
-                     QLatin1String(kRowFunction) + QLatin1Char('(') + cells + QLatin1Char(')');
+    statement->sql = columns + values + QStringLiteral(" FROM (SELECT ") + cells + QStringLiteral(" FROM ") +
+                     sourceTable + QStringLiteral(" LIMIT -1) WHERE ") + QLatin1String(kRowFunction) +
+                     QLatin1Char('(') + aliases + QLatin1Char(')');
     return ImportRefusal::None;
 }
 

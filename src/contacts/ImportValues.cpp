@@ -48,6 +48,8 @@ qsizetype blankLength(QByteArrayView text, bool atEnd)
     const char edge = atEnd ? text.back() : text.front();
     if (edge == ' ' || (edge >= '\t' && edge <= '\r'))
         return 1;
+    if (uchar(edge) < 0x80)
+        return 0;
     for (const QByteArrayView blank : {QByteArrayView("\xC2\xA0"), QByteArrayView("\xE3\x80\x80")})
         if (atEnd ? text.endsWith(blank) : text.startsWith(blank))
             return blank.size();

@@ -353,6 +353,47 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("已有手机号码")), qPrintable(text));
     }
 
+    // A line of empty fields (",,", as spreadsheets export the empty rows at
+    // the end of a sheet) is a row read and left out as empty, like " , ", in
+    // CSV and text files alike; an empty line is no row, and neither is a
+    // line of empty fields before the header.
+    void emptyFieldLines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<int>("empty");
+        const QByteArray lines = "张三,13800138000\n,,\n , \n李四,13900139000\n,\n\n";
+        QTest::newRow("CSV") << "lines.csv" << lines << false << 5 << 3;
+        QTest::newRow("text file") << "lines.txt" << lines << false << 5 << 3;
+        QTest::newRow("GBK text file") << "gbk.txt" << gbk("张三,13800138000\n,,\n李四,13900139000\n") << false << 3
+                                       << 1;
+        QTest::newRow("before and after the header")
+            << "header.csv" << QByteArray(",,\n\nname,mobile\n张三,13800138000\n李四,13900139000\n,,\n,,,\n") << true
+            << 4 << 2;
+    }
+
+    void emptyFieldLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, header);
+        QFETCH(int, read);
+        QFETCH(int, empty);
+        const QString path = file(name, bytes);
+        const char *const nameColumn = header ? "name" : "F1";
+        const char *const numberColumn = header ? "mobile" : "F2";
+        const ImportResult result = RunContactImport(
+            f.db, request(path, header, maps({{nameColumn, "ClientName"}, {numberColumn, "MobilePhone"}})));
+        QVERIFY2(result.outcome == ImportOutcome::Done, qPrintable(result.error));
+        QCOMPARE(result.report.rowsRead, read);
+        QCOMPARE(result.report.emptyRows, empty);
+        QCOMPARE(result.report.imported, 2);
+        QCOMPARE(stored("ClientName, MobilePhone"),
+                 (QStringList{QStringLiteral("张三|13800138000"), QStringLiteral("李四|13900139000")}));
+    }
+
     // Numbers already in the book, or earlier in the file, are left out and
     // counted when asked; rows without a number are never left out for it.
     void skipKnownNumbers_data()

@@ -44,7 +44,7 @@ private slots:
         file.write("\"姓,名\",\"手=机\",生日\n"
                    "张三,13800138000,1990/3/7\n"
                    "李四,12345,不详\n"
-                   ",,\n"
+                   ",,\n" // a line of empty fields: read, and left out as empty
                    "王五,13800138000,\n");
     }
 
@@ -60,9 +60,9 @@ private slots:
             << QStringList{QStringLiteral("--header"), QStringLiteral("yes"), QStringLiteral("--map"),
                            QStringLiteral("姓\\,名=ClientName,手\\=机=MobilePhone,生日=Birthday")}
             << QStringList{QStringLiteral("result=0"),
-                           QStringLiteral("read=3"),
+                           QStringLiteral("read=4"),
                            QStringLiteral("imported=3"),
-                           QStringLiteral("empty=0"),
+                           QStringLiteral("empty=1"),
                            QStringLiteral("other-numbers=1"),
                            QStringLiteral("unconverted=1"),
                            QStringLiteral("unconverted.Birthday=1")}
@@ -70,8 +70,8 @@ private slots:
         QTest::newRow("positional names, skip known")
             << QStringList{QStringLiteral("--map"), QStringLiteral("F1=ClientName,F2=MobilePhone"),
                            QStringLiteral("--skip-known")}
-            << QStringList{QStringLiteral("result=0"),     QStringLiteral("read=4"),  QStringLiteral("imported=3"),
-                           QStringLiteral("empty=0"),      QStringLiteral("known=1"), QStringLiteral("other-numbers=2"),
+            << QStringList{QStringLiteral("result=0"),     QStringLiteral("read=5"),  QStringLiteral("imported=3"),
+                           QStringLiteral("empty=1"),      QStringLiteral("known=1"), QStringLiteral("other-numbers=2"),
                            QStringLiteral("unconverted=0")}
             << QStringList{QStringLiteral("姓,名"), QStringLiteral("张三"), QStringLiteral("李四")};
     }

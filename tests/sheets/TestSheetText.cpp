@@ -68,8 +68,9 @@ void TestSheetText::rows_data()
         << QByteArray("5\"x,a\"\"b\n") << R({{"F1", "F2"}, {"5\"x", "a\"\"b"}});
     QTest::newRow("text after a closing quote is kept")
         << QByteArray("\"ab\"cd,e\n") << R({{"F1", "F2"}, {"abcd", "e"}});
-    QTest::newRow("blank lines skipped, short rows padded")
-        << QByteArray("a,b,c\n\n,,\n\r\nd\n") << R({{"F1", "F2", "F3"}, {"a", "b", "c"}, {"d", "", ""}});
+    QTest::newRow("empty lines skipped, a line of empty fields kept, short rows padded")
+        << QByteArray("a,b,c\n\n,,\n\r\nd\n") << R({{"F1", "F2", "F3"}, {"a", "b", "c"}, {"", "", ""}, {"d", "", ""}});
+    QTest::newRow("lines of empty fields only") << QByteArray(",,\n,\n") << R({{"F1"}, {""}, {""}});
     QTest::newRow("empty fields and trailing comma")
         << QByteArray(",x,\n1,,\n") << R({{"F1", "F2"}, {"", "x"}, {"1", ""}});
     QTest::newRow("UTF-8 with BOM") << (QByteArray("\xEF\xBB\xBF") + u("张三,13800138000\n李四,小灵通\n").toUtf8())
@@ -104,6 +105,8 @@ void TestSheetText::header_data()
         << QByteArray("Name,,name,F2\n1,2,3,4\n") << R({{"Name", "F2", "F3", "F4"}, {"1", "2", "3", "4"}});
     QTest::newRow("data wider than the header") << QByteArray("a\n1,2\n") << R({{"a", "F2"}, {"1", "2"}});
     QTest::newRow("header after blank lines, no data") << QByteArray("\n\nx,y\n") << R({{"x", "y"}});
+    QTest::newRow("header after a line of empty fields")
+        << QByteArray(",,\nx,y\n1,2\n,\n") << R({{"x", "y"}, {"1", "2"}, {"", ""}});
 }
 
 void TestSheetText::header()

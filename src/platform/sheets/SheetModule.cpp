@@ -220,6 +220,11 @@ int xEof(sqlite3_vtab_cursor *base)
 int xColumn(sqlite3_vtab_cursor *base, sqlite3_context *context, int column)
 {
     auto *cursor = static_cast<SheetCursor *>(base);
+    if (cursor->row.isUtf8()) {
+        const QByteArrayView bytes = cursor->row.utf8Cell(column);
+        sqlite3_result_text(context, bytes.data() ? bytes.data() : "", int(bytes.size()), SQLITE_TRANSIENT);
+        return SQLITE_OK;
+    }
     const QStringView cell = cursor->row.cell(column);
     const qsizetype room = cursor->encoder.requiredSpace(cell.size());
     if (cursor->utf8.size() < room)

@@ -80,17 +80,20 @@ std::unique_ptr<SheetTableCursor> SheetTable::rows(QString *error) const
     std::unique_ptr<SheetRowReader> reader = m_workbook->rows(m_sheetIndex, error);
     if (!reader)
         return nullptr;
-    return std::make_unique<SheetTableCursor>(std::move(reader), columnCount(), m_header);
+    return std::make_unique<SheetTableCursor>(std::move(reader), columnCount(), m_header,
+                                              m_workbook->kind() == SheetWorkbook::Kind::Text);
 }
 
-SheetTableCursor::SheetTableCursor(std::unique_ptr<SheetRowReader> reader, int width, bool skipHeader)
-    : m_reader(std::move(reader)), m_width(width), m_skipHeader(skipHeader)
+SheetTableCursor::SheetTableCursor(std::unique_ptr<SheetRowReader> reader, int width, bool skipHeader,
+                                   bool keepEmptyFields)
+    : m_reader(std::move(reader)), m_width(width), m_skipHeader(skipHeader), m_keepEmptyFields(keepEmptyFields)
 {}
 
 bool SheetTableCursor::next(SheetRow *row)
 {
     while (m_reader->next(row)) {
-        if (row->isBlank())
+        // The header is the first row with text, as open() found it.
+        if (row->isBlank() && (m_skipHeader || !m_keepEmptyFields || row->size() < 2))
             continue;
         if (m_skipHeader) {
             m_skipHeader = false;

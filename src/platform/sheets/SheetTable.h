@@ -15,7 +15,10 @@ class SheetTableCursor;
 // beyond that width in later rows are not part of the table.
 //
 // Rows: every row after the header row, blank rows skipped, each exactly as
-// wide as the table (short rows padded with empty cells).
+// wide as the table (short rows padded with empty cells). A line of a text
+// file that has fields, all of them empty (",,", as spreadsheets export the
+// empty rows at the end of a sheet), is a row of empty cells; an empty line
+// is skipped like a blank row of a worksheet.
 class SheetTable
 {
 public:
@@ -49,7 +52,9 @@ private:
 class SheetTableCursor
 {
 public:
-    SheetTableCursor(std::unique_ptr<SheetRowReader> reader, int width, bool skipHeader);
+    // keepEmptyFields: deliver the blank rows that have more than one cell
+    // (the lines of empty fields of a text file).
+    SheetTableCursor(std::unique_ptr<SheetRowReader> reader, int width, bool skipHeader, bool keepEmptyFields);
 
     // The next data row, exactly columnCount() wide; false at the end or on
     // an error (error() then says what, naming the file and the row).
@@ -63,4 +68,5 @@ private:
     std::unique_ptr<SheetRowReader> m_reader;
     int m_width;
     bool m_skipHeader;
+    bool m_keepEmptyFields;
 };

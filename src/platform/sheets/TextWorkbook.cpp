@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -18,8 +19,22 @@ bool isUtf8(const char *text, qsizetype length, bool allowCut = false)
     const auto *p = reinterpret_cast<const unsigned char *>(text);
     const unsigned char *end = p + length;
     while (p < end) {
+        // ASCII eight bytes at a time.
+        std::uint64_t word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) {
+            p += 8;
+            continue;
+        }
         if (*p < 0x80) {
             ++p;
+            continue;
+        }
+        // The common case of Chinese text: a complete three-byte sequence.
+        if ((*p & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const unsigned code = (unsigned(*p & 0x0F) << 12) | (unsigned(p[1] & 0x3F) << 6) | unsigned(p[2] & 0x3F);
+            if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))
+                return false;
+            p += 3;
             continue;
         }
         int more;
@@ -124,8 +139,7 @@ std::unique_ptr<SheetRowReader> TextWorkbook::rows(int index, QString *error) co
 }
 
 TextRowReader::TextRowReader(std::unique_ptr<QIODevice> device, const QString &name)
-    : m_device(std::move(device)), m_name(name), m_utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless),
-      m_gbk("GBK", QStringConverter::Flag::Stateless)
+    : m_device(std::move(device)), m_name(name), m_gbk("GBK", QStringConverter::Flag::Stateless)
 {
     if (!m_gbk.isValid()) // without ICU there is no GBK; keep the bytes readable
         m_gbk = QStringDecoder(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
@@ -244,19 +258,16 @@ bool TextRowReader::next(SheetRow *row)
             }
             c = get();
         }
-        // An unquoted field, or what follows a closing quote up to the delimiter.
+        // An unquoted field, or what follows a closing quote up to the
+        // delimiter: the run from c (the byte before m_pos) on, in one go.
         while (c >= 0 && c != ',' && c != '\n' && c != '\r') {
-            m_record.append(char(c));
-            const char *from = m_chunk.constData() + m_pos;
-            qsizetype run = 0;
-            while (m_pos + run < m_end) {
-                const char ch = from[run];
-                if (ch == ',' || ch == '\n' || ch == '\r')
-                    break;
-                ++run;
-            }
-            m_record.append(from, run);
-            m_pos += run;
+            const char *from = m_chunk.constData() + m_pos - 1;
+            const char *stop = m_chunk.constData() + m_end;
+            const char *at = from + 1;
+            while (at < stop && *at != ',' && *at != '\n' && *at != '\r')
+                ++at;
+            m_record.append(from, at - from);
+            m_pos = at - m_chunk.constData();
             if (m_record.size() > SheetLimits::kMaxRowBytes)
                 return fail(QStringLiteral("第 %1 行超过 16 MB。").arg(m_rowNumber));
             c = get();
@@ -284,10 +295,13 @@ bool TextRowReader::next(SheetRow *row)
 
 void TextRowReader::decodeRecord(SheetRow *row)
 {
-    QStringDecoder &decoder = (m_gbkOnly || !isUtf8(m_record.constData(), m_record.size())) ? m_gbk : m_utf8;
+    if (!m_gbkOnly && isUtf8(m_record.constData(), m_record.size())) {
+        row->takeUtf8(m_record, m_fieldEnds); // UTF-8 already: the bytes as they are
+        return;
+    }
     qsizetype begin = 0;
     for (const qsizetype end : m_fieldEnds) {
-        row->appendCell(decoder, m_record.constData() + begin, end - begin);
+        row->appendCell(m_gbk, m_record.constData() + begin, end - begin);
         begin = end;
     }
 }

@@ -65,6 +65,5 @@ private:
 
     QByteArray m_record; // the unquoted bytes of every field of the current record
     std::vector<qsizetype> m_fieldEnds;
-    QStringDecoder m_utf8;
     QStringDecoder m_gbk;
 };
