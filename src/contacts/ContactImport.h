@@ -94,9 +94,9 @@ ImportRefusal BuildImportStatement(const QList<FieldDef> &targets, const QString
 
 // What an import did.
 struct ImportReport {
-    qint64 rowsRead = 0;     // data rows of the source (blank lines not counted)
+    qint64 rowsRead = 0;     // data rows of the source (empty lines and blank worksheet rows not counted)
     qint64 imported = 0;     // contacts written
-    qint64 emptyRows = 0;    // left out: every mapped cell empty
+    qint64 emptyRows = 0;    // left out: every mapped cell empty (also a text line of empty fields, ",,")
     qint64 knownNumbers = 0; // left out: the number is in the book already, or earlier in the file
     qint64 otherNumbers = 0; // imported, but the number is neither a mobile nor a PHS number
     struct Unconverted {
