@@ -271,7 +271,7 @@ ClientSaveResult CheckClientInput(const ClientInput &input, const QList<GroupCho
     };
     if (input.text(kName).trimmed().isEmpty())
         return refuse(kName, ClientSaveResult::EmptyName);
-    const QString mobile = input.text(kMobile).trimmed();
+    const QString mobile = EnteredNumber(input.text(kMobile));
     if (mobile.isEmpty())
         return refuse(kMobile, ClientSaveResult::EmptyMobile);
     if (!IsMobileNumber(mobile) && !IsPhsNumber(mobile))
@@ -328,7 +328,8 @@ QList<StoredValue> StoredValues(const ClientInput &input)
         const QString text = input.text(column.name);
         switch (column.input) {
         case EditorInput::Text:
-            values.append({column.name, text.trimmed()});
+            // The mobile is stored as the plain number, however it was typed.
+            values.append({column.name, column.name == kMobile ? EnteredNumber(text) : text.trimmed()});
             break;
         case EditorInput::Sex:
             values.append({column.name, text});

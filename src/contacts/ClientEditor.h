@@ -106,7 +106,7 @@ enum class ClientSaveResult {
     Done = 0,
     EmptyName = 1,    // "请输入客户姓名！"
     EmptyMobile = 2,  // "请输入手机号码！"
-    BadMobile = 3,    // "请输入正确手机号码！": neither a mobile nor a PHS number
+    BadMobile = 3,    // "请输入正确手机号码！": neither a mobile nor a PHS number (EnteredNumber)
     NoSuchClient = 4, // the contact being edited is gone
     BadSex = 5,       // not one of SexChoices() (only moyun-cli can give one)
     NoSuchGroup = 6,  // not in the group list (only moyun-cli)
@@ -118,8 +118,9 @@ QString ClientSaveResultMessage(ClientSaveResult result);
 inline const QString kClientSaved = QStringLiteral("添加客户信息成功！");
 
 // The checks of "保存", in the window's order. A name or number of blanks
-// only counts as empty (it would be stored as empty text). *column receives
-// the column refused.
+// only counts as empty (it would be stored as empty text). The mobile is
+// checked as a number typed in groups reads (EnteredNumber), so "138 0013
+// 8002" and "138-0013-8002" pass. *column receives the column refused.
 ClientSaveResult CheckClientInput(const ClientInput &input, const QList<GroupChoice> &groups,
                                   QString *column = nullptr);
 
@@ -134,7 +135,8 @@ QString SaveWarningText(SaveWarning warning, const ClientInput &input);
 const char *SaveWarningName(SaveWarning warning);
 
 // The columns one save writes (EditorColumns() and CnCalendar) with their
-// values: trimmed texts, Birthday with IsCnCalendar and CnCalendar
+// values: trimmed texts (the mobile as EnteredNumber reads it: "138 0013
+// 8002" is stored as 13800138002), Birthday with IsCnCalendar and CnCalendar
 // (LunarDateText of a lunar birthday, else empty; a birthday that does not
 // read as a date stores null, not lunar and no lunar text), numbers, null
 // for unreadable dates, 0/1 for check boxes. Call after CheckClientInput.

@@ -152,8 +152,14 @@ private slots:
                                           << "   " << ClientSaveResult::EmptyMobile;
         QTest::newRow("ten digits") << "MobilePhone"
                                     << "1350000000" << ClientSaveResult::BadMobile;
-        QTest::newRow("blank inside") << "MobilePhone"
-                                      << "135 00000000" << ClientSaveResult::BadMobile;
+        QTest::newRow("groups of ten digits") << "MobilePhone"
+                                              << "135 0000 000" << ClientSaveResult::BadMobile;
+        QTest::newRow("letter among the groups") << "MobilePhone"
+                                                 << "138 0013 800a" << ClientSaveResult::BadMobile;
+        QTest::newRow("hyphen at the end") << "MobilePhone"
+                                           << "13800138000-" << ClientSaveResult::BadMobile;
+        QTest::newRow("two numbers") << "MobilePhone"
+                                     << "13800138000,13900139000" << ClientSaveResult::BadMobile;
         QTest::newRow("no such prefix") << "MobilePhone"
                                         << "02100000000" << ClientSaveResult::BadMobile;
         QTest::newRow("PHS number accepted") << "MobilePhone"
@@ -214,6 +220,43 @@ private slots:
                  0);
         QCOMPARE(stored(id, "CompanyName").toString(), QString());
         QCOMPARE(stored(id, "GroupID").toInt(), -1); // no groups: "未分组"
+    }
+
+    // A number typed or pasted in groups passes the check and is stored
+    // plain, as every other contact's number is.
+    void mobileTypedInGroupsIsStoredPlain_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("blanks") << QStringLiteral("138 0013 8002") << QStringLiteral("13800138002");
+        QTest::newRow("hyphens") << QStringLiteral("138-0013-8002") << QStringLiteral("13800138002");
+        QTest::newRow("full-width blanks, around too")
+            << QStringLiteral("\u3000138\u30000013\u30008002 ") << QStringLiteral("13800138002");
+        QTest::newRow("dashes") << QStringLiteral("138\u20130013\uff0d8002") << QStringLiteral("13800138002");
+        QTest::newRow("PHS with its area code apart")
+            << QStringLiteral("0371-2345678") << QStringLiteral("03712345678");
+    }
+    void mobileTypedInGroupsIsStoredPlain()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QList<GroupChoice> groups = LoadGroupChoices(f.db);
+        ClientInput input = validInput(groups);
+        input.setText(QStringLiteral("MobilePhone"), typed);
+        QCOMPARE(CheckClientInput(input, groups), ClientSaveResult::Done);
+        const qint64 id = add(input, groups);
+        QVERIFY(id > 0);
+        QCOMPARE(this->stored(id, "MobilePhone").toString(), stored);
+
+        // A contact stored in groups earlier (an import) can be edited: the
+        // save stores its number plain.
+        f.db.execute(QStringLiteral("UPDATE MYN_ClientInfo SET MobilePhone = ? WHERE ID = ?"), typed, id);
+        ClientInput loaded;
+        QVERIFY(LoadClientInput(f.db, id, groups, &loaded));
+        loaded.setText(QStringLiteral("Remark"), QStringLiteral("改过"));
+        QCOMPARE(SaveClient(f.db, ClientEditMode::Edit, id, loaded, groups), ClientSaveResult::Done);
+        QCOMPARE(this->stored(id, "MobilePhone").toString(), stored);
+        QCOMPARE(this->stored(id, "Remark").toString(), QStringLiteral("改过"));
     }
 
     void birthdayBlock_data()

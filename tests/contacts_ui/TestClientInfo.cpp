@@ -364,6 +364,32 @@ private slots:
         QCOMPARE(stored(5, "CustomFieldInt5").toInt(), 9);
     }
 
+    // A mobile typed in groups is taken and stored plain, when adding and
+    // when editing a contact an import stored with hyphens.
+    void mobileInGroupsIsSavedPlain()
+    {
+        QPointer<TfrmClientInfo> add = open(ClientEditMode::Add);
+        type(add, "edtClientName", QStringLiteral("甲"));
+        type(add, "edtClientTel", QStringLiteral("138 0013 8002"));
+        child<QPushButton>(add, "btnSave")->click();
+        QTRY_VERIFY(add.isNull());
+        QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("添加客户信息成功！")});
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo WHERE MobilePhone = '13800138002' AND "
+                                        "ClientName = '甲'")),
+                 1);
+
+        DialogScript::clearShown();
+        const qint64 id = f.addContact(-1, QStringLiteral("乙"), QStringLiteral("139-0013-9002"));
+        QPointer<TfrmClientInfo> edit = open(ClientEditMode::Edit, id);
+        QCOMPARE(text(edit, "edtClientTel"), QStringLiteral("139-0013-9002")); // shown as stored
+        type(edit, "edtRemark", QStringLiteral("老客户"));
+        child<QPushButton>(edit, "btnSave")->click();
+        QTRY_VERIFY(edit.isNull());
+        QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("添加客户信息成功！")});
+        QCOMPARE(stored(id, "MobilePhone").toString(), QStringLiteral("13900139002"));
+        QCOMPARE(stored(id, "Remark").toString(), QStringLiteral("老客户"));
+    }
+
     void editOfAContactNoLongerThere()
     {
         const qint64 id = f.addContact(-1, QStringLiteral("甲"), QStringLiteral("13800138000"));
