@@ -16,8 +16,9 @@ QString PickLimitWarning();
 
 struct ClientPick {
     std::vector<qint64> clientIds; // the chosen contacts, in record order
-    QStringList mobiles;           // their trimmed MobilePhone values that are mobile numbers, without repeats
-    QStringList phones;            // those that are PHS numbers, without repeats
+    QStringList
+        mobiles; // their MobilePhone values (as EnteredNumber reads them) that are mobile numbers, without repeats
+    QStringList phones; // those that are PHS numbers, without repeats
     bool hasNumbers() const { return !mobiles.isEmpty() || !phones.isEmpty(); }
 };
 
@@ -29,7 +30,7 @@ enum class PickResult {
 };
 
 // Reads the MobilePhone of the contacts (IDs in record order) and files each
-// trimmed number in the mobile or the PHS list by the number classification,
-// in that order and without repeats; anything else is left out. Throws
-// DbError.
+// number (NumberGatherer: trimmed, groups joined) in the mobile or the PHS
+// list by the number classification, in that order and without repeats;
+// anything else is left out. The stored rows are not changed. Throws DbError.
 PickResult PickClients(Database &db, const std::vector<qint64> &clientIds, ClientPick *pick);

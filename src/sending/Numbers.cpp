@@ -137,7 +137,7 @@ QStringList SplitNumbers(const QString &text)
 
 NumberGatherer::Kind NumberGatherer::add(const QString &value)
 {
-    const QString number = value.trimmed();
+    const QString number = EnteredNumber(value);
     if (IsMobileNumber(number)) {
         if (m_seenMobiles.contains(number))
             return Repeated;

@@ -36,13 +36,16 @@ QString JoinNumbers(const QStringList &numbers);
 QStringList SplitNumbers(const QString &text);
 
 // Collects numbers into the mobile list and the PHS list without repeats, in
-// the order they arrive; anything that is neither kind is dropped.
+// the order they arrive; anything that is neither kind is dropped. Every
+// path that turns contacts into recipients (the picker, the grid's 发送短信,
+// the reminders) gathers with it, so a contact stored as "138-0013-8002"
+// becomes 13800138002 there.
 class NumberGatherer
 {
 public:
     enum Kind { Dropped, Mobile, Phs, Repeated };
 
-    // Trims the value and files it; returns where it went.
+    // Files the value as EnteredNumber reads it; returns where it went.
     Kind add(const QString &value);
 
     const QStringList &mobiles() const { return m_mobiles; }

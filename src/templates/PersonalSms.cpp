@@ -4,6 +4,7 @@
 #include "contacts/DisplayViews.h"
 #include "platform/TextCodec.h"
 #include "platform/db/Database.h"
+#include "sending/Numbers.h"
 #include "sending/RecipientList.h"
 
 #include <QSet>
@@ -84,24 +85,20 @@ QHash<QString, PersonalContact> LookUpContacts(Database &db, const FieldMenus &m
     QString select = QStringLiteral("SELECT MobilePhone, ClientName");
     for (const QString &column : columns)
         select += QStringLiteral(", ") + quoted(column);
-    select += QStringLiteral(" FROM MYN_ClientInfo WHERE MobilePhone IN (");
+    select += QStringLiteral(" FROM MYN_ClientInfo WHERE ");
 
     QHash<QString, PersonalContact> found;
-    const QStringList wanted(QSet<QString>(numbers.begin(), numbers.end()).values());
-    for (qsizetype from = 0; from < wanted.size(); from += kLookupChunk) {
-        if (pump)
-            pump();
-        const QStringList chunk = wanted.mid(from, kLookupChunk);
-        QStringList marks(chunk.size(), QStringLiteral("?"));
-        Statement statement = db.prepare(select + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ID"));
-        for (int i = 0; i < chunk.size(); ++i)
-            statement.bind(i + 1, chunk.at(i));
-        while (statement.step()) {
-            const QString number = statement.text(0);
-            if (found.contains(number))
-                continue; // the first record of the number holds
+    // Files the statement's rows under the recipient number each stored
+    // number gives; the first record of a number holds.
+    const auto take = [&](Statement &statement, const QSet<QString> &wanted) {
+        for (int row = 1; statement.step(); ++row) {
+            if (pump && row % kPumpEvery == 0)
+                pump();
+            const QString number = EnteredNumber(statement.text(0));
+            if (!wanted.contains(number) || found.contains(number))
+                continue;
             PersonalContact contact;
-            contact.mobilePhone = number.trimmed();
+            contact.mobilePhone = number;
             contact.clientName = statement.text(1).trimmed();
             for (int c = 0; c < columns.size(); ++c)
                 contact.values.insert(
@@ -110,7 +107,33 @@ QHash<QString, PersonalContact> LookUpContacts(Database &db, const FieldMenus &m
                         .trimmed());
             found.insert(number, contact);
         }
+    };
+
+    const QSet<QString> wanted(numbers.begin(), numbers.end());
+    const QStringList list = wanted.values();
+    for (qsizetype from = 0; from < list.size(); from += kLookupChunk) {
+        if (pump)
+            pump();
+        const QStringList chunk = list.mid(from, kLookupChunk);
+        QStringList marks(chunk.size(), QStringLiteral("?"));
+        Statement statement = db.prepare(select + QStringLiteral("MobilePhone IN (") + marks.join(QLatin1Char(',')) +
+                                         QStringLiteral(") ORDER BY ID"));
+        for (int i = 0; i < chunk.size(); ++i)
+            statement.bind(i + 1, chunk.at(i));
+        take(statement, wanted);
     }
+    if (found.size() == wanted.size())
+        return found;
+    // A contact may hold its number with blanks around it or broken into
+    // groups ("138-0013-8002"); the recipient lists hold it plain. Only a
+    // stored text with something besides digits can be such a spelling.
+    QSet<QString> missing = wanted;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        missing.remove(it.key());
+    if (pump)
+        pump();
+    Statement spelled = db.prepare(select + QStringLiteral("MobilePhone GLOB '*[^0-9]*' ORDER BY ID"));
+    take(spelled, missing);
     return found;
 }
 

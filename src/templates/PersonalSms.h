@@ -39,7 +39,7 @@ FieldMenus LoadFieldMenus(Database &db, const QString &viewName);
 // "<%" + caption + "%>".
 QString Placeholder(const QString &caption);
 
-// A contact found by its number: the trimmed number and name, and the menu
+// A contact found by its number: the number as a recipient, the trimmed name, and the menu
 // columns' values as text (trimmed; a null is empty).
 struct PersonalContact {
     QString mobilePhone;
@@ -52,9 +52,12 @@ struct PersonalContact {
 // menu order), trimmed. Other "<%...%>" text stays as it is.
 QString ExpandPlaceholders(const QString &text, const FieldMenus &menus, const PersonalContact &contact);
 
-// The contacts holding these numbers (MobilePhone equal to the number), the
-// first record (in record order) of each number; numbers no contact holds
-// (or whose MobilePhone is null) are missing.
+// The contacts holding these numbers, by number: a contact holds a number when
+// its MobilePhone, as it becomes a recipient (EnteredNumber), is that number,
+// so one stored as "138-0013-8002" holds 13800138002. The first record (in
+// record order) of each number holds, one storing the number as it stands
+// before one storing it in groups; numbers no contact holds (or whose
+// MobilePhone is null) are missing.
 // pump (when given) runs between the statements.
 QHash<QString, PersonalContact> LookUpContacts(Database &db, const FieldMenus &menus, const QStringList &numbers,
                                                const std::function<void()> &pump = {});

@@ -322,8 +322,11 @@ private slots:
                                          << "03712345678";
         QTest::newRow("only PHS") << "03512345678" << PickResult::Picked << ""
                                   << "03512345678";
+        QTest::newRow("stored in groups, joined")
+            << "138-0013-8000|13800138000|0371 2345678|138 0013 8001" << PickResult::Picked << "13800138000|13800138001"
+            << "03712345678";
         QTest::newRow("no usable number")
-            << "|<null>|1380013800|02112345678|138 0013 8000|abc" << PickResult::NoNumbers << ""
+            << "|<null>|1380013800|02112345678|138 0013 800a|138 0013 800|abc" << PickResult::NoNumbers << ""
             << "";
     }
     void pick()

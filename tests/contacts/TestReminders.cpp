@@ -131,12 +131,18 @@ private slots:
         contact(QStringLiteral("12345"), day);         // no number of either kind
         contact(QString(), day);
         contact(QStringLiteral("13900139000"), QStringLiteral("1980-06-02"));
+        // Numbers stored in groups, as an address book writes them.
+        contact(QStringLiteral("138-0013-8000"), day);
+        contact(QStringLiteral("135 0013 5000"), day);
+        contact(QStringLiteral("0371-2345679"), day);
         const std::optional<ReminderNotice> notice = CheckBirthdays(f.db, QDate(2026, 6, 1));
         QVERIFY(notice);
-        QCOMPARE(notice->contactsFound, 5);
-        QCOMPARE(notice->text, QStringLiteral("通讯录中有5个人过生日，需要发送生日祝福吗？"));
-        QCOMPARE(notice->mobiles, QStringList{QStringLiteral("13800138000")});
-        QCOMPARE(notice->phones, QStringList{QStringLiteral("03712345678")});
+        QCOMPARE(notice->contactsFound, 8);
+        QCOMPARE(notice->text, QStringLiteral("通讯录中有8个人过生日，需要发送生日祝福吗？"));
+        QCOMPARE(notice->mobiles, QStringList({QStringLiteral("13800138000"), QStringLiteral("13500135000")}));
+        QCOMPARE(notice->phones, QStringList({QStringLiteral("03712345678"), QStringLiteral("03712345679")}));
+        QCOMPARE(ReminderLinkTarget(*notice),
+                 QStringLiteral("Tels:=13800138000,13500135000;Phones:=03712345678,03712345679"));
     }
 
     void nothingWithoutAUsableNumber()

@@ -418,6 +418,29 @@ private slots:
         picker.reject();
     }
 
+    // Contacts stored with their numbers in groups (an import, an older
+    // version) are picked with the plain numbers; the rows stay as stored.
+    void pickerTakesNumbersStoredInGroups()
+    {
+        f.addContact(0, QStringLiteral("甲"), QStringLiteral("138-0013-8002"));
+        f.addContact(0, QStringLiteral("乙"), QStringLiteral("0371 2345678"));
+        f.addContact(0, QStringLiteral("丙"), QStringLiteral("13900139000"));
+        f.addContact(0, QStringLiteral("丁"), QStringLiteral("138 0013 8002")); // the same number as 甲
+        f.addContact(0, QStringLiteral("戊"), QStringLiteral("138 0013 800a"));
+        TfrmClientLst picker;
+        picker.show();
+        QCOMPARE(picker.model().rowCount(), 5);
+        picker.findChild<QLabel *>(QStringLiteral("lblSelectAll"))->linkActivated(QString());
+        picker.btnOKClick();
+        QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QVERIFY(f.messages().isEmpty());
+        QCOMPARE(picker.pick().mobiles, (QStringList{QStringLiteral("13800138002"), QStringLiteral("13900139000")}));
+        QCOMPARE(picker.pick().phones, QStringList{QStringLiteral("03712345678")});
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM MYN_ClientInfo WHERE MobilePhone IN "
+                                        "('138-0013-8002', '0371 2345678', '138 0013 8002')")),
+                 3);
+    }
+
     void doubleClickPicksThatRow()
     {
         f.addContact(0, QStringLiteral("甲"), QStringLiteral("13800138000"));

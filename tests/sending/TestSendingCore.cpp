@@ -178,9 +178,15 @@ private slots:
         QCOMPARE(gatherer.add(QStringLiteral("13800138000")), NumberGatherer::Repeated);
         QCOMPARE(gatherer.add(QStringLiteral("hello")), NumberGatherer::Dropped);
         QCOMPARE(gatherer.add(QString()), NumberGatherer::Dropped);
-        QCOMPARE(gatherer.add(QStringLiteral("13900139000")), NumberGatherer::Mobile);
+        QCOMPARE(gatherer.add(QStringLiteral("139-0013-9000")), NumberGatherer::Mobile);
+        // Numbers stored in groups are the plain numbers, repeats included.
+        QCOMPARE(gatherer.add(QStringLiteral("138 0013 8000")), NumberGatherer::Repeated);
+        QCOMPARE(gatherer.add(QStringLiteral("0371\u30002345678")), NumberGatherer::Repeated);
+        QCOMPARE(gatherer.add(QStringLiteral("0371-2345679")), NumberGatherer::Phs);
+        QCOMPARE(gatherer.add(QStringLiteral("138 0013 800a")), NumberGatherer::Dropped);
+        QCOMPARE(gatherer.add(QStringLiteral("13800138000,13900139000")), NumberGatherer::Dropped);
         QCOMPARE(gatherer.mobiles(), QStringList({QStringLiteral("13800138000"), QStringLiteral("13900139000")}));
-        QCOMPARE(gatherer.phones(), QStringList{QStringLiteral("03712345678")});
+        QCOMPARE(gatherer.phones(), QStringList({QStringLiteral("03712345678"), QStringLiteral("03712345679")}));
         QCOMPARE(JoinNumbers(gatherer.mobiles()), QStringLiteral("13800138000,13900139000"));
     }
 

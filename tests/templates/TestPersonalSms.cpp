@@ -184,6 +184,29 @@ private slots:
         QCOMPARE(submittedContents(), strings({"王一好"}));
     }
 
+    // The recipient lists hold numbers plain; a contact holding its number
+    // in groups or with blanks around it is found by the plain number, one
+    // holding the number as it stands first.
+    void contactsHoldingTheirNumberInGroupsAreFound()
+    {
+        addContact(QStringLiteral("甲"), QStringLiteral("139-0000-0001"));
+        addContact(QStringLiteral("乙"), QStringLiteral(" 13900000002 "));
+        addContact(QStringLiteral("丙"), QStringLiteral("139 0000 0003"));
+        addContact(QStringLiteral("丁"), kMobileC);
+        addContact(QStringLiteral("戊"), QStringLiteral("0371-2345678"));
+        addContact(QStringLiteral("己"), QStringLiteral("139 0000 0009x"));
+        const QHash<QString, PersonalContact> found =
+            LookUpContacts(f.db, menus(), {kMobileA, kMobileB, kMobileC, kPhs, QStringLiteral("13900000009")});
+        QCOMPARE(found.size(), 4);
+        QCOMPARE(found.value(kMobileA).clientName, QStringLiteral("甲"));
+        QCOMPARE(found.value(kMobileA).mobilePhone, kMobileA);
+        QCOMPARE(found.value(kMobileB).clientName, QStringLiteral("乙"));
+        QCOMPARE(found.value(kMobileC).clientName, QStringLiteral("丁"));
+        QCOMPARE(found.value(kPhs).clientName, QStringLiteral("戊"));
+        // The placeholder of the number shows what the contact holds.
+        QCOMPARE(ExpandPlaceholders(u("<%手机号码%>"), menus(), found.value(kMobileA)), u("139-0000-0001"));
+    }
+
     void eachNumberGetsItsOwnCopyFiledWithItsContact()
     {
         addContact(QStringLiteral("李明"), kMobileA);

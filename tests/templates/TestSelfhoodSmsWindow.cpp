@@ -59,6 +59,26 @@ class TestSelfhoodSmsWindow : public QObject
             QStringLiteral("INSERT INTO MYN_ClientInfo(GroupID,ClientName,MobilePhone,Remark) VALUES(?,?,?,?)"), group,
             name, mobile, remark);
     }
+    // The main window's contact page and personalised message commands.
+    static ContactPage *attachParts(TFrmMain &main)
+    {
+        auto *page = static_cast<ContactPage *>(CreateContactPage(main));
+        CreatePersonalSmsPart(main);
+        return page;
+    }
+    int addGroup(const QString &name)
+    {
+        db().execute(QStringLiteral("INSERT INTO MYN_GroupInfo(GroupName,ParentID) VALUES(?,0)"), name);
+        return int(db().lastInsertId());
+    }
+    // The tree shows the groups again, and the named one is the current node.
+    static void selectGroup(TFrmMain &main, ContactPage *page, const QString &name)
+    {
+        page->LoadGroupTree();
+        const QList<QTreeWidgetItem *> nodes = main.groupTree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY(!nodes.isEmpty());
+        main.groupTree()->setCurrentItem(nodes.first());
+    }
     template<typename T>
     static T *child(QObject *window, const char *name)
     {
@@ -218,22 +238,57 @@ private slots:
         QVERIFY(window.result() != int(QDialog::Accepted));
     }
 
+    // Contacts stored with their numbers in groups: the group popup lists
+    // the plain numbers, and the send finds each contact for its copy.
+    void contactsStoredInGroupsGetTheirCopies()
+    {
+        TFrmMain main;
+        ContactPage *page = attachParts(main);
+        const int group = addGroup(QStringLiteral("客户"));
+        addContact(QStringLiteral("甲"), QStringLiteral("139-0000-0001"), QString(), group);
+        addContact(QStringLiteral("乙"), QStringLiteral("0371 2345678"), QString(), group);
+        selectGroup(main, page, QStringLiteral("客户"));
+
+        Opened opened;
+        QTimer::singleShot(0, this, [&] {
+            auto *window = qobject_cast<TfrmSelfhoodSms *>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            opened.opened = true;
+            opened.tels = window->tels().list().numbers();
+            opened.phones = window->phones().list().numbers();
+            child<QPlainTextEdit>(window, "mmoSmsContent")->setPlainText(QStringLiteral("<%客户姓名%>您好"));
+            window->btnSendSmsClick();
+            if (window->isVisible()) { // not sent as it should be: close it all the same
+                DialogScript::queueMsgBoxAnswer(mrYes);
+                window->reject();
+            }
+        });
+        child<QAction>(&main, "mniGroupSelfhoodSms")->trigger();
+        QVERIFY(opened.opened);
+        QCOMPARE(opened.tels, QStringList{QStringLiteral("13900000001")});
+        QCOMPARE(opened.phones, QStringList{QStringLiteral("03712345678")});
+        QVERIFY2(lastMessage().startsWith(QStringLiteral("本次共发送短信 2 条，成功 2 条")), qPrintable(lastMessage()));
+        QCOMPARE(column(Box::Sent, "SmsContent"), QStringList({QStringLiteral("甲您好"), QStringLiteral("乙您好")}));
+        QCOMPARE(column(Box::Sent, "MobilePhone"),
+                 QStringList({QStringLiteral("13900000001"), QStringLiteral("03712345678")}));
+        // The gateway got each copy.
+        QStringList submitted;
+        for (const SimJournalEntry &entry : m_sim.journal())
+            if (entry.command.startsWith(QLatin1String("Send")))
+                submitted.append(entry.fields.value(QStringLiteral("content")).toString());
+        QCOMPARE(submitted, QStringList({QStringLiteral("甲您好"), QStringLiteral("乙您好")}));
+    }
+
     void mainWindowCommandsOpenIt()
     {
         TFrmMain main;
-        auto *page = static_cast<ContactPage *>(CreateContactPage(main));
-        CreatePersonalSmsPart(main);
-        db().execute(QStringLiteral("INSERT INTO MYN_GroupInfo(GroupName,ParentID) VALUES(?,0)"),
-                     QStringLiteral("客户"));
-        const int group = int(db().lastInsertId());
+        ContactPage *page = attachParts(main);
+        const int group = addGroup(QStringLiteral("客户"));
         addContact(QStringLiteral("甲"), QStringLiteral("13900000001"), QString(), group);
         addContact(QStringLiteral("乙"), QStringLiteral("03712345678"), QString(), group);
         addContact(QStringLiteral("丙"), QStringLiteral("13900000001"), QString(), group); // a repeat
-        page->LoadGroupTree();
-        const QList<QTreeWidgetItem *> nodes =
-            main.groupTree()->findItems(QStringLiteral("客户"), Qt::MatchExactly | Qt::MatchRecursive);
-        QVERIFY(!nodes.isEmpty());
-        main.groupTree()->setCurrentItem(nodes.first());
+        selectGroup(main, page, QStringLiteral("客户"));
 
         // The group popup: the group's contacts, all selected, their numbers split by kind.
         Opened opened;
