@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -126,6 +127,24 @@ private slots:
         if (!ReadSheetSmsRows(source, kSheetSmsMaxRows, read, &error))
             qWarning() << error;
         return read;
+    }
+
+    // The refusal's message box taking the front does not leave the box (on
+    // a shown loader): the refusal is said once, and the box stays.
+    void aRefusalIsSaidOnce()
+    {
+        TfrmExcelInsert loader(TfrmExcelInsert::MessageRows);
+        loader.show();
+        loader.openWorkbook(m_sheet);
+        map(loader, 0, 0);
+        map(loader, 1, 0); // 手机号 again
+        auto *box = loader.findChild<QComboBox *>(QStringLiteral("cbbField"));
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(box, &away);
+        QCOMPARE(ContactsUiFixture::messageTexts(),
+                 QStringList{QStringLiteral("您所选的数据库字段已经与EXCEL中其它字段对应！")});
+        QVERIFY(box->isVisible());
+        QCOMPARE(mapped(loader, 1), QString());
     }
 
     // Message rows: a field mapped twice is refused, the rows come in the

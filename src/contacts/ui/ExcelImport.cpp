@@ -2,6 +2,7 @@
 
 #include "ui_ExcelImport.h"
 
+#include "app/ui/ColumnFieldChooser.h"
 #include "app/ui/MYNDM.h"
 #include "app/ui/Main.h"
 #include "app/ui/SharedDialogs.h"
@@ -13,8 +14,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDebug>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -75,10 +74,7 @@ TfrmExcelImport::TfrmExcelImport(int initialGroupId, QWidget *parent)
     ui->bsSkinTabControl1->setDocumentMode(true);
     ui->GaugeRate->setRange(0, 100);
 
-    cbbField = new QComboBox(list->viewport());
-    cbbField->setObjectName(QStringLiteral("cbbField"));
-    cbbField->hide();
-    cbbField->installEventFilter(this);
+    m_chooser = new ColumnFieldChooser(list, {ColSelect, ColCaption, ColField});
 
     connect(ui->btnOpen, &QPushButton::clicked, this, &TfrmExcelImport::btnOpenClick);
     connect(ui->btnImport, &QPushButton::clicked, this, &TfrmExcelImport::btnImportClick);
@@ -99,7 +95,6 @@ TfrmExcelImport::TfrmExcelImport(int initialGroupId, QWidget *parent)
         if (!m_filling && item->column() == ColSelect)
             lvExcelMouseDown(item->row());
     });
-    connect(cbbField, qOverload<int>(&QComboBox::activated), this, [this] { ui->lvExcel->setFocus(); });
     connect(ui->lvGroup, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_filling && item->column() == ColGroupName)
             lvGroupMouseUp(item->row());
@@ -118,16 +113,16 @@ void TfrmExcelImport::FormShow()
 
 void TfrmExcelImport::LoadTargetFields()
 {
-    cbbField->clear();
-    TargetFieldNames.clear();
+    QStringList captions, names;
     try {
         for (const FieldDef &field : ImportTargets(DMMYN->ADOConnection())) {
-            TargetFieldNames << field.name;
-            cbbField->addItem(field.caption);
+            captions << field.caption;
+            names << field.name;
         }
     } catch (const DbError &e) {
         qDebug() << "读自定义字段、标题、类型失败！" << e.message();
     }
+    m_chooser->setFields(captions, names);
 }
 
 void TfrmExcelImport::LoadImportGroups()
@@ -192,7 +187,7 @@ void TfrmExcelImport::openSource(const QString &path)
 void TfrmExcelImport::LoadSheetColumns(bool keepMappings)
 {
     QTableWidget *list = ui->lvExcel;
-    cbbField->hide();
+    m_chooser->box()->hide();
     const QString sheet =
         IsTextSource ? QString() : ui->bsSkinTabControl1->tabText(ui->bsSkinTabControl1->currentIndex());
     const ImportPreview preview = PreviewImportSource(SourcePath, sheet, ui->chkIsTitle->isChecked());
@@ -203,7 +198,7 @@ void TfrmExcelImport::LoadSheetColumns(bool keepMappings)
     };
     QList<Kept> kept;
     for (int row = 0; row < list->rowCount(); ++row)
-        kept.append({isTicked(row), mappedCaption(row), list->item(row, ColField)->text()});
+        kept.append({m_chooser->isTicked(row), m_chooser->caption(row), m_chooser->field(row)});
     const QScopedValueRollback<bool> filling(m_filling, true);
     list->setRowCount(0);
     if (!preview.ok) {
@@ -227,79 +222,14 @@ void TfrmExcelImport::LoadSheetColumns(bool keepMappings)
         list->selectRow(0);
 }
 
-bool TfrmExcelImport::isTicked(int row) const
-{
-    const QTableWidgetItem *item = ui->lvExcel->item(row, ColSelect);
-    return item && item->checkState() == Qt::Checked;
-}
-
-QString TfrmExcelImport::mappedCaption(int row) const
-{
-    const QTableWidgetItem *item = ui->lvExcel->item(row, ColCaption);
-    return item ? item->text().trimmed() : QString();
-}
-
-void TfrmExcelImport::setMapping(int row, const QString &caption, const QString &field)
-{
-    const QScopedValueRollback<bool> filling(m_filling, true);
-    ui->lvExcel->item(row, ColCaption)->setText(caption);
-    ui->lvExcel->item(row, ColField)->setText(field);
-}
-
 void TfrmExcelImport::lvExcelMouseDown(int row)
 {
-    QTableWidget *list = ui->lvExcel;
-    if (row < 0 || row >= list->rowCount())
-        return;
-    list->selectRow(row);
-    if (!isTicked(row)) {
-        cbbField->hide();
-        setMapping(row, QString(), QString());
-        return;
-    }
-    ++MappingClicks;
-    const QRect box = list->visualRect(list->model()->index(row, ColCaption));
-    cbbField->setGeometry(list->columnWidth(ColSelect) + list->columnWidth(ColFirst) + list->columnWidth(ColSecond),
-                          box.top(), list->columnWidth(ColCaption), box.height());
-    const int entry = cbbField->findText(mappedCaption(row));
-    cbbField->setCurrentIndex(entry >= 0 ? entry : 0);
-    cbbField->show();
-    cbbField->setFocus();
+    m_chooser->rowPressed(row);
 }
 
 void TfrmExcelImport::cbbFieldExit()
 {
-    QTableWidget *list = ui->lvExcel;
-    const int row = list->currentRow();
-    if (cbbField->count() == 0 || row < 0 || row >= list->rowCount())
-        return;
-    if (!isTicked(row)) {
-        cbbField->hide();
-        return;
-    }
-    const QString caption = cbbField->currentText().trimmed();
-    for (int other = 0; other < list->rowCount(); ++other)
-        if (other != row && mappedCaption(other) == caption) {
-            inform(QStringLiteral("您所选的数据库字段已经与EXCEL中其它字段对应！"));
-            return; // the box stays for another choice
-        }
-    setMapping(row, caption, TargetFieldNames.value(cbbField->currentIndex()));
-    cbbField->hide();
-}
-
-bool TfrmExcelImport::eventFilter(QObject *watched, QEvent *event)
-{
-    // The box's own drop-down list takes the focus without leaving the box,
-    // and so does a window coming in front (the refusal's own message box):
-    // only moving on to another control leaves it.
-    if (watched == cbbField && event->type() == QEvent::FocusOut && cbbField->isVisible() && !m_leavingChooser) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            const QScopedValueRollback<bool> leaving(m_leavingChooser, true);
-            cbbFieldExit();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    m_chooser->leave();
 }
 
 void TfrmExcelImport::lvGroupMouseUp(int row)
@@ -331,13 +261,13 @@ ImportRequest TfrmExcelImport::request() const
     request.skipKnownNumbers = ui->chkSkipKnown->isChecked();
     const QTableWidget *list = ui->lvExcel;
     for (int row = 0; row < list->rowCount(); ++row) {
-        if (!isTicked(row))
+        if (!m_chooser->isTicked(row))
             continue;
         // The name the preview reported; a column without one by its position.
         QString source = list->item(row, ColFirst)->text().trimmed();
         if (source.isEmpty())
             source = list->item(row, ColSelect)->text();
-        request.mappings.append({source, list->item(row, ColField)->text()});
+        request.mappings.append({source, m_chooser->field(row)});
     }
     return request;
 }
@@ -352,7 +282,7 @@ bool TfrmExcelImport::checkBeforeImport()
     ImportRefusal refusal = ImportRefusal::None;
     if (ui->lvExcel->rowCount() == 0)
         refusal = ImportRefusal::NoSource;
-    else if (MappingClicks == 0)
+    else if (m_chooser->presses() == 0)
         refusal = ImportRefusal::NothingMapped;
     if (refusal == ImportRefusal::None)
         return true;
@@ -363,7 +293,7 @@ bool TfrmExcelImport::checkBeforeImport()
 
 void TfrmExcelImport::btnImportClick()
 {
-    if (cbbField->isVisible())
+    if (m_chooser->box()->isVisible())
         cbbFieldExit();
     if (!checkBeforeImport())
         return;
@@ -429,13 +359,7 @@ void TfrmExcelImport::runImport()
 void TfrmExcelImport::ResetMapping()
 {
     const QScopedValueRollback<bool> filling(m_filling, true);
-    cbbField->hide();
-    QTableWidget *list = ui->lvExcel;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        list->item(row, ColSelect)->setCheckState(Qt::Unchecked);
-        list->item(row, ColCaption)->setText(QString());
-        list->item(row, ColField)->setText(QString());
-    }
+    m_chooser->clear();
 }
 
 bool ShowExcelImport(int initialGroupId, QWidget *parent)

@@ -8,7 +8,7 @@
 #include <memory>
 
 class ContactPage;
-class QComboBox;
+class ColumnFieldChooser;
 class TFrmMain;
 
 namespace Ui {
@@ -47,32 +47,23 @@ public:
 
     void reject() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void FormShow();
     void LoadTargetFields();
     void LoadImportGroups();
     void ResetMapping();
-    bool isTicked(int row) const;
-    QString mappedCaption(int row) const;
-    void setMapping(int row, const QString &caption, const QString &field);
     // Validates as the window does before the core sees the request; shows
     // the message and returns false when the import cannot start.
     bool checkBeforeImport();
     void runImport();
 
     std::unique_ptr<Ui::TfrmExcelImport> ui;
-    QComboBox *cbbField = nullptr;
+    ColumnFieldChooser *m_chooser = nullptr; // owned by the list
     int TargetGroupID = -1;
     QString SourcePath;
     bool IsTextSource = false;
-    int MappingClicks = 0;
-    QStringList TargetFieldNames; // parallel to the entries of cbbField
-    bool m_filling = false;       // the lists are being filled: their change signals are ours
+    bool m_filling = false; // the lists are being filled: their change signals are ours
     bool m_importing = false;
-    bool m_leavingChooser = false; // the chooser's focus loss is being handled
 };
 
 // Creates the window, shows it modally and frees it; true when it closed

@@ -2,6 +2,8 @@
 
 #include "ui_ExcelInsert.h"
 
+#include "app/ui/ColumnFieldChooser.h"
+
 #include "app/ui/MYNDM.h"
 #include "app/ui/SharedDialogs.h"
 #include "app/ui/WaitCursor.h"
@@ -11,8 +13,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -58,13 +58,13 @@ TfrmExcelInsert::TfrmExcelInsert(Mode mode, QWidget *parent)
     ui->bsSkinTabControl1->setDocumentMode(true);
     ui->GaugeRate->setRange(0, 100);
 
-    cbbField = new QComboBox(list->viewport());
-    cbbField->setObjectName(QStringLiteral("cbbField"));
-    for (int field = 0; field < (mode == MessageRows ? int(FieldCount) : 1); ++field)
-        cbbField->addItem(QString::fromUtf8(kFieldCaptions[field]));
-    cbbField->setCurrentIndex(0);
-    cbbField->hide();
-    cbbField->installEventFilter(this);
+    m_chooser = new ColumnFieldChooser(list, {ColSelect, ColCaption, ColField});
+    QStringList captions, values;
+    for (int field = 0; field < (mode == MessageRows ? int(FieldCount) : 1); ++field) {
+        captions.append(QString::fromUtf8(kFieldCaptions[field]));
+        values.append(QString::number(field));
+    }
+    m_chooser->setFields(captions, values);
 
     connect(ui->btnOpen, &QPushButton::clicked, this, &TfrmExcelInsert::btnOpenClick);
     connect(ui->btnImport, &QPushButton::clicked, this, &TfrmExcelInsert::btnImportClick);
@@ -83,7 +83,6 @@ TfrmExcelInsert::TfrmExcelInsert(Mode mode, QWidget *parent)
         if (!m_filling && item->column() == ColSelect)
             lvExcelMouseDown(item->row());
     });
-    connect(cbbField, qOverload<int>(&QComboBox::activated), this, [this] { ui->lvExcel->setFocus(); });
 }
 
 TfrmExcelInsert::~TfrmExcelInsert() = default;
@@ -132,7 +131,7 @@ QString TfrmExcelInsert::currentSheet() const
 void TfrmExcelInsert::ListSheetColumns()
 {
     QTableWidget *list = ui->lvExcel;
-    cbbField->hide();
+    m_chooser->box()->hide();
     const QScopedValueRollback<bool> filling(m_filling, true);
     list->setRowCount(0);
     const QString sheet = currentSheet();
@@ -157,72 +156,14 @@ void TfrmExcelInsert::ListSheetColumns()
         list->selectRow(0);
 }
 
-bool TfrmExcelInsert::isTicked(int row) const
-{
-    const QTableWidgetItem *item = ui->lvExcel->item(row, ColSelect);
-    return item && item->checkState() == Qt::Checked;
-}
-
-QString TfrmExcelInsert::mappedCaption(int row) const
-{
-    const QTableWidgetItem *item = ui->lvExcel->item(row, ColCaption);
-    return item ? item->text() : QString();
-}
-
-void TfrmExcelInsert::setMapping(int row, const QString &caption, int field)
-{
-    const QScopedValueRollback<bool> filling(m_filling, true);
-    ui->lvExcel->item(row, ColCaption)->setText(caption);
-    ui->lvExcel->item(row, ColField)->setText(field < 0 ? QString() : QString::number(field));
-}
-
 void TfrmExcelInsert::lvExcelMouseDown(int row)
 {
-    QTableWidget *list = ui->lvExcel;
-    if (row < 0 || row >= list->rowCount())
-        return;
-    list->selectRow(row);
-    if (!isTicked(row)) {
-        cbbField->hide();
-        setMapping(row, QString(), -1);
-        return;
-    }
-    ++ColumnClicks;
-    const QRect box = list->visualRect(list->model()->index(row, ColCaption));
-    cbbField->setGeometry(box);
-    const int entry = cbbField->findText(mappedCaption(row));
-    cbbField->setCurrentIndex(entry >= 0 ? entry : 0);
-    cbbField->show();
-    cbbField->setFocus();
+    m_chooser->rowPressed(row);
 }
 
 void TfrmExcelInsert::cbbFieldExit()
 {
-    QTableWidget *list = ui->lvExcel;
-    const int row = list->currentRow();
-    if (row < 0 || row >= list->rowCount())
-        return;
-    if (!isTicked(row)) {
-        cbbField->hide();
-        return;
-    }
-    const QString caption = cbbField->currentText();
-    for (int other = 0; other < list->rowCount(); ++other)
-        if (other != row && mappedCaption(other) == caption) {
-            inform(QStringLiteral("您所选的数据库字段已经与EXCEL中其它字段对应！"));
-            return; // the box stays for another choice
-        }
-    setMapping(row, caption, cbbField->currentIndex());
-    cbbField->hide();
-}
-
-bool TfrmExcelInsert::eventFilter(QObject *watched, QEvent *event)
-{
-    // The box's own drop-down list takes the focus without leaving the box.
-    if (watched == cbbField && event->type() == QEvent::FocusOut && cbbField->isVisible() &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-        cbbFieldExit();
-    return TfrmBase::eventFilter(watched, event);
+    m_chooser->leave();
 }
 
 bool TfrmExcelInsert::BuildSelectList(QStringList *columns)
@@ -232,16 +173,16 @@ bool TfrmExcelInsert::BuildSelectList(QStringList *columns)
         inform(QStringLiteral("请选择Excel表！"));
         return false;
     }
-    if (ColumnClicks == 0) {
+    if (m_chooser->presses() == 0) {
         inform(QStringLiteral("请选择Excel所对应的系统内名称！"));
         return false;
     }
     *columns = QStringList(FieldCount);
     for (int row = 0; row < list->rowCount(); ++row) {
-        if (!isTicked(row))
+        if (!m_chooser->isTicked(row))
             continue;
         bool mapped = false;
-        const int field = list->item(row, ColField)->text().toInt(&mapped);
+        const int field = m_chooser->field(row).toInt(&mapped);
         if (!mapped || field < 0 || field >= FieldCount) {
             inform(QStringLiteral("请正确选择对应数据库字段！"), MsgKind::Warning);
             return false;
@@ -295,7 +236,7 @@ bool TfrmExcelInsert::loadNumbers(const QStringList &columns, QString *error)
 
 void TfrmExcelInsert::btnImportClick()
 {
-    if (cbbField->isVisible())
+    if (m_chooser->box()->isVisible())
         cbbFieldExit();
     QStringList columns;
     if (!BuildSelectList(&columns)) {
@@ -338,13 +279,8 @@ void TfrmExcelInsert::btnImportClick()
 void TfrmExcelInsert::ResetMapping()
 {
     const QScopedValueRollback<bool> filling(m_filling, true);
-    cbbField->hide();
-    ColumnClicks = 0;
-    QTableWidget *list = ui->lvExcel;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        list->item(row, ColSelect)->setCheckState(Qt::Unchecked);
-        setMapping(row, QString(), -1);
-    }
+    m_chooser->forgetPresses();
+    m_chooser->clear();
 }
 
 namespace {

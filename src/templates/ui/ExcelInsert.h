@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QComboBox;
+class ColumnFieldChooser;
 namespace Ui {
 class TfrmExcelInsert;
 }
@@ -36,13 +36,7 @@ public:
     void cbbFieldExit();
     void btnImportClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    bool isTicked(int row) const;
-    QString mappedCaption(int row) const;
-    void setMapping(int row, const QString &caption, int field);
     // The column read for each field (by field index; empty: not mapped);
     // false, with the message shown, when the mapping cannot be loaded.
     bool BuildSelectList(QStringList *columns);
@@ -52,10 +46,9 @@ private:
     void ResetMapping();
 
     std::unique_ptr<Ui::TfrmExcelInsert> ui;
-    QComboBox *cbbField = nullptr;
+    ColumnFieldChooser *m_chooser = nullptr; // owned by the list
     Mode m_mode;
     QString m_path;
-    int ColumnClicks = 0;
     bool m_filling = false; // the list is being filled: its change signals are ours
     SheetSmsRows m_rows;
     NumberImportResult m_numbers;
