@@ -268,16 +268,10 @@ void TfrmSendSms::btnSendSmsClick()
     setEnabled(false);
     m_sender = &sender;
     const SendResult result =
-        sender.send(m_tels.list(), m_phones.list(), options, SessionLimits(), words, [this](SendAccount &account) {
-            if (!EnsureOnline())
-                return false;
-            // A login here brings the account's own limits: the window
-            // shows them and counts the pages again, as the send does.
-            showAccountLimits();
-            mmoSmsContentChange();
-            account = SessionAccount();
-            return true;
-        });
+        sender.send(m_tels.list(), m_phones.list(), options, SessionLimits(), words, SessionGoOnline([this] {
+                        showAccountLimits();
+                        mmoSmsContentChange();
+                    }));
     m_sender = nullptr;
     run.reset();
     setEnabled(true);

@@ -5,6 +5,7 @@
 
 #include "app/Session.h"
 #include "app/ui/MYNDM.h"
+#include "app/ui/Main.h"
 #include "platform/db/WindowedTableModel.h"
 
 #include <QHeaderView>
@@ -36,6 +37,18 @@ SendAccount SessionAccount()
     account.password = Session::LoginPassword;
     account.limits = SessionLimits();
     return account;
+}
+
+SmsSender::GoOnline SessionGoOnline(std::function<void()> afterLogin)
+{
+    return [afterLogin = std::move(afterLogin)](SendAccount &account) {
+        if (!EnsureOnline())
+            return false;
+        if (afterLogin)
+            afterLogin();
+        account = SessionAccount();
+        return true;
+    };
 }
 
 Database &SharedDatabase()

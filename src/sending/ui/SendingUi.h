@@ -55,3 +55,8 @@ QString RecordFailureText(const QString &error, int kept);
 // The account values of the session, for a send.
 AccountLimits SessionLimits();
 SendAccount SessionAccount();
+// How a window's send goes online: the login offered when the session is
+// offline, then the session's account. afterLogin (when given) runs once
+// online, so the window shows the account's own limits and counts its pages
+// again, as the send does.
+SmsSender::GoOnline SessionGoOnline(std::function<void()> afterLogin = {});

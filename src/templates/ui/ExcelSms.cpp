@@ -107,15 +107,8 @@ void TfrmExcelSms::btnSendExcelSmsClick()
         // dialog stays usable.
         setEnabled(false);
         m_sender = &sender;
-        result = SendSheetRows(
-            sender, SharedDatabase(), m_rows.rows, words, SessionLimits(),
-            [](SendAccount &account) {
-                if (!EnsureOnline())
-                    return false;
-                account = SessionAccount();
-                return true;
-            },
-            Clock::system().now(), OptOutHint());
+        result = SendSheetRows(sender, SharedDatabase(), m_rows.rows, words, SessionLimits(), SessionGoOnline(),
+                               Clock::system().now(), OptOutHint());
         m_sender = nullptr;
         setEnabled(true);
     }

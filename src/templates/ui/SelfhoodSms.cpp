@@ -180,14 +180,10 @@ void TfrmSelfhoodSms::btnSendSmsClick()
     QString lookupError;
     try {
         result = SendPersonal(sender, SharedDatabase(), m_menus, m_tels.list(), m_phones.list(), options,
-                              SessionLimits(), words, [this](SendAccount &account) {
-                                  if (!EnsureOnline())
-                                      return false;
+                              SessionLimits(), words, SessionGoOnline([this] {
                                   showAccountLimits();
                                   mmoSmsContentChange();
-                                  account = SessionAccount();
-                                  return true;
-                              });
+                              }));
     } catch (const DbError &e) {
         lookupError = e.message(); // the contacts could not be read: nothing was filed
     }
