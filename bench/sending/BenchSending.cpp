@@ -13,6 +13,7 @@
 //                                  and LD_PRELOAD make it)
 
 #include "../common/BenchGateway.h"
+#include "../common/BenchRun.h"
 #include "sending/NumberImport.h"
 #include "sending/NumberPlan.h"
 #include "sending/Numbers.h"
@@ -67,21 +68,6 @@ QStringList numbers(int count)
 }
 
 // A fresh copy of the shipped database, opened as the program opens it.
-std::unique_ptr<AppDatabase> openCopy(const QString &folder, const QString &name)
-{
-    const QString file = folder + QLatin1Char('/') + name;
-    for (const QString &old : {file, Database::logFile(file), Database::logIndexFile(file)})
-        QFile::remove(old);
-    if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb"), file))
-        return nullptr;
-    auto app = std::make_unique<AppDatabase>(file);
-    QString error;
-    if (!app->open(&error)) {
-        std::fprintf(stderr, "open: %s\n", qPrintable(error));
-        return nullptr;
-    }
-    return app;
-}
 
 // The flushes to the disk so far, when the flush delay library is loaded
 // (else -1).
@@ -123,7 +109,7 @@ void fillOptOutList(Database &db, int optedOut)
 
 Timed pipeline(const QString &folder, TBCS_API &api, int optedOut = 0)
 {
-    const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("pipeline.mdb"));
+    const std::unique_ptr<AppDatabase> app = OpenShippedCopy(folder, QStringLiteral("pipeline.mdb"));
     if (!app)
         return {};
     Database &db = app->connection();
@@ -148,7 +134,7 @@ Timed pipeline(const QString &folder, TBCS_API &api, int optedOut = 0)
 
 Timed floorInserts(const QString &folder)
 {
-    const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("floor.mdb"));
+    const std::unique_ptr<AppDatabase> app = OpenShippedCopy(folder, QStringLiteral("floor.mdb"));
     if (!app)
         return {};
     Database &db = app->connection();
@@ -227,7 +213,7 @@ NumberFile writeNumberFile(const QString &file)
 
 double importFile(const QString &folder, const QString &file, int *mobiles, int *phones)
 {
-    const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("import.mdb"));
+    const std::unique_ptr<AppDatabase> app = OpenShippedCopy(folder, QStringLiteral("import.mdb"));
     if (!app)
         return -1;
     QElapsedTimer timer;
@@ -300,33 +286,13 @@ double windowStall(double *sendMs, QString *summary)
     window->tels().assign(numbers(kNumbers), true);
     window->InitialContent = QStringLiteral("您好，本周六上午九点开会，请准时参加。");
     window->show();
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    QTimer::singleShot(0, window, [&] {
-        clock.start();
-        last = 0;
-        ticker.start();
-        window->btnSendSmsClick();
-        *sendMs = double(clock.nsecsElapsed()) / 1e6;
-        // The gap up to the send's end counts as well.
-        longest = std::max(longest, clock.nsecsElapsed() - last);
-        ticker.stop();
-        QCoreApplication::quit();
-    });
-    QCoreApplication::exec();
+    const EventLoopRun run = RunFromEventLoop([&] { window->btnSendSmsClick(); });
+    *sendMs = run.ms;
     delete window;
     const QList<ShownDialog> shown = DialogScript::shown(ShownDialog::MessageBox);
     *summary = shown.isEmpty() ? QString() : shown.last().text;
     DialogScript::disable();
-    return double(longest) / 1e6;
+    return run.longestStallMs;
 }
 
 // The send window sending a text of kWindowPages pages to one number: the
@@ -443,7 +409,7 @@ int runOptOutCost(TBCS_API &api, const QString &folder)
     }
     // The check alone, as a send of numbers none of which is listed makes it:
     // reading the list, then looking every ticked number up.
-    const std::unique_ptr<AppDatabase> app = openCopy(folder, QStringLiteral("optout.mdb"));
+    const std::unique_ptr<AppDatabase> app = OpenShippedCopy(folder, QStringLiteral("optout.mdb"));
     if (!app)
         return 1;
     fillOptOutList(app->connection(), kNumbers);

@@ -6,6 +6,7 @@
 // figures; the goals are in the lines it prints.
 
 #include "../common/BenchGateway.h"
+#include "../common/BenchRun.h"
 #include "templates/PersonalSms.h"
 
 #include "sending/RecipientList.h"
@@ -39,20 +40,6 @@ const QString kTemplate = QStringLiteral("<%客户姓名%>您好！<%公司名�
 QString number(int i)
 {
     return QString::number(13800000000LL + i);
-}
-
-std::unique_ptr<AppDatabase> openCopy(const QString &folder, const QString &name)
-{
-    const QString file = folder + QLatin1Char('/') + name;
-    if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb"), file))
-        return nullptr;
-    auto app = std::make_unique<AppDatabase>(file);
-    QString error;
-    if (!app->open(&error)) {
-        std::fprintf(stderr, "open: %s\n", qPrintable(error));
-        return nullptr;
-    }
-    return app;
 }
 
 void addContacts(Database &db)
@@ -152,31 +139,15 @@ Sent send(Database &db, TBCS_API &api, const FieldMenus &menus)
     EventLoopWaiter waiter;
     sender.setWaiter(&waiter);
     Sent sent;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    QTimer::singleShot(0, [&] {
-        clock.start();
-        ticker.start();
+    const EventLoopRun run = RunFromEventLoop([&] {
         const PersonalResult result =
             SendPersonal(sender, db, menus, mobiles, {}, options, limits, {}, BenchOnline(limits));
-        sent.ms = double(clock.nsecsElapsed()) / 1e6;
-        longest = std::max(longest, clock.nsecsElapsed() - last);
-        ticker.stop();
         sent.pages = result.send.sent;
         if (result.send.sent != kContacts)
             std::fprintf(stderr, "send: %s\n", qPrintable(result.summary()));
-        QCoreApplication::quit();
     });
-    QCoreApplication::exec();
-    sent.stallMs = double(longest) / 1e6;
+    sent.ms = run.ms;
+    sent.stallMs = run.longestStallMs;
     return sent;
 }
 
@@ -200,8 +171,8 @@ int main(int argc, char **argv)
                 kRounds);
     double best = 0, bestFloor = 0, worstStall = 0;
     for (int round = 1; round <= kRounds; ++round) {
-        const auto floorDb = openCopy(folder.path(), QStringLiteral("floor%1.mdb").arg(round));
-        const auto sendDb = openCopy(folder.path(), QStringLiteral("send%1.mdb").arg(round));
+        const auto floorDb = OpenShippedCopy(folder.path(), QStringLiteral("floor%1.mdb").arg(round));
+        const auto sendDb = OpenShippedCopy(folder.path(), QStringLiteral("send%1.mdb").arg(round));
         if (!floorDb || !sendDb)
             return 1;
         addContacts(floorDb->connection());

@@ -7,6 +7,7 @@
 // it prints.
 
 #include "../common/BenchGateway.h"
+#include "../common/BenchRun.h"
 #include "templates/SheetSms.h"
 
 #include "sending/ForbiddenWords.h"
@@ -57,20 +58,6 @@ bool writeSheet(const QString &path)
             worksheet_write_string(sheet, lxw_row_t(r), 2, "2027-01-05 08:30:00", nullptr);
     }
     return workbook_close(book) == LXW_NO_ERROR;
-}
-
-std::unique_ptr<AppDatabase> openCopy(const QString &folder, const QString &name)
-{
-    const QString file = folder + QLatin1Char('/') + name;
-    if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MoYun.mdb"), file))
-        return nullptr;
-    auto app = std::make_unique<AppDatabase>(file);
-    QString error;
-    if (!app->open(&error)) {
-        std::fprintf(stderr, "open: %s\n", qPrintable(error));
-        return nullptr;
-    }
-    return app;
 }
 
 QString scheduleOf(const SheetSmsRow &row)
@@ -136,31 +123,15 @@ Sent send(Database &db, TBCS_API &api, const std::vector<SheetSmsRow> &rows)
     EventLoopWaiter waiter;
     sender.setWaiter(&waiter);
     Sent sent;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    QTimer::singleShot(0, [&] {
-        clock.start();
-        ticker.start();
+    const EventLoopRun run = RunFromEventLoop([&] {
         const SheetSendResult result =
             SendSheetRows(sender, db, rows, ForbiddenWords(), limits, BenchOnline(limits), kNow);
-        sent.ms = double(clock.nsecsElapsed()) / 1e6;
-        longest = std::max(longest, clock.nsecsElapsed() - last);
-        ticker.stop();
         sent.pages = result.send.sent;
         if (result.send.sent != kRows)
             std::fprintf(stderr, "send: %s\n", qPrintable(result.summary()));
-        QCoreApplication::quit();
     });
-    QCoreApplication::exec();
-    sent.stallMs = double(longest) / 1e6;
+    sent.ms = run.ms;
+    sent.stallMs = run.longestStallMs;
     return sent;
 }
 
@@ -202,8 +173,8 @@ int main(int argc, char **argv)
                 double(reading.nsecsElapsed()) / 1e6);
     double best = 0, bestFloor = 0, worstStall = 0;
     for (int round = 1; round <= kRounds; ++round) {
-        const auto floorDb = openCopy(folder.path(), QStringLiteral("floor%1.mdb").arg(round));
-        const auto sendDb = openCopy(folder.path(), QStringLiteral("send%1.mdb").arg(round));
+        const auto floorDb = OpenShippedCopy(folder.path(), QStringLiteral("floor%1.mdb").arg(round));
+        const auto sendDb = OpenShippedCopy(folder.path(), QStringLiteral("send%1.mdb").arg(round));
         if (!floorDb || !sendDb)
             return 1;
         const double inserts = floorInserts(floorDb->connection(), read.rows);
