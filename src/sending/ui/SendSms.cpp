@@ -285,21 +285,16 @@ void TfrmSendSms::btnSendSmsClick()
 
 bool TfrmSendSms::hasUnsentWork() const
 {
-    const QString text = ui->mmoSmsContent->toPlainText();
-    return m_tels.total() > 0 || m_phones.total() > 0 || (!text.trimmed().isEmpty() && text != m_sentText);
+    return HoldsUnsentWork(m_tels, m_phones, ui->mmoSmsContent->toPlainText(), m_sentText);
 }
 
 void TfrmSendSms::reject()
 {
-    if (m_sender) {
-        if (AskYesNo(QStringLiteral("正在发送短信，是否取消发送？")))
-            m_sender->cancel();
-        return;
-    }
-    if (hasUnsentWork() &&
-        !AskYesNo(QStringLiteral("号码或短信内容还没有发送，关闭窗口后不再保留。是否关闭短信发送窗口？")))
-        return;
-    TfrmBase::reject();
+    const QString unsent = hasUnsentWork()
+                               ? QStringLiteral("号码或短信内容还没有发送，关闭窗口后不再保留。是否关闭短信发送窗口？")
+                               : QString();
+    if (SendWindowMayClose(m_sender, unsent))
+        TfrmBase::reject();
 }
 
 void TfrmSendSms::btnSmsPreviewClick()

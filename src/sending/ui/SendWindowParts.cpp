@@ -107,6 +107,22 @@ WindowSend::~WindowSend()
         progress.Close();
 }
 
+bool HoldsUnsentWork(const RecipientListModel &tels, const RecipientListModel &phones, const QString &text,
+                     const QString &sentText)
+{
+    return tels.total() > 0 || phones.total() > 0 || (!text.trimmed().isEmpty() && text != sentText);
+}
+
+bool SendWindowMayClose(SmsSender *running, const QString &unsentQuestion)
+{
+    if (running) {
+        if (AskYesNo(QStringLiteral("正在发送短信，是否取消发送？")))
+            running->cancel();
+        return false;
+    }
+    return unsentQuestion.isEmpty() || AskYesNo(unsentQuestion);
+}
+
 bool ShowSendOutcome(const SendResult &result, const QString &summary, RecipientListModel &tels,
                      RecipientListModel &phones)
 {

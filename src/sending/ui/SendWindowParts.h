@@ -72,6 +72,16 @@ private:
     EventLoopWaiter m_waiter;
 };
 
+// Whether a send window holds what was not sent: numbers in a list, or a
+// text other than the one it sent last.
+bool HoldsUnsentWork(const RecipientListModel &tels, const RecipientListModel &phones, const QString &text,
+                     const QString &sentText);
+// Whether a send window may close now. While its send runs (running is
+// set) it stays, and the user is asked whether to cancel the send; else,
+// with unsentQuestion given (what is not sent would be lost), the user is
+// asked that first.
+bool SendWindowMayClose(SmsSender *running, const QString &unsentQuestion);
+
 // Tells the user how a send ended (summary: its closing message). A
 // cancelled send's reached entries leave the lists, the rest stay ticked.
 // True when the send completed and the window is to close.

@@ -203,12 +203,8 @@ void TfrmExcelSms::btnSmsPreviewClick()
 
 void TfrmExcelSms::reject()
 {
-    if (m_sender) {
-        if (AskYesNo(QStringLiteral("正在发送短信，是否取消发送？")))
-            m_sender->cancel();
-        return;
-    }
-    TfrmBase::reject();
+    if (SendWindowMayClose(m_sender, QString()))
+        TfrmBase::reject();
 }
 
 bool ShowExcelSms(QWidget *parent)
