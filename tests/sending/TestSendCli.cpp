@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -337,6 +338,20 @@ private slots:
         QCOMPARE(accepted() - before, out - 2);
         QCOMPARE(f.rows(Box::Out), 2);
         QCOMPARE(f.rows(Box::Sent), rows - 2);
+    }
+
+    // A folder without a database says so instead of the engine's bare
+    // "unable to open database file".
+    void aHomeWithoutDatabaseIsNamed()
+    {
+        QTemporaryDir empty;
+        QProcess process;
+        process.start(BuiltProgram(QStringLiteral("moyun-cli")),
+                      {QStringLiteral("--home"), empty.path(), QStringLiteral("boxes")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("the folder of --home holds no MoYun database")), qPrintable(err));
     }
 
     void sendStopsAtADeadGatewayUnlessToldToKeepGoing_data()
